@@ -8,6 +8,17 @@
 # krel_bench(NAME DEPS ...)
 #   One Google Benchmark program made of every .cpp in the calling folder.
 
+# Adds every immediate subfolder that has a CMakeLists.txt, in name order.
+macro(krel_subdirs)
+  file(GLOB _krel_children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT _krel_children)
+  foreach(_krel_child ${_krel_children})
+    if(IS_DIRECTORY ${_krel_child} AND EXISTS ${_krel_child}/CMakeLists.txt)
+      add_subdirectory(${_krel_child})
+    endif()
+  endforeach()
+endmacro()
+
 function(krel_library name)
   cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
   if(NOT ARG_DIR)
@@ -22,6 +33,10 @@ function(krel_library name)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+  # engine_* and client_* libraries join the `engine` and `client` targets.
+  if(name MATCHES "^(engine|client)_")
+    set_property(GLOBAL APPEND PROPERTY KREL_${CMAKE_MATCH_1}_LIBS ${name})
   endif()
 endfunction()
 

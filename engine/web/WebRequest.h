@@ -1,0 +1,96 @@
+#pragma once
+// The engine's web request facility: GET of http(s), file:// and packaged
+// paths into memory.
+//
+// An asynchronous request runs on the engine's web I/O thread and is polled
+// by its owner (typically once per frame): progress, done flag, status, error
+// text, body. Completion is published with a release store of the done flag,
+// so everything else is visible once isDone() reads true.
+//
+// The blocking form completes without the frame loop: file paths are read on
+// the calling thread and http(s) runs a blocking transfer there; neither waits
+// on the main-thread queue, so it is safe inside a frame callback.
+//
+// TLS certificates and host names are always verified. SetExtraCaFiles adds
+// CA certificates (tests use a private CA) to the system ones.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+enum class WebRequestResult { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
+
+class WebRequest : public std::enable_shared_from_this<WebRequest> {
+public:
+    static std::shared_ptr<WebRequest> Get(std::string url);
+
+    const std::string& url() const { return url_; }
+    void SetRequestHeader(const std::string& name, const std::string& value);
+    // Seconds the whole request may take; 0 means no limit.
+    void SetTimeout(int seconds) { timeoutSeconds_ = seconds; }
+
+    // Starts the request on the web I/O thread. Once only.
+    void Send();
+    // Runs the request to its end on the calling thread.
+    void SendBlocking();
+    // Stops a running request; it ends with the error "Request aborted".
+    void Abort();
+
+    bool isDone() const { return done_.load(std::memory_order_acquire); }
+    // 0 to 1; 1 once the body is complete. Unknown lengths report 0 until done.
+    float downloadProgress() const;
+    uint64_t downloadedBytes() const { return received_.load(std::memory_order_acquire); }
+    // Valid once done.
+    WebRequestResult result() const { return isDone() ? result_ : WebRequestResult::InProgress; }
+    int64_t responseCode() const { return isDone() ? responseCode_ : 0; }
+    // Empty on success; the failure text for a failed connection or an error status.
+    const std::string& error() const { return isDone() ? error_ : empty_; }
+    const std::vector<uint8_t>& data() const { return isDone() ? body_ : emptyBody_; }
+    std::string text() const;
+    // The body, moved out (the request keeps an empty one).
+    std::vector<uint8_t> TakeData();
+
+    static void SetExtraCaFiles(std::vector<std::string> files);
+    static std::vector<std::string> ExtraCaFiles();
+    // Largest body kept in memory; larger answers fail.
+    static constexpr uint64_t kMaxBodyBytes = uint64_t(2) << 30;
+
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
+    ~WebRequest();
+
+    // Used by the I/O thread.
+    struct Impl;
+
+private:
+    explicit WebRequest(std::string url) : url_(std::move(url)) {}
+    friend struct Impl;
+    void RunFile();
+    void Finish(WebRequestResult result, int64_t code, std::string error);
+
+    std::string url_;
+    std::vector<std::pair<std::string, std::string>> headers_;
+    int timeoutSeconds_ = 0;
+    bool started_ = false;
+
+    std::atomic<bool> done_{false};
+    std::atomic<bool> abort_{false};
+    std::atomic<uint64_t> received_{0};
+    std::atomic<uint64_t> expected_{0};
+    WebRequestResult result_ = WebRequestResult::InProgress;
+    int64_t responseCode_ = 0;
+    std::string error_;
+    std::vector<uint8_t> body_;
+    static inline const std::string empty_{};
+    static inline const std::vector<uint8_t> emptyBody_{};
+};
+
+// "file:///a/b%20c" -> "/a/b c"; a plain path is returned as it is; anything
+// else (http, https, ...) gives an empty text.
+std::string FileUrlToPath(const std::string& url);
+
+}  // namespace engine
