@@ -53,7 +53,7 @@ function(krel_tests)
     target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${exe} PRIVATE ${ARG_DEPS} krel_testsupport GTest::gtest GTest::gmock)
     gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 120 TEST_PREFIX "${rel}/"
-      PROPERTIES ENVIRONMENT "KREL_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;KREL_BUILD_DIR=${CMAKE_BINARY_DIR}"
+      PROPERTIES ENVIRONMENT "KREL_BUILD_DIR=${CMAKE_BINARY_DIR}"
       TIMEOUT 300)
   endforeach()
 endfunction()

@@ -2,50 +2,248 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
 #include <thread>
 
 namespace krel::tools {
+namespace fs = std::filesystem;
 
 struct HttpServer::Impl {
-    httplib::Server server;
+    std::unique_ptr<httplib::Server> server;
     std::thread thread;
+    std::vector<std::pair<std::string, fs::path>> mounts;
+
+    mutable std::mutex mutex;
+    std::condition_variable stallCv;
+    std::map<std::string, HttpFault> faults;
+    std::vector<HttpRequestRecord> requests;
+    uint64_t stallEpoch = 0;
+    std::atomic<bool> stopping{false};
+
+    // Maps a request path to a file below one of the mounts; empty when none
+    // (or when the path tries to leave the folder).
+    fs::path Resolve(const std::string& path) const {
+        for (auto& [prefix, root] : mounts) {
+            if (path.rfind(prefix, 0) != 0) continue;
+            fs::path rel = fs::path(path.substr(prefix.size())).lexically_normal();
+            if (rel.empty() || rel.is_absolute() || *rel.begin() == "..") continue;
+            fs::path full = root / rel;
+            std::error_code ec;
+            if (fs::is_regular_file(full, ec)) return full;
+        }
+        return {};
+    }
+
+    bool TakeFault(const std::string& path, HttpFault& out) {
+        std::lock_guard lock(mutex);
+        auto it = faults.find(path);
+        if (it == faults.end() || it->second.kind == HttpFault::Kind::None) return false;
+        if (it->second.times == 0) return false;
+        out = it->second;
+        if (it->second.times > 0) --it->second.times;
+        return true;
+    }
+
+    // Blocks a response until released or stopping.
+    void Stall() {
+        std::unique_lock lock(mutex);
+        uint64_t epoch = stallEpoch;
+        stallCv.wait(lock, [&] { return stopping.load() || stallEpoch != epoch; });
+    }
+
+    void Handle(const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard lock(mutex);
+            requests.push_back({req.path, req.get_header_value("Range")});
+        }
+        fs::path file = Resolve(req.path);
+        if (file.empty()) {
+            res.status = 404;
+            res.set_content("not found", "text/plain");
+            return;
+        }
+        auto body = std::make_shared<std::string>();
+        {
+            std::ifstream in(file, std::ios::binary);
+            body->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        HttpFault fault;
+        if (!TakeFault(req.path, fault)) {
+            res.set_content(*body, "application/octet-stream");
+            return;
+        }
+        using K = HttpFault::Kind;
+        switch (fault.kind) {
+            case K::None:
+                break;
+            case K::IgnoreRange:
+                const_cast<httplib::Request&>(req).ranges.clear();
+                res.set_content(*body, "application/octet-stream");
+                return;
+            case K::Status:
+                res.status = fault.status;
+                res.set_content("error " + std::to_string(fault.status), "text/plain");
+                return;
+            case K::CorruptBody:
+                if (!body->empty()) (*body)[body->size() / 2] ^= 0x5a;
+                res.set_content(*body, "application/octet-stream");
+                return;
+            case K::StallAfterHeaders:
+            case K::StallAfterBytes:
+            case K::DropAfterBytes: {
+                const_cast<httplib::Request&>(req).ranges.clear();
+                uint64_t limit = fault.kind == K::StallAfterHeaders ? 0 : fault.bytes;
+                bool drop = fault.kind == K::DropAfterBytes;
+                res.set_content_provider(
+                    body->size(), "application/octet-stream",
+                    [this, body, limit, drop](size_t offset, size_t length, httplib::DataSink& sink) {
+                        if (offset >= limit) {
+                            if (!drop) Stall();
+                            return false;
+                        }
+                        size_t n = std::min<size_t>(length, limit - offset);
+                        n = std::min<size_t>(n, body->size() - offset);
+                        return sink.write(body->data() + offset, n);
+                    });
+                return;
+            }
+            case K::Pace: {
+                int pace = fault.paceMillis;
+                size_t chunk = size_t(std::max(1, fault.chunkBytes));
+                res.set_content_provider(
+                    body->size(), "application/octet-stream",
+                    [this, body, pace, chunk](size_t offset, size_t length, httplib::DataSink& sink) {
+                        if (stopping.load()) return false;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(pace));
+                        size_t n = std::min(chunk, length);
+                        return sink.write(body->data() + offset, n);
+                    });
+                return;
+            }
+            case K::Chunked: {
+                size_t chunk = size_t(std::max(1, fault.chunkBytes));
+                res.set_chunked_content_provider(
+                    "application/octet-stream", [body, chunk](size_t offset, httplib::DataSink& sink) {
+                        if (offset >= body->size()) {
+                            sink.done();
+                            return true;
+                        }
+                        size_t n = std::min(chunk, body->size() - offset);
+                        return sink.write(body->data() + offset, n);
+                    });
+                return;
+            }
+        }
+        res.set_content(*body, "application/octet-stream");
+    }
 };
 
 HttpServer::HttpServer() : impl_(std::make_unique<Impl>()) {}
 
 HttpServer::~HttpServer() { Stop(); }
 
-bool HttpServer::Start(const std::string& root, int port, const std::string& mount) {
-    if (IsRunning()) return false;
+void HttpServer::AddMount(const std::string& prefix, const std::string& root) {
+    std::string p = prefix.empty() ? "/" : prefix;
+    if (p.front() != '/') p.insert(p.begin(), '/');
+    if (p.back() != '/') p.push_back('/');
+    impl_->mounts.emplace_back(p, fs::path(root));
+}
+
+bool HttpServer::Start(const std::string& root, int port) {
+    AddMount("/", root);
+    return Start(port);
+}
+
+bool HttpServer::Start(int port) {
+    if (impl_->server) return false;
+    impl_->server = std::make_unique<httplib::Server>();
+    tls_ = false;
+    return Launch(port);
+}
+
+bool HttpServer::StartTls(const std::string& certFile, const std::string& keyFile, int port) {
+    if (impl_->server) return false;
+    auto server = std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str());
+    if (!server->is_valid()) return false;
+    impl_->server = std::move(server);
+    tls_ = true;
+    return Launch(port);
+}
+
+bool HttpServer::Launch(int port) {
+    auto& server = *impl_->server;
     // Short keep-alive: Stop() waits for idle connections to time out.
-    impl_->server.set_keep_alive_timeout(1);
-    if (!impl_->server.set_mount_point(mount, root)) return false;
+    server.set_keep_alive_timeout(1);
+    server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { impl_->Handle(req, res); });
     if (port == 0) {
-        port = impl_->server.bind_to_any_port("127.0.0.1");
+        port = server.bind_to_any_port("127.0.0.1");
         if (port <= 0) return false;
-    } else if (!impl_->server.bind_to_port("127.0.0.1", port)) {
+    } else if (!server.bind_to_port("127.0.0.1", port)) {
         return false;
     }
     port_ = port;
-    impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
+    impl_->stopping = false;
+    impl_->thread = std::thread([this] { impl_->server->listen_after_bind(); });
     // No wait-until-ready in this server: poll.
-    for (int i = 0; i < 2000 && !impl_->server.is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return impl_->server.is_running();
+    for (int i = 0; i < 5000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return server.is_running();
 }
 
 void HttpServer::Stop() {
-    if (impl_->thread.joinable()) {
-        impl_->server.stop();
-        impl_->thread.join();
-    }
+    if (!impl_->server) return;
+    impl_->stopping = true;
+    impl_->stallCv.notify_all();
+    impl_->server->stop();
+    if (impl_->thread.joinable()) impl_->thread.join();
+    impl_->server.reset();
 }
 
-bool HttpServer::IsRunning() const { return impl_->server.is_running(); }
+bool HttpServer::IsRunning() const { return impl_->server && impl_->server->is_running(); }
 
-std::string HttpServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string HttpServer::BaseUrl() const {
+    return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_);
+}
 
-void* HttpServer::NativeHandle() { return &impl_->server; }
+void HttpServer::SetFault(const std::string& path, HttpFault fault) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults[path] = fault;
+}
+
+void HttpServer::ClearFaults() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults.clear();
+}
+
+void HttpServer::ReleaseStalls() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        ++impl_->stallEpoch;
+    }
+    impl_->stallCv.notify_all();
+}
+
+std::vector<HttpRequestRecord> HttpServer::Requests() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->requests;
+}
+
+size_t HttpServer::RequestCount(const std::string& path) const {
+    std::lock_guard lock(impl_->mutex);
+    size_t n = 0;
+    for (auto& r : impl_->requests)
+        if (r.path == path) ++n;
+    return n;
+}
+
+void HttpServer::ClearRequests() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->requests.clear();
+}
 
 }  // namespace krel::tools

@@ -1,10 +1,40 @@
 #pragma once
-// A small HTTP server for tests and the local deployment: serves a folder on
-// 127.0.0.1 and honours Range requests. Runs on threads of its own.
+// A small HTTP(S) server for tests and the local deployment: serves folders on
+// 127.0.0.1 under one or more path prefixes, honours Range requests, records
+// what it was asked, and can misbehave per path (fault modes) so that
+// downloaders can be tested against real sockets. Runs on threads of its own.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace krel::tools {
+
+struct HttpFault {
+    enum class Kind {
+        None,
+        IgnoreRange,        // answer 200 with the whole file even when a Range was asked
+        Status,             // answer `status` (404, 416, 500...) with a small error body
+        StallAfterHeaders,  // send the headers (with the full length), then nothing
+        StallAfterBytes,    // send `bytes` bytes of the body, then nothing
+        DropAfterBytes,     // send `bytes` bytes of the body, then close the connection
+        Pace,               // send `chunkBytes` every `paceMillis` ms
+        Chunked,            // chunked body without Content-Length (Range ignored)
+        CorruptBody,        // the right length, one byte changed (the MD5 is wrong)
+    };
+    Kind kind = Kind::None;
+    int status = 0;
+    uint64_t bytes = 0;
+    int paceMillis = 0;
+    int chunkBytes = 4096;
+    // How many requests the fault applies to; -1 for all. Later requests are served normally.
+    int times = -1;
+};
+
+struct HttpRequestRecord {
+    std::string path;
+    std::string range;  // the Range header, empty when none
+};
 
 class HttpServer {
 public:
@@ -13,22 +43,36 @@ public:
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
-    // Serves `root` under "/" (and under `mount` when given, e.g. "/cdn").
-    // Port 0 picks a free port. Returns false when the server cannot start.
-    bool Start(const std::string& root, int port = 0, const std::string& mount = "/");
+    // Serves `root` under `prefix` ("/" or e.g. "/cdn1/"). Call before Start; may be called several times.
+    void AddMount(const std::string& prefix, const std::string& root);
+    // Plain HTTP. Port 0 picks a free port. Returns false when the server cannot start.
+    bool Start(const std::string& root, int port = 0);
+    bool Start(int port = 0);  // with the mounts added
+    // HTTPS with the given certificate chain and key (PEM files).
+    bool StartTls(const std::string& certFile, const std::string& keyFile, int port = 0);
     void Stop();
     bool IsRunning() const;
     int port() const { return port_; }
-    // "http://127.0.0.1:<port>"
+    // "http://127.0.0.1:<port>" (or https://)
     std::string BaseUrl() const;
 
-    // The underlying server object, for extensions that add handlers (fault modes).
-    void* NativeHandle();
+    // Faults by request path (e.g. "/cdn1/a.bin"); replaced when set again.
+    void SetFault(const std::string& path, HttpFault fault);
+    void ClearFaults();
+    // Wakes every stalled response; they then close their connection.
+    void ReleaseStalls();
+
+    std::vector<HttpRequestRecord> Requests() const;
+    size_t RequestCount(const std::string& path) const;
+    void ClearRequests();
+
+    struct Impl;
 
 private:
-    struct Impl;
+    bool Launch(int port);
     std::unique_ptr<Impl> impl_;
     int port_ = 0;
+    bool tls_ = false;
 };
 
 }  // namespace krel::tools

@@ -1,0 +1,1 @@
+#include "client/content/utilities/PlatformHelper.h"

@@ -1,0 +1,1 @@
+#include "engine/content/AudioClip.h"

@@ -1,0 +1,3 @@
+#include "engine/content/RenderTexture.h"
+
+#include <algorithm>

@@ -1,0 +1,43 @@
+#pragma once
+// A 2D texture of 8-bit RGBA pixels on the CPU. Row 0 is the bottom row: (0, 0) is the lower-left pixel, as sprite
+// rects and pivots count.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/content/ImageDecoder.h"
+#include "engine/content/Texture.h"
+#include "engine/math/Color32.h"
+
+namespace engine {
+
+class Texture2D : public Texture {
+public:
+    static constexpr int kClassId = ClassId::Texture2D;
+    using Pixel = Color32;
+
+    Texture2D(int width, int height);
+    explicit Texture2D(DecodedImage image);
+    int classId() const override { return kClassId; }
+
+    // Decodes PNG or JPEG bytes and takes the image's size; on failure the texture is unchanged and false returned
+    // (the reason in `error` when given).
+    bool LoadImage(const uint8_t* data, size_t size, std::string* error = nullptr);
+    bool LoadImage(const std::vector<uint8_t>& bytes, std::string* error = nullptr) {
+        return LoadImage(bytes.data(), bytes.size(), error);
+    }
+    // Resizes to width x height (clamped to at least 1 x 1), clearing the pixels.
+    void Reinitialize(int width, int height);
+
+    // Out-of-range coordinates are clamped to the edge, as texture reads are.
+    Pixel GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, Pixel p);
+    const std::vector<uint8_t>& rawData() const { return pixels_; }
+    std::vector<uint8_t>& rawData() { return pixels_; }
+    void Apply() {}
+
+private:
+    std::vector<uint8_t> pixels_;
+};
+
+}  // namespace engine

@@ -1,0 +1,1 @@
+#include "engine/content/Texture3D.h"

@@ -1,0 +1,165 @@
+#include "engine/core/Behaviour.h"
+
+#include <algorithm>
+
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+Behaviour::Behaviour() = default;
+
+Behaviour::~Behaviour() {
+    // Normally empty by now; never leave a routine pointing at freed memory.
+    StopAllCoroutines();
+}
+
+void Behaviour::SetEnabled(bool enabled) {
+    if (enabled_ == enabled || IsDestroyed()) return;
+    enabled_ = enabled;
+    GameObject* go = gameObject();
+    if (go && go->activeInHierarchy() && !go->destroying() && awoken_) {
+        if (enabled && !enabledCalled_) CallEnable();
+        else if (!enabled && enabledCalled_) CallDisable();
+    }
+    RefreshRunnable();
+}
+
+bool Behaviour::isActiveAndEnabled() const {
+    GameObject* go = gameObject();
+    return enabled_ && go && go->activeInHierarchy() && !IsDestroyed();
+}
+
+void Behaviour::RefreshRunnable() {
+    GameObject* go = gameObject();
+    runnable_ = started_ && enabled_ && !IsDestroyed() && go && go->activeInHierarchy() && !go->destroying();
+    for (int k = 0; k < 3; ++k)
+        if (slot_[k] != SIZE_MAX) FrameLoop::Instance().SetRunnable(k, slot_[k], runnable_);
+}
+
+void Behaviour::CallAwake() {
+    if (awoken_) return;
+    awoken_ = true;
+    FrameLoop::Guarded(this, [this] { Awake(); });
+}
+
+void Behaviour::CallEnable() {
+    enabledCalled_ = true;
+    RefreshRunnable();
+    FrameLoop::Guarded(this, [this] { OnEnable(); });
+}
+
+void Behaviour::CallDisable() {
+    enabledCalled_ = false;
+    RefreshRunnable();
+    FrameLoop::Guarded(this, [this] { OnDisable(); });
+}
+
+void Behaviour::CallDestroy() {
+    if (destroyCalled_) return;
+    destroyCalled_ = true;
+    RefreshRunnable();
+    if (awoken_) FrameLoop::Guarded(this, [this] { OnDestroy(); });
+}
+
+RoutineHandle Behaviour::StartCoroutine(Routine routine) {
+    if (!routine.valid()) return {};
+    GameObject* go = gameObject();
+    if (IsDestroyed() || destroyCalled_ || !go || go->destroying() || !go->activeInHierarchy()) {
+        Log::Error("StartCoroutine: the routine cannot start because the object '" + name() +
+                       "' is inactive or destroyed",
+                   this);
+        return {};
+    }
+    if (routine.drivenByHand()) {
+        Log::Error("StartCoroutine: the routine is already driven by hand", this);
+        return {};
+    }
+    auto h = routine.Detach();
+    auto* core = new detail::RoutineCore();
+    core->root = h;
+    core->leaf = h;
+    core->host = this;
+    core->scheduled = true;
+    h.promise().core = core;
+    routines_.push_back(core);  // holds the creation reference
+    RoutineHandle handle(core);
+    core->Resume();
+    return handle;
+}
+
+void Behaviour::StopCoroutine(const RoutineHandle& handle) {
+    detail::RoutineCore* core = handle.core();
+    if (!core || core->host != this) return;
+    core->Stop();
+}
+
+void Behaviour::StopAllCoroutines() {
+    if (routines_.empty()) return;
+    std::vector<detail::RoutineCore*> copy = routines_;
+    for (auto* c : copy) c->AddRef();
+    for (auto* c : copy) c->Stop();
+    for (auto* c : copy) c->Release();
+}
+
+void Behaviour::Invoke(std::string name, float delay, std::function<void()> fn) {
+    if (!fn || IsDestroyed()) return;
+    FrameLoop::InvokeEntry e;
+    e.host = Ref<Behaviour>(this);
+    e.name = std::move(name);
+    e.due = Time::timeAsDouble() + std::max(0.0f, delay);
+    e.fn = std::move(fn);
+    e.frame = Time::frameCount();
+    FrameLoop::Instance().invokes_.push_back(std::move(e));
+}
+
+void Behaviour::InvokeRepeating(std::string name, float delay, float rate, std::function<void()> fn) {
+    if (!fn || IsDestroyed()) return;
+    if (!(rate > 0)) {
+        Log::Error("InvokeRepeating: the repeat rate must be positive (" + name + ")", this);
+        return;
+    }
+    Ref<Behaviour> self(this);
+    double now = Time::timeAsDouble();
+    FrameLoop::InvokeEntry e;
+    e.host = self;
+    e.name = std::move(name);
+    e.rate = rate;
+    e.fn = std::move(fn);
+    e.frame = Time::frameCount();
+    if (delay <= 0) {
+        // First call at once, then every `rate` seconds.
+        e.due = now + rate;
+        e.frame = -1;
+        auto first = e.fn;
+        FrameLoop::Instance().invokes_.push_back(std::move(e));
+        FrameLoop::Guarded(this, [&] { first(); });
+        return;
+    }
+    e.due = now + delay;
+    FrameLoop::Instance().invokes_.push_back(std::move(e));
+}
+
+void Behaviour::CancelInvoke() {
+    for (auto& e : FrameLoop::Instance().invokes_)
+        if (e.host.Get() == this) e.cancelled = true;
+}
+
+void Behaviour::CancelInvoke(std::string_view name) {
+    for (auto& e : FrameLoop::Instance().invokes_)
+        if (e.host.Get() == this && e.name == name) e.cancelled = true;
+}
+
+bool Behaviour::IsInvoking(std::string_view name) const {
+    for (auto& e : FrameLoop::Instance().invokes_)
+        if (e.host.Get() == this && !e.cancelled && e.host && e.name == name) return true;
+    return false;
+}
+
+bool Behaviour::IsInvoking() const {
+    for (auto& e : FrameLoop::Instance().invokes_)
+        if (e.host.Get() == this && !e.cancelled && e.host) return true;
+    return false;
+}
+
+}  // namespace engine

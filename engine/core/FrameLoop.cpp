@@ -1,0 +1,331 @@
+#include "engine/core/FrameLoop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Threads.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+FrameLoop& FrameLoop::Instance() {
+    static FrameLoop* loop = new FrameLoop();  // objects may outlive static destruction
+    return *loop;
+}
+
+FrameLoop::FrameLoop() = default;
+
+void FrameLoop::RegisterBehaviour(Behaviour* b) {
+    for (int k = 0; k < 3; ++k) {
+        if (!(b->callbacks_ & (1 << k))) continue;
+        b->slot_[k] = lists_[k].size();
+        lists_[k].push_back({b, false});
+    }
+    pendingStart_.push_back(b);
+}
+
+void FrameLoop::UnregisterBehaviour(Behaviour* b) {
+    for (int k = 0; k < 3; ++k) {
+        size_t i = b->slot_[k];
+        if (i != SIZE_MAX && i < lists_[k].size() && lists_[k][i].b == b) {
+            lists_[k][i] = {nullptr, false};
+            ++holes_[k];
+        }
+        b->slot_[k] = SIZE_MAX;
+    }
+    std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
+}
+
+void FrameLoop::ScheduleDestroy(Object* obj, double delay) {
+    destroys_.push_back({Ref<Object>(obj), Time::timeAsDouble() + delay, Time::frameCount()});
+}
+
+void FrameLoop::Bury(std::unique_ptr<Object> obj) {
+    if (inFrame_ || detail::g_callbackDepth > 0) graveyard_.push_back(std::move(obj));
+    // else: freed here, nothing of it is on the stack
+}
+
+void FrameLoop::FlushGraveyard() {
+    while (!graveyard_.empty()) {
+        std::vector<std::unique_ptr<Object>> batch;
+        batch.swap(graveyard_);
+        batch.clear();
+    }
+}
+
+void FrameLoop::Compact() {
+    for (int k = 0; k < 3; ++k) {
+        auto& list = lists_[k];
+        if (holes_[k] < 64 || holes_[k] * 4 < list.size()) continue;
+        size_t out = 0;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (!list[i].b) continue;
+            list[out] = list[i];
+            list[out].b->slot_[k] = out;
+            ++out;
+        }
+        list.resize(out);
+        holes_[k] = 0;
+    }
+    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
+}
+
+namespace {
+void RaiseGuarded(const Event<>& e) {
+    if (e.Empty()) return;
+    FrameLoop::Guarded(nullptr, [&] { e.Raise(); });
+}
+}  // namespace
+
+void FrameLoop::RunStarts() {
+    if (pendingStart_.empty()) return;
+    const int64_t frame = Time::frameCount();
+    // Index loop: Start may add components (they wait for the next frame).
+    size_t n = pendingStart_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = pendingStart_[i];
+        if (!b || b->addedFrame_ >= frame || b->started_ || !b->awoken_ || !b->isActiveAndEnabled()) continue;
+        pendingStart_[i] = nullptr;
+        b->started_ = true;
+        b->RefreshRunnable();
+        Guarded(b, [b] { b->Start(); });
+    }
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                                       [](Behaviour* b) { return b == nullptr || b->started_; }),
+                        pendingStart_.end());
+}
+
+template <int List>
+void FrameLoop::RunList() {
+    detail::CallbackScope scope;
+    auto& list = lists_[List];
+    const size_t n = list.size();  // added meanwhile: not started yet anyway
+    for (size_t i = 0; i < n; ++i) {
+        const Slot s = list[i];
+        if (!s.runnable) continue;
+        try {
+            if constexpr (List == 0) s.b->Update();
+            else if constexpr (List == 1) s.b->LateUpdate();
+            else s.b->FixedUpdate();
+        } catch (const std::exception& e) {
+            Log::Exception(e, list[i].b ? s.b : nullptr);
+        } catch (...) {
+            Log::Exception(std::current_exception(), list[i].b ? s.b : nullptr);
+        }
+    }
+}
+
+void FrameLoop::RunFixedSteps() {
+    fixedAccumulator_ += double(Time::deltaTime());
+    for (;;) {
+        const double fd = Time::fixedDeltaTime();  // read again: callbacks may change it
+        if (fixedAccumulator_ < fd) break;
+        fixedAccumulator_ -= fd;
+        ++fixedSteps_;
+        Time::BeginFixedStep(fd);
+        RunList<2>();
+        RaiseGuarded(onFixedUpdate);
+        detail::RunRoutineFixedWaits();
+        Time::EndFixedStep();
+    }
+}
+
+void FrameLoop::RunInvokes() {
+    if (invokes_.empty()) return;
+    const int64_t frame = Time::frameCount();
+    const double now = Time::timeAsDouble();
+    size_t n = invokes_.size();
+    for (size_t i = 0; i < n; ++i) {
+        InvokeEntry& e = invokes_[i];
+        if (e.cancelled || !e.host) {
+            e.cancelled = true;
+            continue;
+        }
+        if (e.frame >= frame || now < e.due) continue;
+        if (e.rate > 0) {
+            e.due += e.rate;
+        } else {
+            e.cancelled = true;
+        }
+        auto fn = e.fn;  // the entry may move when the call adds invokes
+        Behaviour* host = e.host.Get();
+        Guarded(host, [&] { fn(); });
+    }
+    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeEntry& e) { return e.cancelled; }),
+                   invokes_.end());
+}
+
+void FrameLoop::RunDestroys(bool all) {
+    if (destroys_.empty()) return;
+    const double now = Time::timeAsDouble();
+    std::vector<Ref<Object>> due;
+    for (auto it = destroys_.begin(); it != destroys_.end();) {
+        if (!it->obj) {
+            it = destroys_.erase(it);
+        } else if (all || now >= it->due) {
+            due.push_back(std::move(it->obj));
+            it = destroys_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& r : due)
+        if (Object* o = r.Get()) Object::DestroyImmediate(o);
+}
+
+void FrameLoop::Step(double dt) {
+    if (inFrame_) {
+        Log::Error("FrameLoop::Step called from inside a frame");
+        return;
+    }
+    if (!std::isfinite(dt) || dt < 0) dt = 0;
+    if (dt > 0)
+        if (auto* vc = dynamic_cast<VirtualClock*>(&Clock::Current())) vc->Advance(dt);
+    inFrame_ = true;
+    Time::BeginFrame(dt);
+    RaiseGuarded(onInput);
+    MainThreadQueue::Instance().Drain();
+    RaiseGuarded(onEarlyUpdate);
+    RunStarts();
+    RunFixedSteps();
+    RunList<0>();
+    RaiseGuarded(onUpdate);
+    RunInvokes();
+    detail::RunRoutineFrameWaits();
+    RunList<1>();
+    RaiseGuarded(onLateUpdate);
+    RaiseGuarded(onRender);
+    detail::RunRoutineEndOfFrame();
+    RaiseGuarded(onEndOfFrame);
+    // Destroy callbacks may destroy more: run until nothing is due.
+    for (int i = 0; i < 16 && !destroys_.empty(); ++i) {
+        size_t before = destroys_.size();
+        RunDestroys(false);
+        if (destroys_.size() >= before) break;
+    }
+    inFrame_ = false;
+    Compact();
+    FlushGraveyard();
+}
+
+void FrameLoop::StepFrames(int count, double dt) {
+    for (int i = 0; i < count; ++i) Step(dt);
+}
+
+bool FrameLoop::StepUntil(const std::function<bool()>& condition, double realTimeoutSeconds) {
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(realTimeoutSeconds));
+    for (;;) {
+        if (condition && condition()) return true;
+        if (steady_clock::now() >= deadline) return false;
+        Step(0);
+        if (condition && condition()) return true;
+        // Real I/O is in flight on other threads: give them the processor.
+        std::this_thread::sleep_for(microseconds(500));
+    }
+}
+
+int64_t FrameLoop::Run(const RunOptions& options) {
+    MainThreadQueue::MarkMainThread();
+    quitRequested_ = false;
+    int fps = options.targetFrameRate > 0 ? options.targetFrameRate
+                                          : (Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60);
+    const double frameDt = 1.0 / fps;
+    std::shared_ptr<Clock> previous;
+    if (options.fast) {
+        previous = Clock::CurrentShared();
+        Clock::SetCurrent(std::make_shared<VirtualClock>(Clock::Current().UtcMillis()));
+    }
+    const double start = Clock::Current().MonotonicSeconds();
+    double last = start;
+    int64_t frames = 0;
+    while (!quitRequested_) {
+        if (options.frames > 0 && frames >= options.frames) break;
+        if (options.seconds > 0) {
+            // Fast runs count whole frames: the clock's nanoseconds would round.
+            double elapsed = options.fast ? double(frames) * frameDt : Clock::Current().MonotonicSeconds() - start;
+            if (elapsed >= options.seconds - 1e-9) break;
+        }
+        if (options.fast) {
+            Step(frameDt);
+        } else {
+            // Pace to the target rate; dt is the real time since the last frame.
+            double deadline = start + double(frames + 1) * frameDt;
+            double now = Clock::Current().MonotonicSeconds();
+            if (deadline > now) std::this_thread::sleep_for(std::chrono::duration<double>(deadline - now));
+            now = Clock::Current().MonotonicSeconds();
+            Step(now - last);
+            last = now;
+        }
+        ++frames;
+    }
+    ApplicationQuit();
+    if (previous) Clock::SetCurrent(previous);
+    return frames;
+}
+
+void FrameLoop::ApplicationPause(bool paused) {
+    std::vector<Ref<Behaviour>> targets;
+    for (Behaviour* b : GameObject::FindObjectsOfType<Behaviour>())
+        if (b->awoken_ && b->isActiveAndEnabled()) targets.emplace_back(b);
+    for (auto& r : targets)
+        if (Behaviour* b = r.Get()) Guarded(b, [&] { b->OnApplicationPause(paused); });
+    if (!onApplicationPause.Empty()) Guarded(nullptr, [&] { onApplicationPause.Raise(paused); });
+}
+
+void FrameLoop::ApplicationQuit() {
+    std::vector<Ref<Behaviour>> targets;
+    for (Behaviour* b : GameObject::FindObjectsOfType<Behaviour>())
+        if (b->awoken_ && b->isActiveAndEnabled()) targets.emplace_back(b);
+    for (auto& r : targets)
+        if (Behaviour* b = r.Get()) Guarded(b, [&] { b->OnApplicationQuit(); });
+    RaiseGuarded(onApplicationQuit);
+}
+
+void FrameLoop::Reset() {
+    if (inFrame_) {
+        Log::Error("FrameLoop::Reset called from inside a frame");
+        return;
+    }
+    {
+        detail::CallbackScope scope;  // free at the end, after every callback
+        SceneManager::ResetAll();
+    }
+    destroys_.clear();
+    invokes_.clear();
+    detail::ResetRoutines();
+    for (int k = 0; k < 3; ++k) {
+        for (auto& slot : lists_[k])
+            if (slot.b) slot.b->slot_[k] = SIZE_MAX;
+        lists_[k].clear();
+        holes_[k] = 0;
+    }
+    pendingStart_.clear();
+    FlushGraveyard();
+    fixedAccumulator_ = 0;
+    fixedSteps_ = 0;
+    quitRequested_ = false;
+    Time::ResetAll();
+    LayerMask::ResetLayers();
+    MainThreadQueue::Instance().Clear();
+    onInput.Clear();
+    onEarlyUpdate.Clear();
+    onFixedUpdate.Clear();
+    onUpdate.Clear();
+    onLateUpdate.Clear();
+    onRender.Clear();
+    onEndOfFrame.Clear();
+    onApplicationPause.Clear();
+    onApplicationQuit.Clear();
+    ++resetGeneration_;
+}
+
+}  // namespace engine

@@ -1,0 +1,313 @@
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string name) : Object(std::move(name)) {}
+
+GameObject::~GameObject() {
+    // Components go in reverse order of creation; none calls back any more.
+    while (!components_.empty()) components_.pop_back();
+}
+
+GameObject* GameObject::Create(std::string name) { return Create(std::move(name), nullptr); }
+
+GameObject* GameObject::Create(std::string name, std::unique_ptr<Transform> transform) {
+    auto* go = new GameObject(std::move(name));
+    if (!transform) {
+        detail::ConstructingOwner owner(go);
+        transform.reset(new Transform());
+    }
+    transform->gameObject_ = go;
+    go->transform_ = transform.get();
+    go->components_.push_back(std::move(transform));
+    Scene* scene = SceneManager::GetActiveScene();
+    go->scene_ = scene;
+    scene->AddRoot(go);
+    return go;
+}
+
+bool GameObject::CanAddComponent() const {
+    if (IsDestroyed() || destroying_) {
+        Log::Error("AddComponent: the object is being destroyed", this);
+        return false;
+    }
+    return true;
+}
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+    if (!component) return nullptr;
+    if (dynamic_cast<Transform*>(component.get())) {
+        Log::Error("AddComponent: an object has exactly one Transform", this);
+        return nullptr;
+    }
+    if (!CanAddComponent()) return nullptr;
+    Component* raw = component.get();
+    Attach(std::move(component), kCallAll);
+    return raw;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component, uint8_t callbacks) {
+    static uint64_t serial = 0;
+    Component* raw = component.get();
+    raw->gameObject_ = this;
+    raw->serial_ = ++serial;
+    components_.push_back(std::move(component));
+    auto* b = dynamic_cast<Behaviour*>(raw);
+    if (!b) return;
+    b->callbacks_ = callbacks;
+    b->addedFrame_ = Time::frameCount();
+    FrameLoop::Instance().RegisterBehaviour(b);
+    if (activeInHierarchy_) {
+        Ref<Behaviour> alive(b);
+        b->CallAwake();
+        if (alive && b->enabled_ && activeInHierarchy_) b->CallEnable();
+    }
+}
+
+std::vector<Component*> GameObject::components() const {
+    std::vector<Component*> out;
+    out.reserve(components_.size());
+    for (auto& c : components_)
+        if (!c->IsDestroyed()) out.push_back(c.get());
+    return out;
+}
+
+void GameObject::SetActive(bool active) {
+    if (IsDestroyed()) return;
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    RefreshActive();
+}
+
+void GameObject::RefreshActive() {
+    GameObject* parent = parentObject();
+    bool now = activeSelf_ && (parent ? parent->activeInHierarchy_ : true) && !IsDestroyed();
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    Ref<GameObject> self(this);
+    // Snapshot: callbacks may add or destroy components.
+    std::vector<Ref<Behaviour>> behaviours;
+    for (auto& c : components_)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.emplace_back(b);
+    for (auto& ref : behaviours) {
+        if (!self || activeInHierarchy_ != now) return;  // a callback changed things again
+        Behaviour* b = ref.Get();
+        if (!b) continue;
+        if (now) {
+            if (!b->awoken_) b->CallAwake();
+            if (ref && b->enabled_ && !b->enabledCalled_ && activeInHierarchy_) b->CallEnable();
+        } else {
+            if (b->enabledCalled_) b->CallDisable();
+            if (ref) b->StopAllCoroutines();
+        }
+        if (ref) b->RefreshRunnable();
+    }
+    if (!self || activeInHierarchy_ != now) return;
+    std::vector<Ref<GameObject>> children;
+    for (Transform* t : transform_->children()) children.emplace_back(t->gameObject());
+    for (auto& child : children)
+        if (child) child->RefreshActive();
+}
+
+void GameObject::SetLayer(int layer) {
+    if (layer < 0 || layer >= 32) {
+        Log::Error("SetLayer: a layer is between 0 and 31", this);
+        return;
+    }
+    layer_ = layer;
+}
+
+Scene* GameObject::scene() const { return scene_; }
+
+GameObject* GameObject::parentObject() const {
+    Transform* p = transform_ ? transform_->parent() : nullptr;
+    return p ? p->gameObject() : nullptr;
+}
+
+std::vector<GameObject*> GameObject::Subtree(bool includeInactive) const {
+    std::vector<GameObject*> out;
+    if (!includeInactive && !activeInHierarchy_) return out;
+    std::vector<const GameObject*> stack{this};
+    while (!stack.empty()) {
+        const GameObject* go = stack.back();
+        stack.pop_back();
+        out.push_back(const_cast<GameObject*>(go));
+        auto& ch = go->transform_->children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) {
+            GameObject* c = (*it)->gameObject();
+            if (includeInactive || c->activeInHierarchy_) stack.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::vector<GameObject*> GameObject::AllObjects(bool includeInactive) {
+    std::vector<GameObject*> out;
+    std::vector<Scene*> scenes = SceneManager::loadedScenes();
+    scenes.push_back(SceneManager::persistentScene());
+    for (Scene* sc : scenes)
+        for (GameObject* root : sc->GetRootGameObjects())
+            for (GameObject* go : root->Subtree(includeInactive)) out.push_back(go);
+    return out;
+}
+
+namespace {
+std::vector<std::string_view> SplitPath(std::string_view path) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string_view::npos) slash = path.size();
+        if (slash > start) parts.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return parts;
+}
+}  // namespace
+
+GameObject* GameObject::Find(std::string_view name) {
+    if (name.find('/') == std::string_view::npos) {
+        for (GameObject* go : AllObjects(false))
+            if (go->name() == name) return go;
+        return nullptr;
+    }
+    bool fromRoot = name.front() == '/';
+    auto parts = SplitPath(name);
+    if (parts.empty()) return nullptr;
+    std::vector<GameObject*> candidates;
+    if (fromRoot) {
+        std::vector<Scene*> scenes = SceneManager::loadedScenes();
+        scenes.push_back(SceneManager::persistentScene());
+        for (Scene* sc : scenes)
+            for (GameObject* root : sc->GetRootGameObjects())
+                if (root->activeInHierarchy_ && root->name() == parts[0]) candidates.push_back(root);
+    } else {
+        for (GameObject* go : AllObjects(false))
+            if (go->name() == parts[0]) candidates.push_back(go);
+    }
+    for (GameObject* c : candidates) {
+        const GameObject* cur = c;
+        for (size_t i = 1; cur && i < parts.size(); ++i) {
+            const GameObject* next = nullptr;
+            for (Transform* t : cur->transform_->children()) {
+                if (t->gameObject()->activeInHierarchy_ && t->gameObject()->name() == parts[i]) {
+                    next = t->gameObject();
+                    break;
+                }
+            }
+            cur = next;
+        }
+        if (cur) return const_cast<GameObject*>(cur);
+    }
+    return nullptr;
+}
+
+void GameObject::DestroyGameObjectImmediate(GameObject* go) {
+    if (!go || go->IsDestroyed() || go->destroying_) return;
+    // This object and the descendants not already on their way out.
+    std::vector<GameObject*> tree;
+    {
+        std::vector<GameObject*> stack{go};
+        while (!stack.empty()) {
+            GameObject* g = stack.back();
+            stack.pop_back();
+            tree.push_back(g);
+            g->destroying_ = true;
+            auto& ch = g->transform_->children();
+            for (auto it = ch.rbegin(); it != ch.rend(); ++it) {
+                GameObject* c = (*it)->gameObject();
+                if (!c->destroying_) stack.push_back(c);
+            }
+        }
+    }
+    std::vector<Behaviour*> behaviours;
+    for (GameObject* g : tree)
+        for (auto& c : g->components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
+    for (Behaviour* b : behaviours) {
+        b->RefreshRunnable();
+        if (b->enabledCalled_) b->CallDisable();
+    }
+    for (Behaviour* b : behaviours) {
+        b->StopAllCoroutines();
+        b->CancelInvoke();
+    }
+    for (Behaviour* b : behaviours) b->CallDestroy();
+    // Out of the hierarchy.
+    Transform* t = go->transform_;
+    if (t->parent_) {
+        t->parent_->RemoveChild(t);
+        t->parent_ = nullptr;
+    } else if (go->scene_) {
+        go->scene_->RemoveRoot(go);
+    }
+    FrameLoop& loop = FrameLoop::Instance();
+    for (GameObject* g : tree) {
+        g->activeInHierarchy_ = false;
+        for (auto& c : g->components_) {
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                b->StopAllCoroutines();  // started by a destroy callback
+                loop.UnregisterBehaviour(b);
+            }
+            c->MarkDestroyed();
+        }
+        g->MarkDestroyed();
+    }
+    // Children created under a dying parent by a destroy callback go too.
+    std::vector<GameObject*> strays;
+    for (GameObject* g : tree) {
+        for (Transform* ct : g->transform_->children())
+            if (!ct->gameObject()->destroying_) strays.push_back(ct->gameObject());
+        g->transform_->children_.clear();
+    }
+    for (GameObject* c : strays) {
+        c->transform_->parent_ = nullptr;
+        if (c->scene_) c->scene_->AddRoot(c);
+        DestroyGameObjectImmediate(c);
+    }
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) loop.Bury(std::unique_ptr<Object>(*it));
+}
+
+void GameObject::DestroyComponentImmediate(Component* c) {
+    if (!c || c->IsDestroyed()) return;
+    GameObject* go = c->gameObject_;
+    if (dynamic_cast<Transform*>(c)) {
+        Log::Error("Destroying a Transform is not allowed; destroy its GameObject instead", c);
+        return;
+    }
+    if (!go) {
+        c->MarkDestroyed();
+        return;
+    }
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        if (b->destroyCalled_) return;
+        Ref<Behaviour> alive(b);
+        if (b->enabledCalled_) b->CallDisable();
+        if (!alive) return;
+        b->StopAllCoroutines();
+        b->CancelInvoke();
+        b->CallDestroy();
+        if (!alive) return;
+        b->StopAllCoroutines();
+        FrameLoop::Instance().UnregisterBehaviour(b);
+    }
+    if (c->IsDestroyed()) return;
+    c->MarkDestroyed();
+    auto it = std::find_if(go->components_.begin(), go->components_.end(),
+                           [&](auto& p) { return p.get() == c; });
+    if (it != go->components_.end()) {
+        std::unique_ptr<Object> owned(it->release());
+        go->components_.erase(it);
+        FrameLoop::Instance().Bury(std::move(owned));
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,218 @@
+#include "engine/scene/Instantiate.h"
+
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/FieldReader.h"
+#include "engine/scene/FieldWriter.h"
+#include "engine/scene/TemplateError.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+
+// Remaps references while fields pass from an original to its copy: a reference inside the copied tree is written
+// as its slot (>= 0), one outside it as -1 - its index among the outside objects.
+class Cloner final : public ReferenceEncoder, public ReferenceResolver {
+public:
+    const Component* wanted = nullptr;
+    Ref<Component> wantedCopy;
+
+    GameObject* Clone(const GameObject* original, Transform* parent, bool worldPositionStays, const Vector3* position,
+                      const Quaternion* rotation) {
+        std::vector<GameObject*> tree = original->Subtree(true);
+        // Slots: each object, then its components (its transform first).
+        std::vector<std::vector<Component*>> comps(tree.size());
+        std::vector<size_t> objectSlot(tree.size());
+        for (size_t i = 0; i < tree.size(); ++i) {
+            objectSlot[i] = slots_.size();
+            slots_.push_back(tree[i]);
+            comps[i] = tree[i]->components();
+            for (Component* c : comps[i]) slots_.push_back(c);
+        }
+        index_.reserve(slots_.size());
+        for (size_t i = 0; i < slots_.size(); ++i) index_.emplace(slots_[i], int64_t(i));
+        copies_.assign(slots_.size(), nullptr);
+
+        const ComponentRegistry& registry = ComponentRegistry::Instance();
+        Ref<GameObject> root;
+        try {
+            for (size_t i = 0; i < tree.size(); ++i) {
+                const GameObject* o = tree[i];
+                const Transform* ot = o->transform();
+                const ComponentType* kind = registry.Find(*ot);
+                if (!kind || !kind->isTransform) {
+                    Log::Error(std::string("Instantiate: the transform kind ") + typeid(*ot).name() +
+                                   " is not registered; the copy has a plain transform",
+                               o);
+                    kind = nullptr;
+                }
+                GameObject* c = GameObject::Create(i == 0 ? o->name() + "(Clone)" : o->name(),
+                                                   kind ? kind->createTransform() : nullptr);
+                Transform* ct = c->transform();
+                if (i == 0) {
+                    root = c;
+                    c->SetActive(false);
+                    Place(o, c, parent, worldPositionStays, position, rotation);
+                } else {
+                    const GameObject* op = o->parentObject();
+                    ct->SetParent(static_cast<GameObject*>(copies_[index_.at(op)])->transform(), false);
+                    ct->SetLocalPosition(ot->localPosition());
+                    ct->SetLocalRotation(ot->localRotation());
+                    ct->SetLocalScale(ot->localScale());
+                    c->SetActive(o->activeSelf());
+                }
+                c->SetLayer(o->layer());
+                c->SetTag(o->tag());
+                copies_[objectSlot[i]] = c;
+                copies_[objectSlot[i] + 1] = ct;
+            }
+            // Components first, fields after: a field may name any component of the copy.
+            for (size_t i = 0; i < tree.size(); ++i) {
+                GameObject* c = static_cast<GameObject*>(copies_[objectSlot[i]]);
+                for (size_t k = 0; k < comps[i].size(); ++k) {
+                    Component* oc = comps[i][k];
+                    if (oc == tree[i]->transform()) continue;
+                    Component* cc = nullptr;
+                    if (const ComponentType* type = registry.Find(*oc); type && type->create) {
+                        cc = type->create(c);
+                    } else {
+                        cc = oc->CloneInto(c);
+                        if (!cc)
+                            Log::Error(std::string("Instantiate: the component type ") + typeid(*oc).name() +
+                                           " is not registered; the copy goes without it",
+                                       oc);
+                    }
+                    copies_[objectSlot[i] + 1 + k] = cc;
+                }
+            }
+            for (size_t s = 0; s < slots_.size(); ++s) {
+                auto* oc = dynamic_cast<Component*>(slots_[s]);
+                auto* cc = static_cast<Component*>(copies_[s]);
+                if (!oc || !cc) continue;
+                if (const ComponentType* type = registry.Find(*oc); type && type->read && type->write) {
+                    json fields = json::object();
+                    FieldWriter writer(fields, *this);
+                    type->write(*oc, writer);
+                    FieldReader reader(&fields, *this, {});
+                    type->read(*cc, reader);
+                }
+                if (auto* ob = dynamic_cast<Behaviour*>(oc))
+                    if (auto* cb = dynamic_cast<Behaviour*>(cc)) cb->SetEnabled(ob->enabled());
+                if (oc == wanted) wantedCopy = cc;
+            }
+        } catch (...) {
+            if (GameObject* g = root.Get()) Object::DestroyImmediate(g);
+            Log::Exception(std::current_exception(), original);
+            return nullptr;
+        }
+        GameObject* out = root.Get();
+        if (out) out->SetActive(original->activeSelf());
+        return root.Get();
+    }
+
+    void Encode(const Object* target, json& out) override {
+        if (!target || target->IsDestroyed()) {
+            out = nullptr;
+            return;
+        }
+        auto it = index_.find(target);
+        if (it != index_.end()) {
+            out = it->second;
+            return;
+        }
+        outside_.emplace_back(const_cast<Object*>(target));
+        out = -int64_t(outside_.size());
+    }
+
+    Object* Resolve(const json& v) const override {
+        if (v.is_null()) return nullptr;
+        if (!v.is_number_integer()) throw TemplateError("a copied reference is malformed");
+        int64_t i = v.get<int64_t>();
+        if (i >= 0) {
+            if (size_t(i) >= copies_.size()) throw TemplateError("a copied reference is out of range");
+            return copies_[size_t(i)];
+        }
+        size_t k = size_t(-1 - i);
+        if (k >= outside_.size()) throw TemplateError("a copied reference is out of range");
+        return outside_[k].Get();
+    }
+
+private:
+    static void Place(const GameObject* o, GameObject* c, Transform* parent, bool worldPositionStays,
+                      const Vector3* position, const Quaternion* rotation) {
+        const Transform* ot = o->transform();
+        Transform* ct = c->transform();
+        if (parent) ct->SetParent(parent, false);
+        ct->SetLocalScale(ot->localScale());
+        if (position) {
+            ct->SetPositionAndRotation(*position, *rotation);
+        } else if (parent && !worldPositionStays) {
+            ct->SetLocalPosition(ot->localPosition());
+            ct->SetLocalRotation(ot->localRotation());
+        } else {
+            ct->SetPositionAndRotation(ot->position(), ot->rotation());
+        }
+    }
+
+    std::vector<Object*> slots_;
+    std::vector<Object*> copies_;
+    std::unordered_map<const Object*, int64_t> index_;
+    std::vector<Ref<Object>> outside_;
+};
+
+bool Usable(const Object* original) {
+    if (!original) {
+        Log::Error("Instantiate: the object to copy is null");
+        return false;
+    }
+    if (original->IsDestroyed()) {
+        Log::Error("Instantiate: the object to copy has been destroyed");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
+    if (!Usable(original)) return nullptr;
+    return Cloner().Clone(original, parent, worldPositionStays, nullptr, nullptr);
+}
+
+GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation, Transform* parent) {
+    if (!Usable(original)) return nullptr;
+    return Cloner().Clone(original, parent, false, &position, &rotation);
+}
+
+namespace detail {
+Component* InstantiateComponent(const Component* original, Transform* parent, bool worldPositionStays,
+                                const Vector3* position, const Quaternion* rotation) {
+    if (!Usable(original)) return nullptr;
+    if (!original->gameObject()) {
+        Log::Error("Instantiate: the component to copy has no object");
+        return nullptr;
+    }
+    Cloner cloner;
+    cloner.wanted = original;
+    if (original == original->gameObject()->transform()) {
+        GameObject* go = cloner.Clone(original->gameObject(), parent, worldPositionStays, position, rotation);
+        return go ? go->transform() : nullptr;
+    }
+    GameObject* go = cloner.Clone(original->gameObject(), parent, worldPositionStays, position, rotation);
+    if (!go) return nullptr;
+    return cloner.wantedCopy.Get();
+}
+}  // namespace detail
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class ClientProgram : public testing::Test {
+protected:
+    void SetUp() override {
+        // The build folder from ctest, else the one this test was built in
+        // (it sits in <build>/tests/app).
+        const char* build = std::getenv("KREL_BUILD_DIR");
+        fs::path root = build != nullptr && *build != '\0'
+                            ? fs::path(build)
+                            : fs::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path();
+        program_ = root / "app" / "krel-client";
+        ASSERT_TRUE(fs::exists(program_)) << program_;
+        char pattern[] = "/tmp/krel-client-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    Result Run(const std::vector<std::string>& args) {
+        std::string cmd = Quote(program_.string());
+        for (const auto& a : args) cmd += " " + Quote(a);
+        cmd += " >" + Quote((dir_ / "out").string()) + " 2>" + Quote((dir_ / "err").string());
+        int status = std::system(cmd.c_str());
+        Result r;
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = ReadFile(dir_ / "out");
+        r.err = ReadFile(dir_ / "err");
+        return r;
+    }
+
+    std::vector<std::string> Folders() {
+        return {"--packaged", (dir_ / "packaged").string(), "--persistent", (dir_ / "persistent").string(),
+                "--temp", (dir_ / "temp").string()};
+    }
+
+    fs::path program_, dir_;
+};
+
+TEST_F(ClientProgram, HelpListsTheOptions) {
+    auto r = Run({"--help"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    for (const char* option : {"--packaged", "--persistent", "--temp", "--data", "--frames", "--seconds", "--fps",
+                               "--fast", "--set", "--log-file"}) {
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    }
+}
+
+TEST_F(ClientProgram, RunsTheGivenFramesAndExits) {
+    auto args = Folders();
+    for (const char* a : {"--frames", "10", "--fast", "--set", "screen=1920x1080", "--set", "language=English"}) {
+        args.push_back(a);
+    }
+    auto r = Run(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::is_directory(dir_ / "persistent"));
+
+    // Ten virtual minutes on the virtual clock take no real time to speak of.
+    args = Folders();
+    for (const char* a : {"--seconds", "600", "--fast", "--fps", "30"}) args.push_back(a);
+    EXPECT_EQ(Run(args).exitCode, 0);
+}
+
+TEST_F(ClientProgram, LogFileGoesToThePersistentFolder) {
+    auto args = Folders();
+    for (const char* a : {"--frames", "1", "--fast", "--log-file"}) args.push_back(a);
+    auto r = Run(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(ReadFile(dir_ / "persistent" / "krel-client.log").find("krel-client"), std::string::npos);
+}
+
+TEST_F(ClientProgram, BadCommandLinesExitWithTwo) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"}, {"--frames"}, {"--frames", "many"}, {"--set", "screen=wide"}, {"--set", "nokey=1"}, {"extra"},
+    };
+    for (const auto& args : bad) {
+        auto r = Run(args);
+        EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(args);
+        EXPECT_NE(r.err.find("krel-client: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace

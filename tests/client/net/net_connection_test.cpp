@@ -1,0 +1,182 @@
+// The connection against a game peer: numbering, acks, loss and close.
+#include "net_fixture.h"
+
+using namespace nettest;
+
+TEST_F(NetFixture, HandshakeUsesPhasesThenOrdinarySeqStartsAtThree) {
+    Open();
+    net->SetConnectionVerifying(true);
+    net->Send(Packet::SCRIPTCALL_NTF, Script("early"), true);  // refused while verifying
+    EXPECT_TRUE(log->Has(engine::LogType::Error, "[消息发送] 非重连连接建立中不允许发送其它协议 消息号:101"));
+    EXPECT_EQ(net->SndQueueCnt(), 0u);
+    EXPECT_EQ(net->Seq(), 0);
+
+    Handshake();
+    net->Send(Packet::SCRIPTCALL_NTF, Script("hello"), false);
+    ASSERT_TRUE(Until([&] { return PeerGot(Packet::SCRIPTCALL_NTF) == 1; }));
+
+    auto got = peer->Received();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].id, Packet::LOGIN_SYN_REQ);
+    EXPECT_EQ(got[0].seq, 1);
+    EXPECT_TRUE(got[0].body.empty());
+    EXPECT_EQ(got[1].id, Packet::LOGIN_ACK_REQ);
+    EXPECT_EQ(got[1].seq, 2);
+    EXPECT_EQ(got[2].seq, 3);
+    // The ack is the seq of the last server packet the client saw (the ACK reply).
+    EXPECT_EQ(got[2].ack, peer->Sent().back().seq);
+}
+
+TEST_F(NetFixture, SeqWrapsAndAcksPopBySerialComparison) {
+    Open();
+    auto conn = peer->LatestConnection();
+    // Moves the client's seq to `seq` through the restore path.
+    auto setSeq = [&](uint16_t seq) {
+        net->ResetSeqAndWaitRestore();
+        size_t before = pings.bodies.size();
+        peer->SendRaw(conn, Frame(Packet::CLIENT_PING, 1, seq));
+        ASSERT_TRUE(Until([&] { return pings.bodies.size() == before + 1; }));
+        ASSERT_EQ(net->Seq(), seq);
+    };
+    auto ackWith = [&](uint16_t ack) {
+        size_t before = pings.bodies.size();
+        peer->SendRaw(conn, Frame(Packet::CLIENT_PING, 2, ack));
+        ASSERT_TRUE(Until([&] { return pings.bodies.size() == before + 1; }));
+    };
+
+    setSeq(65534);
+    net->Send(Packet::SCRIPTCALL_NTF, Script("a"), false);
+    net->Send(Packet::SCRIPTCALL_NTF, Script("b"), false);
+    ASSERT_TRUE(Until([&] { return PeerGot(Packet::SCRIPTCALL_NTF) == 2; }));
+    auto sent = peer->ReceivedWithId(Packet::SCRIPTCALL_NTF);
+    EXPECT_EQ(sent[0].seq, 65535);
+    EXPECT_EQ(sent[1].seq, 0);
+
+    setSeq(65533);
+    net->Send(Packet::SCRIPTCALL_NTF, Script("wrap"), true);  // seq 65534
+    ASSERT_EQ(net->SndQueueCnt(), 1u);
+    ackWith(1);
+    EXPECT_EQ(net->SndQueueCnt(), 0u);
+
+    setSeq(4);
+    net->Send(Packet::SCRIPTCALL_NTF, Script("five"), true);  // seq 5
+    net->Send(Packet::SCRIPTCALL_NTF, Script("six"), true);   // seq 6
+    ackWith(40000);
+    EXPECT_EQ(net->SndQueueCnt(), 2u);
+    ackWith(4);
+    EXPECT_EQ(net->SndQueueCnt(), 2u);
+    ackWith(5);  // pops only the first
+    EXPECT_EQ(net->SndQueueCnt(), 1u);
+}
+
+TEST_F(NetFixture, UnknownIdClosesAndReportsOneLossInALaterFrame) {
+    Open();
+    peer->ReplyBody(peer->LatestConnection(), 77, {});
+    peer->ReplyBody(peer->LatestConnection(), Packet::CLIENT_PING, {});
+    ASSERT_TRUE(Until([&] { return log->Has("[消息处理]消息未处理，消息ID = 77"); }));
+    // The frame that dispatched it closed the link but did not report yet, nor
+    // handle the packet behind it.
+    EXPECT_EQ(losses, 0);
+    EXPECT_TRUE(pings.bodies.empty());
+    ASSERT_TRUE(Until([&] { return losses > 0; }));
+    engine::FrameLoop::Instance().StepFrames(5, 0.1);
+    EXPECT_EQ(losses, 1);
+    EXPECT_FALSE(net->Connected());
+    EXPECT_TRUE(log->HasPart("[网络] 连接断开，当前重传队列长度：0"));
+    EXPECT_TRUE(Until([&] { return peer->ClosedCount() == 1; }));
+}
+
+TEST_F(NetFixture, CloseAsyncIsSilentAndDisconnectReportsOnce) {
+    Open();
+    bool called = false;
+    ASSERT_TRUE(Run(net->CloseAsync([&] { called = true; })));
+    EXPECT_TRUE(called);
+    EXPECT_FALSE(net->Connected());
+    EXPECT_FALSE(net->Client());
+    engine::FrameLoop::Instance().StepFrames(3, 0.1);
+    EXPECT_EQ(losses, 0);
+
+    Open();
+    ASSERT_TRUE(Run(net->Disconnect()));
+    ASSERT_TRUE(Until([&] { return losses > 0; }));
+    engine::FrameLoop::Instance().StepFrames(3, 0.1);
+    EXPECT_EQ(losses, 1);
+    // The transport stays until the next open or close.
+    EXPECT_TRUE(net->Client());
+}
+
+TEST_F(NetFixture, ServerDropIsReportedOnce) {
+    Open();
+    peer->DropAll();
+    ASSERT_TRUE(Until([&] { return losses > 0; }));
+    engine::FrameLoop::Instance().StepFrames(3, 0.1);
+    EXPECT_EQ(losses, 1);
+}
+
+TEST_F(NetFixture, NothingToDoWithoutATransport) {
+    ASSERT_TRUE(Run(net->Reconnect()));
+    EXPECT_FALSE(net->Client());
+    std::vector<std::string> none;
+    ASSERT_TRUE(Run(net->Open(none)));
+    EXPECT_FALSE(net->Connected());
+
+    // A malformed entry is skipped; a good one after it connects.
+    std::vector<std::string> one{"ws://127.0.0.1:" + std::to_string(peer->Port())};
+    ASSERT_TRUE(Run(net->Open(one)));
+    EXPECT_TRUE(net->Connected());
+    EXPECT_TRUE(log->Has("服务器[" + one[0] + "]连接中..."));
+}
+
+TEST_F(NetFixture, BadFramesAreDroppedWithoutLosingTheLink) {
+    Open();
+    auto conn = peer->LatestConnection();
+    peer->SendText(conn, "not a packet");
+    peer->SendRaw(conn, Bytes{1, 0, 2});
+    peer->SendRaw(conn, Frame(Packet::CLIENT_PING, 9, 0));
+    ASSERT_TRUE(Until([&] { return log->Count(engine::LogType::Error) > 0; }));
+    // The short packet stopped that frame's drain; the next frame goes on.
+    ASSERT_TRUE(Until([&] { return pings.bodies.size() == 1; }));
+    EXPECT_TRUE(net->Connected());
+    EXPECT_EQ(net->Ack(), 9);
+    EXPECT_EQ(losses, 0);
+}
+
+TEST_F(NetFixture, RetransCmdRenumbersTheWholeQueue) {
+    Open();
+    Handshake();
+    peer->SetDiscardIncoming(true);
+    for (const char* s : {"one", "two", "three"}) net->Send(Packet::SCRIPTCALL_NTF, Script(s), true);
+    EXPECT_EQ(net->SndQueueCnt(), 3u);
+    ASSERT_TRUE(Until([&] { return peer->DiscardedCount() == 3; }));
+    peer->SetDiscardIncoming(false);
+    uint16_t ack = net->Ack();
+    net->RetransCmd();
+    EXPECT_TRUE(log->Has("[网络] 共重传3条消息"));
+    EXPECT_EQ(net->SndQueueCnt(), 3u);
+    ASSERT_TRUE(Until([&] { return PeerGot(Packet::SCRIPTCALL_NTF) == 3; }));
+    auto got = peer->ReceivedWithId(Packet::SCRIPTCALL_NTF);
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].seq, 6 + i);
+        EXPECT_EQ(got[i].ack, ack);
+    }
+    // Any server packet now acknowledges them.
+    peer->ReplyBody(peer->LatestConnection(), Packet::CLIENT_PING, {});
+    ASSERT_TRUE(Until([&] { return net->SndQueueCnt() == 0; }));
+}
+
+TEST_F(NetFixture, ANewOpenStartsWithAnEmptyQueue) {
+    Open();
+    Handshake();
+    peer->SetDiscardIncoming(true);
+    net->Send(Packet::SCRIPTCALL_NTF, Script("stale"), true);
+    ASSERT_EQ(net->SndQueueCnt(), 1u);
+    Open();  // same address, called directly
+    EXPECT_EQ(net->SndQueueCnt(), 0u);
+    EXPECT_EQ(net->Seq(), 0);
+    EXPECT_EQ(net->Ack(), 0);
+
+    net->Send(Packet::SCRIPTCALL_NTF, Script("stale"), true);
+    ASSERT_TRUE(Run(net->CloseAsync()));
+    EXPECT_EQ(net->SndQueueCnt(), 0u);
+    EXPECT_EQ(net->Seq(), 0);
+}
