@@ -7,6 +7,7 @@
 #include <random>
 
 #include "client/net/netproto/CSTimeSync.h"
+#include "client/net/netproto/NetSettings.h"
 #include "client/net/netproto/PacketHandlerFactory.h"
 #include "client/net/netproto/ProtobufSerializer.h"
 #include "client/net/netproto/TcpClientHeartBeat.h"
@@ -21,8 +22,6 @@ namespace KrelGame::Network {
 namespace {
 
 // The transport key handed over on every connect; the WebSocket transport ignores it.
-std::vector<uint8_t> DefaultTransportKey() { return {0x4B, 0x72, 0x65, 0x6C, 0x4E, 0x65, 0x74, 0x31}; }
-
 std::string Hex(std::span<const uint8_t> data) {
     static const char* kDigits = "0123456789ABCDEF";
     std::string out;
@@ -74,7 +73,7 @@ Net& Net::Instance() {
     return *net;
 }
 
-Net::Net() : _cipher(DefaultTransportKey()) {}
+Net::Net() : _cipher(NetSettings::TransportKey()) {}
 
 Net::~Net() = default;
 

@@ -1,0 +1,4 @@
+-- Entry script of the sample deployment.
+function Main()
+    print("sample Main")
+end
