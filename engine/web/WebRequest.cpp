@@ -375,6 +375,8 @@ void WebRequest::SetExtraCaFiles(std::vector<std::string> files) {
     ca.blobReady = false;
 }
 
+std::string WebRequest::CombinedCaBundle() { return CaBlob(); }
+
 std::vector<std::string> WebRequest::ExtraCaFiles() {
     auto& ca = Ca();
     std::lock_guard lock(ca.mutex);

@@ -56,6 +56,10 @@ public:
 
     static void SetExtraCaFiles(std::vector<std::string> files);
     static std::vector<std::string> ExtraCaFiles();
+    // The system CA certificates followed by the extra ones (PEM), or empty
+    // when there are no extra ones (the system store is then used as it is).
+    // Other HTTP clients of the engine verify against the same set.
+    static std::string CombinedCaBundle();
     // Largest body kept in memory; larger answers fail.
     static constexpr uint64_t kMaxBodyBytes = uint64_t(2) << 30;
 

@@ -11,6 +11,7 @@
 
 #include "client/net/netutil/MultiThreadDownloadMgr.h"
 #include "engine/core/Log.h"
+#include "engine/web/WebRequest.h"
 
 namespace fs = std::filesystem;
 
@@ -277,6 +278,11 @@ void HttpWebRequestDownloader::Transfer() {
         curl_easy_setopt(e, CURLOPT_XFERINFODATA, &state);
         curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
         if (downloadSpeed != 0) curl_easy_setopt(e, CURLOPT_BUFFERSIZE, long(bufferSize));
+        std::string caBundle = engine::WebRequest::CombinedCaBundle();
+        if (!caBundle.empty()) {
+            curl_blob blob{caBundle.data(), caBundle.size(), CURL_BLOB_COPY};
+            curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
+        }
         std::string range;
         if (state.offset != 0) {
             range = std::to_string(state.offset) + "-";
