@@ -5,6 +5,9 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/core/Behaviour.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
 #include "engine/web/WebRequest.h"
 #include "tools/httpserver/HttpServer.h"
 
@@ -132,4 +135,33 @@ TEST(FileUrl, Conversion) {
     EXPECT_EQ(FileUrlToPath("file://localhost/a"), "/a");
     EXPECT_EQ(FileUrlToPath("/plain/path"), "/plain/path");
     EXPECT_EQ(FileUrlToPath("http://x/y"), "");
+}
+
+namespace {
+// Reads a packaged file and an http URL with the blocking form from Update.
+struct BlockingReader : engine::Behaviour {
+    std::string fileUrl, httpUrl, fileText, httpText;
+    int frames = 0;
+    void Update() override {
+        if (frames++ > 0) return;
+        auto a = WebRequest::Get(fileUrl);
+        a->SendBlocking();
+        fileText = a->text();
+        auto b = WebRequest::Get(httpUrl);
+        b->SendBlocking();
+        httpText = b->text();
+    }
+};
+}  // namespace
+
+TEST_F(WebRequestTest, BlockingFormWorksInsideAFrameCallback) {
+    engine::FrameLoop::Instance().Reset();
+    auto* go = engine::GameObject::Create("reader");
+    auto* r = go->AddComponent<BlockingReader>();
+    r->fileUrl = "file://" + (root_ / "a%20b.txt").string();
+    r->httpUrl = server_.BaseUrl() + "/sub/data.bin";
+    engine::FrameLoop::Instance().Step(0.125);
+    EXPECT_EQ(r->fileText, "spaced");
+    EXPECT_EQ(r->httpText, payload_);
+    engine::FrameLoop::Instance().Reset();
 }
