@@ -66,10 +66,12 @@ void resume_10k_routines_client(benchmark::State& state) {
     ScopedVirtualClock clock;
     FrameLoop::Instance().Reset();
     auto* host = GameObject::Create("Host")->AddComponent<Behaviour>();
-    int n = 0;
-    for (int i = 0; i < kBehaviours; ++i) host->StartCoroutine(Looping(&n));
+    // One counter each, as each baseline waiter has: a shared one would chain
+    // every resume on the same memory location.
+    std::vector<int> counts(kBehaviours);
+    for (int i = 0; i < kBehaviours; ++i) host->StartCoroutine(Looping(&counts[i]));
     for (auto _ : state) FrameLoop::Instance().Step(1.0 / 60);
-    benchmark::DoNotOptimize(n);
+    benchmark::DoNotOptimize(counts.data());
     FrameLoop::Instance().Reset();
 }
 

@@ -76,12 +76,10 @@ RoutineHandle Behaviour::StartCoroutine(Routine routine) {
         return {};
     }
     auto h = routine.Detach();
-    auto* core = new detail::RoutineCore();
+    auto* core = detail::RoutineCore::Adopt(h, h.promise());
     core->root = h;
-    core->leaf = h;
     core->host = this;
-    core->scheduled = true;
-    h.promise().core = core;
+    core->MarkScheduled();
     routines_.push_back(core);  // holds the creation reference
     RoutineHandle handle(core);
     core->Resume();

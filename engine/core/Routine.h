@@ -19,6 +19,7 @@
 // its pending wait is satisfied (next-frame, fixed and end-of-frame waits are
 // satisfied by the call itself) and answers whether it is still running.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -39,11 +40,30 @@ namespace detail {
 
 enum class WaitKind : uint8_t { None, NextFrame, Seconds, SecondsRealtime, FixedUpdate, EndOfFrame, Until, While };
 
+struct PromiseBase;
+
+// The state of one started (or hand-driven) routine chain. It normally lives
+// in front of the root frame, in the frame's own allocation, and outlives the
+// frame while handles or wait lists still refer to it.
 class RoutineCore {
 public:
+    enum Flag : uint8_t {
+        kDone = 1,
+        kStopped = 2,
+        kRunning = 4,      // inside Resume()
+        kScheduled = 8,    // started on a host; clear: driven by hand
+        kInNextFrame = 16, // holds a reference from the next-frame list
+        kEmbedded = 32,    // lives in front of a frame
+        kFrameAlive = 64,  // (embedded) that frame is not destroyed yet
+    };
+
+    // The core for a chain rooted at `h` (its frame's own when it has one),
+    // holding one reference; sets the promise's core and the leaf.
+    static RoutineCore* Adopt(std::coroutine_handle<> h, PromiseBase& promise);
+
     void AddRef() { ++refs_; }
     void Release() {
-        if (--refs_ == 0) delete this;
+        if (--refs_ == 0) Free();
     }
 
     // Resumes the innermost suspended routine of the chain.
@@ -51,32 +71,54 @@ public:
     // Hand-driven: whether the pending wait is satisfied now.
     bool Ready() const;
     void Stop();
-    bool finished() const { return done || stopped; }
+    bool finished() const { return flags_ & (kDone | kStopped); }
+    bool done() const { return flags_ & kDone; }
+    bool stopped() const { return flags_ & kStopped; }
+    bool scheduled() const { return flags_ & kScheduled; }
+    bool inNextFrameList() const { return flags_ & kInNextFrame; }
+    void MarkScheduled() { flags_ |= kScheduled; }
+    void MarkStopped() { flags_ |= kStopped; }
+    void MarkDone() {
+        flags_ |= kDone;
+        waitState_ = 0;
+    }
 
-    std::coroutine_handle<> root;  // owned when started on a host
-    std::coroutine_handle<> leaf;  // where to resume
+    // The pending wait and the frame or fixed-step number when it began,
+    // packed so that re-arming a next-frame wait is a single store.
+    static constexpr uint64_t PackWait(WaitKind kind, uint64_t mark) { return (mark << 8) | uint64_t(kind); }
+    WaitKind wait() const { return WaitKind(waitState_ & 0xff); }
+    uint64_t waitMark() const { return waitState_ >> 8; }
+    void SetWait(WaitKind kind, uint64_t mark) { waitState_ = PackWait(kind, mark); }
+    uint64_t waitState() const { return waitState_; }
+
     Behaviour* host = nullptr;
-    bool scheduled = false;  // false: driven by hand
-    bool done = false;
-    bool stopped = false;
-    bool running = false;
-    WaitKind wait = WaitKind::None;
+    std::coroutine_handle<> root;  // owned when started on a host
     double waitStart = 0;
     double waitFor = 0;
-    uint64_t waitMark = 0;  // frame or fixed-step number when the wait began
     const std::function<bool()>* condition = nullptr;
+    // Hot fields last, next to the frame that follows.
+    std::coroutine_handle<> leaf;  // where to resume
 
 private:
     friend class RoutineScheduler;
+    friend struct PromiseBase;
+    friend void AddNextFrameWait(RoutineCore* core);
+    friend void RunNextFrameWaits();
     void Finish();
-    int32_t refs_ = 1;
+    void Free();
+
+    uint64_t waitState_ = 0;
+    int32_t refs_ = 0;
+    uint8_t flags_ = 0;
 };
 
 // The frame number routines compare against, and the next-frame waits: kept
-// inline because resuming many routines every frame is the common case.
+// inline because resuming many routines every frame is the common case. The
+// list is resumed in place; a routine that waits for the next frame again
+// keeps its slot.
 inline int64_t g_routineFrame = 0;
 inline std::vector<RoutineCore*> g_nextFrameWaits;
-inline void SuspendNextFrame(RoutineCore* core, std::coroutine_handle<> h);
+void AddNextFrameWait(RoutineCore* core);
 
 // Frame-loop entry points.
 void RunRoutineFrameWaits();
@@ -89,23 +131,27 @@ void Suspend(RoutineCore* core, std::coroutine_handle<> h, WaitKind kind, double
 void LogRoutineException(RoutineCore* core, std::exception_ptr e);
 
 inline void SuspendNextFrame(RoutineCore* core, std::coroutine_handle<> h) {
-    if (!core) {
+    if (!core) [[unlikely]] {
         Suspend(core, h, WaitKind::NextFrame);
         return;
     }
-    core->leaf = h;
-    core->wait = WaitKind::NextFrame;
-    core->waitMark = uint64_t(g_routineFrame);
-    if (core->scheduled && !core->stopped) {
-        core->AddRef();
-        g_nextFrameWaits.push_back(core);
-    }
+    core->SetWait(WaitKind::NextFrame, uint64_t(g_routineFrame));
+    if (!core->inNextFrameList()) [[unlikely]]
+        AddNextFrameWait(core);
 }
 
 struct PromiseBase {
     RoutineCore* core = nullptr;
     std::coroutine_handle<> continuation;
     std::exception_ptr error;
+    bool framed = false;  // the frame's allocation carries a spare core in front
+
+    // Frames are allocated with room for a core in front of them.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
+    // The core in front of `frame`, when it was allocated by operator new
+    // above (an elided allocation has none).
+    RoutineCore* SpareCore(void* frame) const;
 
     struct FinalAwaiter {
         bool await_ready() const noexcept { return false; }
@@ -116,10 +162,7 @@ struct PromiseBase {
                 if (p.core) p.core->leaf = p.continuation;
                 return p.continuation;
             }
-            if (p.core) {
-                p.core->done = true;
-                p.core->wait = WaitKind::None;
-            }
+            if (p.core) p.core->MarkDone();
             return std::noop_coroutine();
         }
         void await_resume() const noexcept {}
@@ -131,10 +174,15 @@ struct PromiseBase {
         error = std::current_exception();
         LogRoutineException(core, error);
     }
+
+protected:
+    // Called by the promise's constructor with its own frame's address.
+    void BindFrame(void* frame) noexcept;
 };
 
 template <class T>
 struct Promise : PromiseBase {
+    Promise() noexcept { BindFrame(std::coroutine_handle<Promise>::from_promise(*this).address()); }
     std::optional<T> value;
     Task<T> get_return_object();
     template <class U>
@@ -145,6 +193,7 @@ struct Promise : PromiseBase {
 
 template <>
 struct Promise<void> : PromiseBase {
+    Promise() noexcept { BindFrame(std::coroutine_handle<Promise>::from_promise(*this).address()); }
     Task<void> get_return_object();
     void return_void() {}
 };
@@ -291,9 +340,7 @@ public:
         if (!h_) return false;
         if (!manual_) {
             if (h_.promise().core) throw std::logic_error("a started routine cannot be driven by hand");
-            manual_ = new detail::RoutineCore();
-            manual_->leaf = h_;
-            h_.promise().core = manual_;
+            manual_ = detail::RoutineCore::Adopt(h_, h_.promise());
         }
         if (manual_->finished()) return false;
         if (manual_->Ready()) manual_->Resume();
@@ -354,7 +401,7 @@ private:
         h_ = {};
         if (manual_) {
             manual_->leaf = {};
-            manual_->stopped = true;
+            manual_->MarkStopped();
             manual_->Release();
             manual_ = nullptr;
         }

@@ -18,6 +18,7 @@ ComponentRegistry::ComponentRegistry() {
 }
 
 bool ComponentRegistry::Register(ComponentType type) {
+    byInfo_.clear();
     if (type.name.empty()) {
         Log::Error("ComponentRegistry: a component type needs a name");
         return false;
@@ -51,6 +52,14 @@ const ComponentType* ComponentRegistry::Find(std::string_view name) const {
 const ComponentType* ComponentRegistry::Find(std::type_index type) const {
     auto it = byType_.find(type);
     return it == byType_.end() ? nullptr : it->second;
+}
+
+const ComponentType* ComponentRegistry::Find(const std::type_info& type) const {
+    auto it = byInfo_.find(&type);
+    if (it != byInfo_.end()) return it->second;
+    const ComponentType* t = Find(std::type_index(type));
+    byInfo_.emplace(&type, t);
+    return t;
 }
 
 std::vector<std::string> ComponentRegistry::Names() const {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -27,9 +28,11 @@
 namespace engine {
 
 struct ComponentType {
+    ComponentType(std::string name_, std::type_index type_) : name(std::move(name_)), type(type_) {}
     std::string name;
     std::type_index type;
     bool isTransform = false;
+    bool isBehaviour = false;
     // Adds a component of this type to `go` (null when the object refuses it); unused for transform kinds.
     std::function<Component*(GameObject* go)> create;
     // A fresh transform of this kind, for GameObject::Create; unused for other components.
@@ -49,7 +52,8 @@ public:
 
     const ComponentType* Find(std::string_view name) const;
     const ComponentType* Find(std::type_index type) const;
-    const ComponentType* Find(const Component& c) const { return Find(std::type_index(typeid(c))); }
+    const ComponentType* Find(const std::type_info& type) const;
+    const ComponentType* Find(const Component& c) const { return Find(typeid(c)); }
     std::vector<std::string> Names() const;
 
 private:
@@ -57,6 +61,8 @@ private:
     std::vector<std::unique_ptr<ComponentType>> types_;
     std::unordered_map<std::string, ComponentType*> byName_;
     std::unordered_map<std::type_index, ComponentType*> byType_;
+    // Copies look types up per component: by type_info address first (hashing a type_index hashes its name).
+    mutable std::unordered_map<const std::type_info*, const ComponentType*> byInfo_;
 };
 
 template <class T>
@@ -69,6 +75,7 @@ bool RegisterComponent(std::string name, FieldReadFn<T> reader = {}, FieldWriteF
     static_assert(std::is_base_of_v<Component, T> && !std::is_base_of_v<Transform, T>,
                   "RegisterComponent takes components; transforms use RegisterTransformKind");
     ComponentType t{std::move(name), std::type_index(typeid(T))};
+    t.isBehaviour = std::is_base_of_v<Behaviour, T>;
     t.create = [](GameObject* go) -> Component* { return go->AddComponent<T>(); };
     if (reader) t.read = [reader](Component& c, const FieldReader& f) { reader(static_cast<T&>(c), f); };
     if (writer) t.write = [writer](const Component& c, FieldWriter& f) { writer(static_cast<const T&>(c), f); };

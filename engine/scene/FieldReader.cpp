@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/FieldBag.h"
 #include "engine/scene/TemplateError.h"
 
 namespace engine {
@@ -16,14 +17,18 @@ FieldReader::FieldReader(const json* fields, const ReferenceResolver& refs, std:
     : fields_(fields && fields->is_object() ? fields : nullptr), refs_(refs), where_(std::move(where)) {}
 
 void FieldReader::Fail(std::string_view key, std::string_view message) const {
-    throw TemplateError(where_ + ": field '" + std::string(key) + "': " + std::string(message));
+    std::string text = "field '" + std::string(key) + "': " + std::string(message);
+    throw TemplateError(where_.empty() ? text : where_ + ": " + text);
 }
 
 void FieldReader::FailRefType(std::string_view key, const char* wanted, const char* found) const {
     Fail(key, std::string("the reference names a ") + found + ", not a " + wanted);
 }
 
+FieldReader::FieldReader(const FieldBag* bag, const ReferenceResolver& refs) : bag_(bag), refs_(refs) {}
+
 const json* FieldReader::Raw(std::string_view key) const {
+    if (bag_) return bag_->Find(key);
     if (!fields_) return nullptr;
     auto it = fields_->find(key);
     return it == fields_->end() ? nullptr : &*it;

@@ -29,6 +29,8 @@
 
 namespace engine {
 
+struct FieldBag;
+
 // Turns a serialised reference into the object it names (a file's local ids, or a copy's remap table).
 class ReferenceResolver {
 public:
@@ -41,6 +43,8 @@ class FieldReader {
 public:
     // `fields` may be null (no fields). `where` prefixes error messages.
     FieldReader(const nlohmann::json* fields, const ReferenceResolver& refs, std::string where);
+    // From a bag (copies).
+    FieldReader(const FieldBag* bag, const ReferenceResolver& refs);
 
     bool Has(std::string_view key) const;
     // The raw value, or null when absent (for field kinds of a component's own).
@@ -106,7 +110,8 @@ private:
     std::vector<Object*> ReadRefList(std::string_view key, bool& present) const;
     [[noreturn]] void FailRefType(std::string_view key, const char* wanted, const char* found) const;
 
-    const nlohmann::json* fields_;
+    const nlohmann::json* fields_ = nullptr;
+    const FieldBag* bag_ = nullptr;
     const ReferenceResolver& refs_;
     std::string where_;
 };

@@ -2,15 +2,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/FieldBag.h"
+
 namespace engine {
 
 using nlohmann::json;
 
-FieldWriter::FieldWriter(json& fields, ReferenceEncoder& refs) : fields_(fields), refs_(refs) {
-    if (!fields_.is_object()) fields_ = json::object();
+FieldWriter::FieldWriter(json& fields, ReferenceEncoder& refs) : fields_(&fields), refs_(refs) {
+    if (!fields_->is_object()) *fields_ = json::object();
 }
 
-json& FieldWriter::Raw(std::string_view key) { return fields_[std::string(key)]; }
+FieldWriter::FieldWriter(FieldBag* bag, ReferenceEncoder& refs) : bag_(bag), refs_(refs) {}
+
+json& FieldWriter::Raw(std::string_view key) {
+    if (bag_) return bag_->Add(key);
+    return (*fields_)[std::string(key)];
+}
 
 void FieldWriter::Write(std::string_view key, bool v) { Raw(key) = v; }
 void FieldWriter::Write(std::string_view key, int32_t v) { Raw(key) = v; }

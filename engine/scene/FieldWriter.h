@@ -22,6 +22,8 @@
 
 namespace engine {
 
+struct FieldBag;
+
 class ReferenceEncoder {
 public:
     virtual ~ReferenceEncoder() = default;
@@ -33,6 +35,8 @@ class FieldWriter {
 public:
     // `fields` is the JSON object the fields go into.
     FieldWriter(nlohmann::json& fields, ReferenceEncoder& refs);
+    // Into a bag (copies).
+    FieldWriter(FieldBag* bag, ReferenceEncoder& refs);
 
     void Write(std::string_view key, bool v);
     void Write(std::string_view key, int32_t v);
@@ -79,7 +83,8 @@ private:
     void WriteRef(std::string_view key, const Object* target);
     void WriteRefList(std::string_view key, const std::vector<const Object*>& list);
 
-    nlohmann::json& fields_;
+    nlohmann::json* fields_ = nullptr;
+    FieldBag* bag_ = nullptr;
     ReferenceEncoder& refs_;
 };
 

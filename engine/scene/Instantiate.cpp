@@ -1,7 +1,9 @@
 #include "engine/scene/Instantiate.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <typeinfo>
-#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +13,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/FieldBag.h"
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/FieldWriter.h"
 #include "engine/scene/TemplateError.h"
@@ -41,7 +44,8 @@ public:
             for (Component* c : comps[i]) slots_.push_back(c);
         }
         index_.reserve(slots_.size());
-        for (size_t i = 0; i < slots_.size(); ++i) index_.emplace(slots_[i], int64_t(i));
+        for (size_t i = 0; i < slots_.size(); ++i) index_.push_back({slots_[i], int64_t(i)});
+        std::sort(index_.begin(), index_.end());
         copies_.assign(slots_.size(), nullptr);
 
         const ComponentRegistry& registry = ComponentRegistry::Instance();
@@ -66,7 +70,7 @@ public:
                     Place(o, c, parent, worldPositionStays, position, rotation);
                 } else {
                     const GameObject* op = o->parentObject();
-                    ct->SetParent(static_cast<GameObject*>(copies_[index_.at(op)])->transform(), false);
+                    ct->SetParent(static_cast<GameObject*>(copies_[size_t(SlotOf(op))])->transform(), false);
                     ct->SetLocalPosition(ot->localPosition());
                     ct->SetLocalRotation(ot->localRotation());
                     ct->SetLocalScale(ot->localScale());
@@ -76,6 +80,7 @@ public:
                 c->SetTag(o->tag());
                 copies_[objectSlot[i]] = c;
                 copies_[objectSlot[i] + 1] = ct;
+                if (kind && kind->read && kind->write) pairs_.push_back({ot, ct, kind});
             }
             // Components first, fields after: a field may name any component of the copy.
             for (size_t i = 0; i < tree.size(); ++i) {
@@ -84,9 +89,11 @@ public:
                     Component* oc = comps[i][k];
                     if (oc == tree[i]->transform()) continue;
                     Component* cc = nullptr;
-                    if (const ComponentType* type = registry.Find(*oc); type && type->create) {
+                    const ComponentType* type = registry.Find(*oc);
+                    if (type && type->create) {
                         cc = type->create(c);
                     } else {
+                        type = nullptr;
                         cc = oc->CloneInto(c);
                         if (!cc)
                             Log::Error(std::string("Instantiate: the component type ") + typeid(*oc).name() +
@@ -94,23 +101,26 @@ public:
                                        oc);
                     }
                     copies_[objectSlot[i] + 1 + k] = cc;
+                    if (cc) pairs_.push_back({oc, cc, type});
                 }
             }
-            for (size_t s = 0; s < slots_.size(); ++s) {
-                auto* oc = dynamic_cast<Component*>(slots_[s]);
-                auto* cc = static_cast<Component*>(copies_[s]);
-                if (!oc || !cc) continue;
-                if (const ComponentType* type = registry.Find(*oc); type && type->read && type->write) {
-                    json fields = json::object();
-                    FieldWriter writer(fields, *this);
-                    type->write(*oc, writer);
-                    FieldReader reader(&fields, *this, {});
-                    type->read(*cc, reader);
+            FieldBag bag;
+            for (const Pair& p : pairs_) {
+                if (p.type && p.type->read && p.type->write) {
+                    bag.Clear();
+                    FieldWriter writer(&bag, *this);
+                    p.type->write(*p.original, writer);
+                    FieldReader reader(&bag, *this);
+                    p.type->read(*p.copy, reader);
                 }
-                if (auto* ob = dynamic_cast<Behaviour*>(oc))
-                    if (auto* cb = dynamic_cast<Behaviour*>(cc)) cb->SetEnabled(ob->enabled());
-                if (oc == wanted) wantedCopy = cc;
+                if (p.type ? p.type->isBehaviour : dynamic_cast<const Behaviour*>(p.original) != nullptr) {
+                    auto* ob = static_cast<const Behaviour*>(p.original);
+                    if (auto* cb = dynamic_cast<Behaviour*>(p.copy); cb && cb->enabled() != ob->enabled())
+                        cb->SetEnabled(ob->enabled());
+                }
+                if (p.original == wanted) wantedCopy = p.copy;
             }
+            if (wanted && wanted == original->transform()) wantedCopy = static_cast<Component*>(copies_[1]);
         } catch (...) {
             if (GameObject* g = root.Get()) Object::DestroyImmediate(g);
             Log::Exception(std::current_exception(), original);
@@ -126,9 +136,8 @@ public:
             out = nullptr;
             return;
         }
-        auto it = index_.find(target);
-        if (it != index_.end()) {
-            out = it->second;
+        if (int64_t slot = SlotOf(target); slot >= 0) {
+            out = slot;
             return;
         }
         outside_.emplace_back(const_cast<Object*>(target));
@@ -149,6 +158,11 @@ public:
     }
 
 private:
+    int64_t SlotOf(const Object* o) const {
+        auto it = std::lower_bound(index_.begin(), index_.end(), std::pair<const Object*, int64_t>(o, INT64_MIN));
+        return it != index_.end() && it->first == o ? it->second : -1;
+    }
+
     static void Place(const GameObject* o, GameObject* c, Transform* parent, bool worldPositionStays,
                       const Vector3* position, const Quaternion* rotation) {
         const Transform* ot = o->transform();
@@ -165,9 +179,15 @@ private:
         }
     }
 
+    struct Pair {
+        const Component* original;
+        Component* copy;
+        const ComponentType* type;  // null: copied by CloneInto
+    };
+    std::vector<Pair> pairs_;
     std::vector<Object*> slots_;
     std::vector<Object*> copies_;
-    std::unordered_map<const Object*, int64_t> index_;
+    std::vector<std::pair<const Object*, int64_t>> index_;  // sorted by address
     std::vector<Ref<Object>> outside_;
 };
 

@@ -311,12 +311,14 @@ GameObject* TemplateReader::BuildTemplate(const json& document, Transform* holde
     return go;
 }
 
-std::vector<GameObject*> TemplateReader::BuildScene(const json& document, Scene* scene) {
+std::vector<GameObject*> TemplateReader::BuildScene(
+    const json& document, Scene* scene, const std::function<void(const std::vector<GameObject*>&)>& beforeActivation) {
     auto roots = document.find("roots");
     if (roots == document.end() || !roots->is_array()) throw TemplateError("the scene has no \"roots\" list");
     Builder b(scene, nullptr);
     for (const json& r : *roots) b.Root(r, {});
     b.ReadFields();
+    if (beforeActivation) beforeActivation(b.roots());
     b.Activate();
     return b.roots();
 }

@@ -27,12 +27,14 @@
 //   }
 //
 // Field values are in the forms of FieldReader.h; a reference is null or {"ref": <id>} naming an object (for
-// Ref<GameObject>), a transform or a component of the same document. Unknown keys are ignored. Limits: 64 MiB,
+// Ref<GameObject>), a transform or a component of the same document; references to assets outside the document
+// have no form yet (a component that needs one reads a name and loads it). Unknown keys are ignored. Limits: 64 MiB,
 // JSON nesting 512, object nesting kMaxObjectDepth, kMaxObjects objects.
 //
 // Errors: every function here throws TemplateError (see TemplateError.h); nothing is left behind by a failed
 // build. Callers that answer null instead (bundles, scene loads) log the error's text.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,9 +64,12 @@ public:
     // Builds a template's tree under `holder`, which must be inactive: no creation callback runs. `defaultName`
     // names a root that has no "name". Answers the root.
     static GameObject* BuildTemplate(const nlohmann::json& document, Transform* holder, std::string_view defaultName);
-    // Builds a scene's roots into `scene` and then activates them in order, so that the creation callbacks of
-    // active objects run in tree order. Answers the roots.
-    static std::vector<GameObject*> BuildScene(const nlohmann::json& document, Scene* scene);
+    // Builds a scene's roots inactive into `scene` (null: the active scene), calls `beforeActivation` with them,
+    // then gives each root its own active flag in order, so that the creation callbacks of active objects run in
+    // tree order. Answers the roots.
+    static std::vector<GameObject*> BuildScene(
+        const nlohmann::json& document, Scene* scene,
+        const std::function<void(const std::vector<GameObject*>& roots)>& beforeActivation = {});
 };
 
 }  // namespace engine

@@ -73,7 +73,7 @@ TEST_F(ConnectorTest, ThirdAttemptConnectsOnAFreshSocket) {
     EXPECT_TRUE(connector.Connected());
     EXPECT_TRUE(t->Connected());
     EXPECT_EQ(server.RefusedCount(), 2u);
-    EXPECT_EQ(server.ConnectionCount(), 1u);
+    EXPECT_TRUE(frames.Until([&] { return server.ConnectionCount() == 1; }));
     // Each failed attempt waits out its 2 s window, then the next wait: 1 s, 2 s.
     EXPECT_EQ(attempts, (std::vector<double>{0, 3, 7}));
     auto close = t->CloseAsync();

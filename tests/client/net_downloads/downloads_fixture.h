@@ -98,7 +98,7 @@ protected:
     // until the attempt answers: a transfer that works is never timed out by
     // virtual time racing ahead of real I/O.
     DriveResult Drive(const std::function<bool()>& update, const std::function<bool()>& transferring, double dt,
-                      int frames) {
+                      int frames, const std::function<bool()>& settled = nullptr) {
         bool was = false;
         for (int i = 0; i < frames; ++i) {
             engine::FrameLoop::Instance().Step(dt);
@@ -116,6 +116,8 @@ protected:
                     },
                     0.3);
                 if (done) return DriveResult::Done;
+                // Let the attempt's worker finish what real I/O it still does.
+                if (settled) engine::FrameLoop::Instance().StepUntil(settled, 5);
             }
             was = transferring();
         }

@@ -135,12 +135,10 @@ TEST_F(ResumableTest, AChunkedBodyWithoutLengthNeverCompletes) {
     server.SetFault("/cdn1/pack.quorl3d", {HttpFault::Kind::Chunked});
     HttpWebRequestDownloaderUpdate d({Base("cdn1")}, false, 0, 0);
     d.Download("pack.quorl3d", false, save, 1);
-    bool done = false;
-    for (int i = 0; i < 400 && !done; ++i) {
-        engine::FrameLoop::Instance().Step(0.25);
-        done = d.Update();
-    }
-    ASSERT_TRUE(done);
+    ASSERT_EQ(Drive([&] { return d.Update(); },
+                    [&] { return d.nowState() == KrelGame::Network::DownloaderState::Download; }, 0.25, 400,
+                    [&] { return !MultiThreadDownloadMgr::IsExistDownload("pack.quorl3d"); }),
+              DriveResult::Done);
     EXPECT_EQ(d.error(), "HttpDownloader timeout");
     EXPECT_FALSE(d.CheckIsExistTryDownloadTimes());
     EXPECT_FALSE(fs::exists(save));

@@ -33,7 +33,8 @@ public:
     WsServer& operator=(const WsServer&) = delete;
 
     // Set before Start. OnAccept runs once the WebSocket handshake is done;
-    // OnClose runs once per accepted connection, whatever ended it.
+    // OnClose runs once per accepted connection, whatever ended it. What the
+    // callbacks touch must live until Stop() has returned.
     void OnAccept(std::function<void(ConnId)> fn);
     void OnBinary(std::function<void(ConnId, const std::vector<uint8_t>&)> fn);
     void OnText(std::function<void(ConnId, const std::string&)> fn);

@@ -1,0 +1,1 @@
+#include "client/actor/TimeLine/TimelineModule.h"

@@ -1,0 +1,1 @@
+#include "client/content/assetbundle/Load/AssetBundleExtManager.h"

@@ -1,0 +1,1 @@
+#include "client/net/netutil/DownloadManager.h"

@@ -1,0 +1,1 @@
+#include "client/platform/Audio/AudioManager.h"

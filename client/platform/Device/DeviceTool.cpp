@@ -1,0 +1,3 @@
+#include "client/platform/Device/DeviceTool.h"
+
+void DeviceTool::KeepResolution() {}

@@ -1,0 +1,6 @@
+#include "client/scene/Camera/CameraModule.h"
+
+CameraModule* CameraModule::Instance() {
+    static CameraModule instance;
+    return &instance;
+}

@@ -1,0 +1,1 @@
+#include "client/scene/SceneSchedulerNative.h"

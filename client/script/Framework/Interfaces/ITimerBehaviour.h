@@ -1,0 +1,7 @@
+#pragma once
+
+class ITimerBehaviour {
+public:
+    virtual ~ITimerBehaviour() = default;
+    virtual void TimerUpdate() = 0;
+};
