@@ -1,8 +1,13 @@
 #include "client/startup/ClientMain.h"
 
+#include "engine/scene/Prototype.h"
+
 namespace KrelGame {
 
-// The first scene is empty for now; the start-up controller hooks in here.
-void ClientMain() {}
+void ClientMain() {
+    // Object templates in bundles and built-in resources load as live prototypes.
+    engine::Prototype::InstallAssetReader();
+    // The first scene is empty for now; the start-up controller hooks in here.
+}
 
 }  // namespace KrelGame

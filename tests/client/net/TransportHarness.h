@@ -1,4 +1,5 @@
 #pragma once
+#include "tests/support/TestPaths.h"
 // Frames for transport tests without a scene: each frame runs the main-thread
 // queue, then resumes the routine under test, as the frame loop does. Virtual
 // time moves only when a frame is given a dt; waits for real I/O step frames
@@ -56,12 +57,7 @@ private:
 };
 
 // The folder of the committed test certificates.
-inline std::string CertDir() {
-    const char* data = std::getenv("KREL_TEST_DATA");
-    std::filesystem::path dir = data ? std::filesystem::path(data).parent_path() / "certs"
-                                     : std::filesystem::path(__FILE__).parent_path() / "certs";
-    return dir.string();
-}
+inline std::string CertDir() { return krel::test::TestData("client/net/certs"); }
 
 // A port on 127.0.0.1 that refuses connections while this lives: bound, never listening.
 class DeadPort {
