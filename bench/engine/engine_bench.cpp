@@ -1,6 +1,7 @@
 // The frame loop, routines and Refs against plain loops over the same objects.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -62,41 +63,88 @@ Routine Looping(int* n) {
     }
 }
 
-void resume_10k_routines_client(benchmark::State& state) {
-    ScopedVirtualClock clock;
-    FrameLoop::Instance().Reset();
-    auto* host = GameObject::Create("Host")->AddComponent<Behaviour>();
-    // One counter each, as each baseline waiter has: a shared one would chain
-    // every resume on the same memory location.
-    std::vector<int> counts(kBehaviours);
-    for (int i = 0; i < kBehaviours; ++i) host->StartCoroutine(Looping(&counts[i]));
-    for (auto _ : state) FrameLoop::Instance().Step(1.0 / 60);
-    benchmark::DoNotOptimize(counts.data());
-    FrameLoop::Instance().Reset();
-}
-
-struct Waiter {
+// Looping() written by hand: a state machine holding what the routine's frame
+// holds (its resume point and its counter pointer), resumed by a virtual call
+// that queues it for the next frame the way the routine's wait does.
+class Waiter {
+public:
+    explicit Waiter(int* counter) : n_(counter) {}
     virtual ~Waiter() = default;
     virtual void Resume(std::vector<Waiter*>& next) {
-        ++count;
-        next.push_back(this);
+        switch (point_) {
+            case kStart:
+            case kAfterWait:
+                ++*n_;
+                point_ = kAfterWait;
+                next.push_back(this);
+                break;
+        }
     }
-    int count = 0;
+
+private:
+    enum Point : int32_t { kStart, kAfterWait };
+    Point point_ = kStart;
+    int* n_;
 };
 
-void resume_10k_routines_baseline(benchmark::State& state) {
-    std::vector<std::unique_ptr<Waiter>> owned;
-    std::vector<Waiter*> waiting, next;
-    for (int i = 0; i < kBehaviours; ++i) {
-        owned.push_back(std::make_unique<Waiter>());
-        waiting.push_back(owned.back().get());
-    }
-    for (auto _ : state) {
+// Both sides of resume_10k_routines run over one set of objects, built once
+// per process and shared, so that they see the same heap history. Each
+// routine is started right before its hand-written replacement is allocated,
+// so every frame sits next to its replacement and both are spread over the
+// heap alike: neither side gets a contiguous block the other lacks. The
+// vectors of the baseline are reserved up front; the engine's own lists grow
+// in between as they would in a game, and both sides live among them. A
+// reset of the loop by another benchmark rebuilds both sides.
+struct Resumers {
+    Resumers() { Build(); }
+    void Build() {
+        FrameLoop::Instance().Reset();
+        Time::SetFixedDeltaTime(1.0f);  // frames of 1/60 s run no fixed step
+        waiters.clear();
+        waiting.clear();
         next.clear();
-        for (Waiter* w : waiting) w->Resume(next);
-        waiting.swap(next);
+        routineCounts.assign(kBehaviours, 0);
+        waiterCounts.assign(kBehaviours, 0);
+        waiters.reserve(kBehaviours);
+        waiting.reserve(kBehaviours);
+        next.reserve(kBehaviours);
+        auto* host = GameObject::Create("Host")->AddComponent<Behaviour>();
+        for (int i = 0; i < kBehaviours; ++i) {
+            host->StartCoroutine(Looping(&routineCounts[i]));
+            waiters.push_back(std::make_unique<Waiter>(&waiterCounts[i]));
+            waiting.push_back(waiters.back().get());
+        }
+        generation = FrameLoop::Instance().resetGeneration();
+    }
+    static Resumers& Get() {
+        static Resumers* r = new Resumers();  // the routines live on in the loop
+        if (r->generation != FrameLoop::Instance().resetGeneration()) r->Build();
+        return *r;
+    }
+    // One counter each on both sides: a shared one would chain every step
+    // on the same memory location.
+    std::vector<int> routineCounts, waiterCounts;
+    std::vector<std::unique_ptr<Waiter>> waiters;
+    std::vector<Waiter*> waiting, next;
+    uint64_t generation = 0;
+};
+
+void resume_10k_routines_client(benchmark::State& state) {
+    ScopedVirtualClock clock;
+    Resumers& r = Resumers::Get();
+    for (auto _ : state) FrameLoop::Instance().Step(1.0 / 60);
+    benchmark::DoNotOptimize(r.routineCounts.data());
+}
+
+void resume_10k_routines_baseline(benchmark::State& state) {
+    Resumers& r = Resumers::Get();
+    for (auto _ : state) {
+        r.next.clear();
+        for (Waiter* w : r.waiting) w->Resume(r.next);
+        r.waiting.swap(r.next);
         benchmark::ClobberMemory();
     }
+    benchmark::DoNotOptimize(r.waiterCounts.data());
 }
 
 class Counted : public Object {

@@ -174,4 +174,5 @@ void Baseline(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Baseline)->Name("net_echo_100k/baseline")->UseRealTime()->Unit(benchmark::kMillisecond);
+// As many exchanges per repetition as the client side.
+BENCHMARK(Baseline)->Name("net_echo_100k/baseline")->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -109,5 +109,7 @@ void Client(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Client)->Name("net_echo_100k/client")->UseRealTime()->Unit(benchmark::kMillisecond);
+// Three exchanges per repetition: loopback TCP sometimes coalesces the small
+// writes and runs several times faster, which one exchange alone would make noisy.
+BENCHMARK(Client)->Name("net_echo_100k/client")->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

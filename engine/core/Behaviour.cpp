@@ -77,8 +77,8 @@ RoutineHandle Behaviour::StartCoroutine(Routine routine) {
     }
     auto h = routine.Detach();
     auto* core = detail::RoutineCore::Adopt(h, h.promise());
-    core->root = h;
-    core->host = this;
+    core->cold().root = h;
+    core->cold().host = this;
     core->MarkScheduled();
     routines_.push_back(core);  // holds the creation reference
     RoutineHandle handle(core);
@@ -88,7 +88,7 @@ RoutineHandle Behaviour::StartCoroutine(Routine routine) {
 
 void Behaviour::StopCoroutine(const RoutineHandle& handle) {
     detail::RoutineCore* core = handle.core();
-    if (!core || core->host != this) return;
+    if (!core || core->host() != this) return;
     core->Stop();
 }
 

@@ -1,6 +1,8 @@
 #include "engine/core/Routine.h"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -13,11 +15,16 @@ namespace engine {
 namespace detail {
 
 namespace {
+// A next-frame wait carries the frame to resume next to its core, so that
+// the two loads do not wait on each other.
+struct NextFrameWait {
+    RoutineCore* core;
+    std::coroutine_handle<> leaf;
+};
+std::vector<NextFrameWait> g_nextFrameWaits;
 // Where this frame's own next-frame waits begin in the list (see AddNextFrameWait).
 int64_t g_nextFreshFrame = -1;
 size_t g_nextFresh = 0;
-// The routine the next-frame list is resuming: it counts as running.
-RoutineCore* g_resuming = nullptr;
 }  // namespace
 
 void RunNextFrameWaits();
@@ -81,10 +88,12 @@ public:
         const double ut = FrameUnscaledTime();
         RunNextFrameWaits();
         Process(seconds_, [&](RoutineCore* c) {
-            return (int64_t(c->waitMark()) < frame && t - c->waitStart >= c->waitFor) ? 1 : 0;
+            const RoutineCold& w = c->cold();
+            return (int64_t(c->waitMark()) < frame && t - w.waitStart >= w.waitFor) ? 1 : 0;
         });
         Process(realtime_, [&](RoutineCore* c) {
-            return (int64_t(c->waitMark()) < frame && ut - c->waitStart >= c->waitFor) ? 1 : 0;
+            const RoutineCold& w = c->cold();
+            return (int64_t(c->waitMark()) < frame && ut - w.waitStart >= w.waitFor) ? 1 : 0;
         });
         Process(conditions_, [&](RoutineCore* c) {
             if (int64_t(c->waitMark()) >= frame) return 0;
@@ -104,9 +113,10 @@ public:
 
     // 1 ready, 0 not yet, -1 the condition threw (the routine ends).
     static int TestCondition(RoutineCore* c) {
-        if (!c->condition || !*c->condition) return 1;
+        const std::function<bool()>* condition = c->cold().condition;
+        if (!condition || !*condition) return 1;
         try {
-            bool v = (*c->condition)();
+            bool v = (*condition)();
             return (c->wait() == WaitKind::Until ? v : !v) ? 1 : 0;
         } catch (...) {
             LogRoutineException(c, std::current_exception());
@@ -119,10 +129,10 @@ public:
 
     void Reset() {
         {
-            std::vector<RoutineCore*> copy;
+            std::vector<NextFrameWait> copy;
             copy.swap(g_nextFrameWaits);
-            for (auto* c : copy) c->flags_ &= uint8_t(~RoutineCore::kInNextFrame);
-            for (auto* c : copy) c->Release();
+            for (auto& w : copy) w.core->flags_ &= uint8_t(~RoutineCore::kInNextFrame);
+            for (auto& w : copy) w.core->Release();
             g_nextFreshFrame = -1;
             g_nextFresh = 0;
         }
@@ -143,7 +153,7 @@ private:
 void RoutineCore::Resume() {
     if (finished() || !leaf) return;
     flags_ |= kRunning;
-    waitState_ = 0;
+    cold_->waitState = 0;
     {
         CallbackScope scope;
         leaf.resume();  // exceptions stop inside the promise
@@ -154,8 +164,8 @@ void RoutineCore::Resume() {
 
 bool RoutineCore::Ready() const {
     switch (wait()) {
-        case WaitKind::Seconds: return FrameTime() - waitStart >= waitFor;
-        case WaitKind::SecondsRealtime: return FrameUnscaledTime() - waitStart >= waitFor;
+        case WaitKind::Seconds: return FrameTime() - cold_->waitStart >= cold_->waitFor;
+        case WaitKind::SecondsRealtime: return FrameUnscaledTime() - cold_->waitStart >= cold_->waitFor;
         case WaitKind::Until:
         case WaitKind::While: return RoutineScheduler::TestCondition(const_cast<RoutineCore*>(this)) > 0;
         default: return true;
@@ -165,20 +175,22 @@ bool RoutineCore::Ready() const {
 void RoutineCore::Stop() {
     if (finished()) return;
     flags_ |= kStopped;
-    if (!(flags_ & kRunning) && this != g_resuming) Finish();
+    if (!(flags_ & kRunning) && this != g_nextFrameResuming) Finish();
 }
 
 void RoutineCore::Finish() {
-    condition = nullptr;
-    waitState_ = 0;
-    if (root) {
-        auto r = root;
-        root = {};
+    if (!cold_) return;  // never adopted
+    RoutineCold& c = *cold_;
+    c.condition = nullptr;
+    c.waitState = 0;
+    if (c.root) {
+        auto r = c.root;
+        c.root = {};
         leaf = {};
         r.destroy();
     }
-    if (Behaviour* h = host) {
-        host = nullptr;
+    if (Behaviour* h = c.host) {
+        c.host = nullptr;
         auto& list = h->routines_;
         auto it = std::find(list.begin(), list.end(), this);
         if (it != list.end()) {
@@ -189,60 +201,115 @@ void RoutineCore::Finish() {
 }
 
 namespace {
-// Room in front of each frame for its spare core, keeping the frame aligned.
-constexpr std::size_t kCoreRoom =
-    (sizeof(RoutineCore) + __STDCPP_DEFAULT_NEW_ALIGNMENT__ - 1) / __STDCPP_DEFAULT_NEW_ALIGNMENT__ *
-    __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+// Cold parts come from a pool so that they do not sit between frames on the
+// heap. Frames may be made and freed on any thread.
+class ColdPool {
+public:
+    static ColdPool& Instance() {
+        static ColdPool* p = new ColdPool();  // frames may outlive static destruction
+        return *p;
+    }
+    RoutineCold* Take() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!free_) Grow();
+        RoutineCold* c = free_;
+        free_ = c->nextFree;
+        *c = RoutineCold{};
+        return c;
+    }
+    void Give(RoutineCold* c) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        c->nextFree = free_;
+        free_ = c;
+    }
 
-RoutineCore* CoreInFrontOf(void* frame) {
-    return std::launder(reinterpret_cast<RoutineCore*>(static_cast<char*>(frame) - kCoreRoom));
+private:
+    void Grow() {
+        constexpr size_t kChunk = 256;
+        chunks_.push_back(std::make_unique<RoutineCold[]>(kChunk));
+        RoutineCold* chunk = chunks_.back().get();
+        for (size_t i = kChunk; i-- > 0;) {
+            chunk[i].nextFree = free_;
+            free_ = &chunk[i];
+        }
+    }
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<RoutineCold[]>> chunks_;
+    RoutineCold* free_ = nullptr;
+};
+
+// The core sits right behind the frame, where the frame's hot end already is.
+constexpr std::size_t kFrameUnit = alignof(RoutineCore);
+constexpr std::size_t kMaxFrameUnits = UINT16_MAX;
+
+constexpr std::size_t FrameRoom(std::size_t size) { return (size + kFrameUnit - 1) / kFrameUnit; }
+
+RoutineCore* CoreBehind(void* frame, std::size_t units) {
+    return std::launder(reinterpret_cast<RoutineCore*>(static_cast<char*>(frame) + units * kFrameUnit));
 }
 
 // The frame operator new allocated last on this thread, until its promise
 // claims it: an elided frame's promise finds no match and gets no core.
 thread_local void* t_unclaimedFrame = nullptr;
+thread_local RoutineCore* t_unclaimedCore = nullptr;
 }  // namespace
 
 void RoutineCore::Free() {
+    if (cold_) {
+        ColdPool::Instance().Give(cold_);
+        cold_ = nullptr;
+    }
     if (!(flags_ & kEmbedded)) {
         delete this;
         return;
     }
     if (flags_ & kFrameAlive) return;  // freed with its frame
+    void* block = reinterpret_cast<char*>(this) - std::size_t(frameUnits_) * kFrameUnit;
     this->~RoutineCore();
-    ::operator delete(static_cast<void*>(this));
+    ::operator delete(block);
 }
 
 RoutineCore* RoutineCore::Adopt(std::coroutine_handle<> h, PromiseBase& promise) {
-    RoutineCore* core = promise.SpareCore(h.address());
-    if (!core) core = new RoutineCore();
+    RoutineCore* core = promise.core;
+    if (!core || core->adopted()) core = new RoutineCore();  // elided, or already another chain's
     core->refs_ = 1;
+    core->flags_ |= kAdopted;
     core->leaf = h;
+    core->cold_ = ColdPool::Instance().Take();
     promise.core = core;
     return core;
 }
 
 void* PromiseBase::operator new(std::size_t size) {
-    void* block = ::operator new(kCoreRoom + size);
-    auto* core = new (block) RoutineCore();
+    const std::size_t units = FrameRoom(size);
+    if (units > kMaxFrameUnits) {
+        t_unclaimedFrame = nullptr;
+        return ::operator new(size);  // no spare core: Adopt makes one
+    }
+    void* frame = ::operator new(units * kFrameUnit + sizeof(RoutineCore));
+    auto* core = new (CoreBehind(frame, units)) RoutineCore();
     core->flags_ = RoutineCore::kEmbedded | RoutineCore::kFrameAlive;
-    void* frame = static_cast<char*>(block) + kCoreRoom;
+    core->frameUnits_ = uint16_t(units);
     t_unclaimedFrame = frame;
+    t_unclaimedCore = core;
     return frame;
 }
 
-void PromiseBase::operator delete(void* frame, std::size_t) noexcept {
-    RoutineCore* core = CoreInFrontOf(frame);
+void PromiseBase::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t units = FrameRoom(size);
+    if (units > kMaxFrameUnits) {
+        ::operator delete(frame);
+        return;
+    }
+    RoutineCore* core = CoreBehind(frame, units);
     core->flags_ &= uint8_t(~RoutineCore::kFrameAlive);
     if (core->refs_ == 0) core->Free();  // else the last reference frees it
 }
 
 void PromiseBase::BindFrame(void* frame) noexcept {
-    framed = t_unclaimedFrame == frame;
+    core = t_unclaimedFrame == frame ? t_unclaimedCore : nullptr;
     t_unclaimedFrame = nullptr;
 }
-
-RoutineCore* PromiseBase::SpareCore(void* frame) const { return framed ? CoreInFrontOf(frame) : nullptr; }
 
 void AddNextFrameWait(RoutineCore* core) {
     if (core->inNextFrameList() || !core->scheduled() || core->stopped()) return;
@@ -254,7 +321,17 @@ void AddNextFrameWait(RoutineCore* core) {
     }
     core->flags_ |= RoutineCore::kInNextFrame;
     core->AddRef();
-    g_nextFrameWaits.push_back(core);
+    g_nextFrameWaits.push_back({core, core->leaf});
+}
+
+void SuspendNextFrameSlow(RoutineCore* core, std::coroutine_handle<> h) {
+    if (!core) {
+        Suspend(core, h, WaitKind::NextFrame);
+        return;
+    }
+    core->leaf = h;
+    core->SetWait(WaitKind::NextFrame, uint64_t(g_routineFrame));
+    AddNextFrameWait(core);
 }
 
 // Resumes the next-frame waits in place: a routine that waits for the next
@@ -268,26 +345,27 @@ void RunNextFrameWaits() {
     g_nextFreshFrame = frame;
     g_nextFresh = 0;
     if (n == 0) return;
-    const uint64_t rearmed = RoutineCore::PackWait(WaitKind::NextFrame, uint64_t(frame));
     CallbackScope scope;
     size_t kept = 0;
     for (size_t i = 0; i < n; ++i) {
-        RoutineCore* c = list[i];  // by index: resuming may append
+        const NextFrameWait w = list[i];  // by index: resuming may append
+        RoutineCore* c = w.core;
         if (!c->finished()) [[likely]] {
-            g_resuming = c;
-            c->leaf.resume();  // exceptions stop inside the promise
-            if (!c->finished() && c->waitState_ == rearmed) [[likely]] {
-                if (kept != i) list[kept] = c;
+            g_nextFrameResuming = c;
+            w.leaf.resume();  // exceptions stop inside the promise
+            if (!g_nextFrameResuming && !c->finished()) [[likely]] {
+                // A nested routine may be the one waiting now.
+                list[kept] = {c, c->leaf};
                 ++kept;
                 continue;
             }
-            g_resuming = nullptr;
+            // Ended, stopped from inside, or waiting for something else.
+            g_nextFrameResuming = nullptr;
             if (c->finished()) c->Finish();
         }
         c->flags_ &= uint8_t(~RoutineCore::kInNextFrame);
         c->Release();
     }
-    g_resuming = nullptr;
     if (kept != n) list.erase(list.begin() + ptrdiff_t(kept), list.begin() + ptrdiff_t(n));
 }
 
@@ -298,16 +376,18 @@ void Suspend(RoutineCore* core, std::coroutine_handle<> h, WaitKind kind, double
         return;
     }
     core->leaf = h;
-    core->waitFor = seconds;
-    core->condition = condition;
+    RoutineCold& cold = core->cold();
+    cold.waitFor = seconds;
+    cold.condition = condition;
     auto& sched = RoutineScheduler::Instance();
     core->SetWait(kind, kind == WaitKind::FixedUpdate ? sched.fixedSteps() : uint64_t(Time::frameCount()));
-    core->waitStart = kind == WaitKind::SecondsRealtime ? FrameUnscaledTime() : FrameTime();
+    cold.waitStart = kind == WaitKind::SecondsRealtime ? FrameUnscaledTime() : FrameTime();
     if (core->scheduled() && !core->stopped()) sched.Add(kind, core);
 }
 
 void LogRoutineException(RoutineCore* core, std::exception_ptr e) {
-    const LogContext* ctx = (core && core->host) ? static_cast<const LogContext*>(core->host) : nullptr;
+    Behaviour* host = core ? core->host() : nullptr;
+    const LogContext* ctx = host ? static_cast<const LogContext*>(host) : nullptr;
     Log::Exception(e, ctx);
 }
 

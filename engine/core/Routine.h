@@ -42,8 +42,21 @@ enum class WaitKind : uint8_t { None, NextFrame, Seconds, SecondsRealtime, Fixed
 
 struct PromiseBase;
 
+// What only starting, stopping and waits other than the next frame read: kept
+// out of line (pooled) so that the resume path touches the frame and the few
+// bytes of its core only.
+struct RoutineCold {
+    Behaviour* host = nullptr;
+    std::coroutine_handle<> root;  // owned when started on a host
+    const std::function<bool()>* condition = nullptr;
+    double waitStart = 0;
+    double waitFor = 0;
+    uint64_t waitState = 0;  // the pending wait and its frame or fixed-step mark
+    RoutineCold* nextFree = nullptr;
+};
+
 // The state of one started (or hand-driven) routine chain. It normally lives
-// in front of the root frame, in the frame's own allocation, and outlives the
+// right behind the root frame, in the frame's own allocation, and outlives the
 // frame while handles or wait lists still refer to it.
 class RoutineCore {
 public:
@@ -53,9 +66,14 @@ public:
         kRunning = 4,      // inside Resume()
         kScheduled = 8,    // started on a host; clear: driven by hand
         kInNextFrame = 16, // holds a reference from the next-frame list
-        kEmbedded = 32,    // lives in front of a frame
+        kEmbedded = 32,    // lives behind a frame
         kFrameAlive = 64,  // (embedded) that frame is not destroyed yet
+        kAdopted = 128,    // runs a chain (started or driven by hand)
     };
+
+    RoutineCore() = default;
+    RoutineCore(const RoutineCore&) = delete;
+    RoutineCore& operator=(const RoutineCore&) = delete;
 
     // The core for a chain rooted at `h` (its frame's own when it has one),
     // holding one reference; sets the promise's core and the leaf.
@@ -75,50 +93,52 @@ public:
     bool done() const { return flags_ & kDone; }
     bool stopped() const { return flags_ & kStopped; }
     bool scheduled() const { return flags_ & kScheduled; }
+    bool adopted() const { return flags_ & kAdopted; }
     bool inNextFrameList() const { return flags_ & kInNextFrame; }
     void MarkScheduled() { flags_ |= kScheduled; }
     void MarkStopped() { flags_ |= kStopped; }
     void MarkDone() {
         flags_ |= kDone;
-        waitState_ = 0;
+        if (cold_) cold_->waitState = 0;
     }
 
-    // The pending wait and the frame or fixed-step number when it began,
-    // packed so that re-arming a next-frame wait is a single store.
+    // The pending wait and the frame or fixed-step number when it began.
     static constexpr uint64_t PackWait(WaitKind kind, uint64_t mark) { return (mark << 8) | uint64_t(kind); }
-    WaitKind wait() const { return WaitKind(waitState_ & 0xff); }
-    uint64_t waitMark() const { return waitState_ >> 8; }
-    void SetWait(WaitKind kind, uint64_t mark) { waitState_ = PackWait(kind, mark); }
-    uint64_t waitState() const { return waitState_; }
+    WaitKind wait() const { return WaitKind(waitState() & 0xff); }
+    uint64_t waitMark() const { return waitState() >> 8; }
+    void SetWait(WaitKind kind, uint64_t mark) { cold_->waitState = PackWait(kind, mark); }
+    uint64_t waitState() const { return cold_ ? cold_->waitState : 0; }
 
-    Behaviour* host = nullptr;
-    std::coroutine_handle<> root;  // owned when started on a host
-    double waitStart = 0;
-    double waitFor = 0;
-    const std::function<bool()>* condition = nullptr;
-    // Hot fields last, next to the frame that follows.
+    Behaviour* host() const { return cold_ ? cold_->host : nullptr; }
+    // Set once adopted.
+    RoutineCold& cold() { return *cold_; }
+    const RoutineCold& cold() const { return *cold_; }
+
     std::coroutine_handle<> leaf;  // where to resume
 
 private:
     friend class RoutineScheduler;
     friend struct PromiseBase;
     friend void AddNextFrameWait(RoutineCore* core);
+    friend void SuspendNextFrameSlow(RoutineCore* core, std::coroutine_handle<> h);
     friend void RunNextFrameWaits();
     void Finish();
     void Free();
 
-    uint64_t waitState_ = 0;
+    RoutineCold* cold_ = nullptr;
     int32_t refs_ = 0;
     uint8_t flags_ = 0;
+    uint16_t frameUnits_ = 0;  // (embedded) the size of the frame in front, in 8-byte units
 };
 
-// The frame number routines compare against, and the next-frame waits: kept
-// inline because resuming many routines every frame is the common case. The
-// list is resumed in place; a routine that waits for the next frame again
-// keeps its slot.
+// The frame number routines compare against. The next-frame waits are
+// resumed in place; a routine that waits for the next frame again keeps its
+// slot and only clears g_nextFrameResuming.
 inline int64_t g_routineFrame = 0;
-inline std::vector<RoutineCore*> g_nextFrameWaits;
+// The chain the next-frame list is resuming now (it counts as running).
+inline constinit thread_local RoutineCore* g_nextFrameResuming = nullptr;
 void AddNextFrameWait(RoutineCore* core);
+void SuspendNextFrameSlow(RoutineCore* core, std::coroutine_handle<> h);
 
 // Frame-loop entry points.
 void RunRoutineFrameWaits();
@@ -131,27 +151,23 @@ void Suspend(RoutineCore* core, std::coroutine_handle<> h, WaitKind kind, double
 void LogRoutineException(RoutineCore* core, std::exception_ptr e);
 
 inline void SuspendNextFrame(RoutineCore* core, std::coroutine_handle<> h) {
-    if (!core) [[unlikely]] {
-        Suspend(core, h, WaitKind::NextFrame);
+    if (core && core == g_nextFrameResuming) [[likely]] {
+        g_nextFrameResuming = nullptr;  // stays in its slot
         return;
     }
-    core->SetWait(WaitKind::NextFrame, uint64_t(g_routineFrame));
-    if (!core->inNextFrameList()) [[unlikely]]
-        AddNextFrameWait(core);
+    SuspendNextFrameSlow(core, h);
 }
 
 struct PromiseBase {
+    // The chain's core once it runs; before that the spare core behind this
+    // frame (null when the allocation was elided).
     RoutineCore* core = nullptr;
     std::coroutine_handle<> continuation;
     std::exception_ptr error;
-    bool framed = false;  // the frame's allocation carries a spare core in front
 
-    // Frames are allocated with room for a core in front of them.
+    // Frames are allocated with room for a core behind them.
     static void* operator new(std::size_t size);
     static void operator delete(void* frame, std::size_t size) noexcept;
-    // The core in front of `frame`, when it was allocated by operator new
-    // above (an elided allocation has none).
-    RoutineCore* SpareCore(void* frame) const;
 
     struct FinalAwaiter {
         bool await_ready() const noexcept { return false; }
@@ -176,7 +192,8 @@ struct PromiseBase {
     }
 
 protected:
-    // Called by the promise's constructor with its own frame's address.
+    // Called by the promise's constructor with its own frame's address:
+    // finds the spare core when operator new above made this frame.
     void BindFrame(void* frame) noexcept;
 };
 
@@ -339,7 +356,7 @@ public:
     bool MoveNext() {
         if (!h_) return false;
         if (!manual_) {
-            if (h_.promise().core) throw std::logic_error("a started routine cannot be driven by hand");
+            if (RoutineCoreOf(h_)) throw std::logic_error("a started routine cannot be driven by hand");
             manual_ = detail::RoutineCore::Adopt(h_, h_.promise());
         }
         if (manual_->finished()) return false;
@@ -405,6 +422,10 @@ private:
             manual_->Release();
             manual_ = nullptr;
         }
+    }
+    static detail::RoutineCore* RoutineCoreOf(Handle h) {
+        detail::RoutineCore* c = h.promise().core;
+        return c && c->adopted() ? c : nullptr;
     }
     Handle h_;
     detail::RoutineCore* manual_ = nullptr;

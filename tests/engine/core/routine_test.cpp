@@ -166,6 +166,121 @@ TEST_F(RoutineTest, HostDeactivationAndDestructionStopRoutines) {
     EXPECT_EQ(cap->Count(LogType::Error), 1u);
 }
 
+// Next-frame waiters are resumed in place; these change the list while it runs.
+TEST_F(RoutineTest, NextFrameListSurvivesStopsStartsAndOtherWaits) {
+    Host* h = MakeHost();
+    int a = 0, b = 0, c = 0, late = 0, mixed = 0;
+    RoutineHandle hb, hc;
+    auto stopper = [](int* n, RoutineHandle* victim, Host* host, int* late) -> Routine {
+        for (;;) {
+            ++*n;
+            if (*n == 2) {
+                victim->Stop();  // not resumed yet in this pass
+                host->StartCoroutine(Ticker(late));
+            }
+            co_await NextFrame{};
+        }
+    };
+    // Leaves the list for other waits and comes back to it.
+    auto hopper = [](int* n) -> Routine {
+        for (;;) {
+            ++*n;
+            co_await NextFrame{};
+            ++*n;
+            co_await WaitForSeconds{0.1f};
+            ++*n;
+            co_await WaitForEndOfFrame{};
+        }
+    };
+    h->StartCoroutine(stopper(&a, &hb, h, &late));
+    hb = h->StartCoroutine(Ticker(&b));
+    hc = h->StartCoroutine(Ticker(&c));
+    h->StartCoroutine(hopper(&mixed));
+    EXPECT_EQ(mixed, 1);
+    Step();  // stopper stops b and starts late (which runs at once)
+    EXPECT_EQ(a, 2);
+    EXPECT_EQ(b, 1);
+    EXPECT_FALSE(hb.IsRunning());
+    EXPECT_EQ(c, 2);
+    EXPECT_EQ(late, 1);
+    EXPECT_EQ(mixed, 2);  // next frame, then waits 0.1 s
+    Step();
+    EXPECT_EQ(mixed, 4);  // seconds, then end of frame
+    Step(0.125, 3);
+    EXPECT_EQ(a, 6);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(c, 6);
+    EXPECT_EQ(late, 5);
+    EXPECT_EQ(mixed, 8);  // one round of three waits every two frames
+    hc.Stop();
+    Step();
+    EXPECT_EQ(c, 6);
+    EXPECT_EQ(a, 7);
+}
+
+TEST_F(RoutineTest, NextFrameWaitBegunDuringFrameSkipsThatFrame) {
+    // Each starter begins its routine at a different point of frame 1.
+    struct Starter : Behaviour {
+        std::vector<int64_t>* out;
+        bool inStart = false, inUpdate = false, inLate = false;
+        void Begin() {
+            StartCoroutine([](std::vector<int64_t>* o) -> Routine {
+                co_await NextFrame{};
+                o->push_back(Time::frameCount());
+            }(out));
+        }
+        void Start() override {
+            if (inStart) Begin();
+        }
+        void Update() override {
+            if (inUpdate && Time::frameCount() == 1) Begin();
+        }
+        void LateUpdate() override {
+            if (inLate && Time::frameCount() == 1) Begin();
+        }
+    };
+    struct Case {
+        const char* where;
+        bool Starter::*flag;
+    };
+    for (const Case& k : {Case{"Start", &Starter::inStart}, Case{"Update", &Starter::inUpdate},
+                          Case{"LateUpdate", &Starter::inLate}}) {
+        SCOPED_TRACE(k.where);
+        loop().Reset();
+        std::vector<int64_t> resumed;
+        auto* s = GameObject::Create("S")->AddComponent<Starter>();
+        s->out = &resumed;
+        s->*k.flag = true;
+        Step();  // frame 1
+        EXPECT_TRUE(resumed.empty());
+        Step(0.125, 2);
+        EXPECT_EQ(resumed, (std::vector<int64_t>{2}));
+    }
+}
+
+TEST_F(RoutineTest, HandlesOutliveTheirRoutineAndHost) {
+    // The routine's state lives with its frame; handles keep it readable.
+    std::vector<RoutineHandle> handles;
+    int n = 0;
+    {
+        Host* h = MakeHost();
+        auto once = []() -> Routine { co_await NextFrame{}; };
+        handles.push_back(h->StartCoroutine(once()));
+        handles.push_back(h->StartCoroutine(Ticker(&n)));
+        handles.push_back(handles[0]);
+        EXPECT_TRUE(handles[0].IsRunning());
+        Step();
+        EXPECT_FALSE(handles[0].IsRunning());
+        EXPECT_TRUE(handles[1].IsRunning());
+        DestroyImmediate(h->gameObject());
+    }
+    EXPECT_FALSE(handles[1].IsRunning());
+    EXPECT_TRUE(handles[2] == handles[0]);
+    handles[1].Stop();  // harmless once ended
+    Step();
+    handles.clear();  // the last references free the routines' memory
+}
+
 TEST_F(RoutineTest, StopOneStopAllAndStopFromInside) {
     Host* h = MakeHost();
     int a = 0, b = 0, c = 0;
