@@ -9,7 +9,7 @@
 
 namespace KrelGame::Network {
 
-HttpDownloader::HttpDownloader(const std::vector<std::string>& urls) : urls_(urls.begin(), urls.end()) {
+HttpDownloader::HttpDownloader(const std::vector<std::string>& urls) : urls_(urls) {
     for (int i = 0; i < kTryDownloadTimes; ++i) timeTryDownload_[i] = kTryDownloadTable[i];
 }
 
@@ -18,7 +18,7 @@ engine::Routine HttpDownloader::Download(std::string file, float timeout) {
     TimeOut = timeout;
     size_t urlsTried = 0;
     timesTryDownload_ = 0;
-    std::string url = urls_.front() + file;
+    std::string url = urls_.head() + file;
     for (;;) {
         // Retry wait.
         uint64_t wait = timeTryDownload_[timesTryDownload_] * 1000;
@@ -35,13 +35,7 @@ engine::Routine HttpDownloader::Download(std::string file, float timeout) {
         isTimeOut_ = false;
         while (true) {
             co_await engine::NextFrame{};
-            float p = request->downloadProgress();
-            if (p > progress_) {
-                progress_ = p;
-                downloadTimeOut_ = 0;
-            } else {
-                downloadTimeOut_ += engine::Time::deltaTime();
-            }
+            TrackProgress(request->downloadProgress(), engine::Time::deltaTime(), progress_, downloadTimeOut_);
             if (downloadTimeOut_ > TimeOut) {
                 isTimeOut_ = true;
                 break;
@@ -72,15 +66,14 @@ engine::Routine HttpDownloader::Download(std::string file, float timeout) {
             isDone_ = true;
             co_return;
         }
-        urls_.push_back(urls_.front());
-        urls_.pop_front();
+        urls_.Rotate();
         urlsTried += 1;
         if (urlsTried >= urls_.size()) {
             isDone_ = true;
             co_return;
         }
         timesTryDownload_ = 0;
-        url = urls_.front() + file;
+        url = urls_.head() + file;
     }
 }
 

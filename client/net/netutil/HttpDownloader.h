@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/net/netutil/BaseUrlQueue.h"
 #include "client/net/netutil/DownloaderState.h"
 #include "engine/core/Routine.h"
 
@@ -27,7 +28,7 @@ public:
     bool isDone() const { return isDone_; }
     float progress() const { return progress_; }
     int64_t responseCode() const { return responseCode_; }
-    std::vector<std::string> urls() const { return {urls_.begin(), urls_.end()}; }
+    std::vector<std::string> urls() const { return urls_.urls(); }
 
     float TimeOut = 10.0f;
 
@@ -37,7 +38,7 @@ protected:
     bool isDone_ = false;
     float progress_ = 0;
     int64_t responseCode_ = 0;
-    std::deque<std::string> urls_;
+    BaseUrlQueue urls_;
     uint64_t lastTime_ = 0;
     int timesTryDownload_ = 0;
     uint64_t timeTryDownload_[kTryDownloadTimes];

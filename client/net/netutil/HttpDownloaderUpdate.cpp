@@ -9,7 +9,7 @@
 
 namespace KrelGame::Network {
 
-HttpDownloaderUpdate::HttpDownloaderUpdate(const std::vector<std::string>& urls) : urls_(urls.begin(), urls.end()) {
+HttpDownloaderUpdate::HttpDownloaderUpdate(const std::vector<std::string>& urls) : urls_(urls) {
     for (int i = 0; i < kTryDownloadTimes; ++i) timeTryDownload_[i] = kTryDownloadTable[i];
 }
 
@@ -19,21 +19,15 @@ void HttpDownloaderUpdate::Download(const std::string& file, bool useTimeStamp, 
     if (urls_.empty()) throw std::invalid_argument("[HttpDownloaderUpdate]no base url");
     ReleaseRequest();
     TimeOut = timeout;
-    urlIndex_ = 0;
+    urls_.BeginDownload();
     downloadFile_ = DownloadFile(file, useTimeStamp);
     TryDownload();
 }
 
 bool HttpDownloaderUpdate::DownloadByNextUrl() {
-    if (urlIndex_ + 1 < static_cast<int>(urls_.size())) {
-        urls_.push_back(urls_.front());
-        urls_.pop_front();
-        TryDownload();
-        urlIndex_ += 1;
-        return true;
-    }
-    urlIndex_ = 0;
-    return false;
+    if (!urls_.MoveToNext()) return false;
+    TryDownload();
+    return true;
 }
 
 void HttpDownloaderUpdate::TryDownload() {
@@ -42,7 +36,7 @@ void HttpDownloaderUpdate::TryDownload() {
     isTimeOut_ = false;
     downloadTimeOut_ = 0;
     progress_ = 0;
-    downloadFileUrl_ = downloadFile_.GetFullUrl(urls_.front());
+    downloadFileUrl_ = downloadFile_.GetFullUrl(urls_.head());
     engine::Log::Info("[HttpDownloaderUpdate]开始下载" + downloadFileUrl_);
     StartTryNewDownload();
 }
@@ -84,13 +78,7 @@ bool HttpDownloaderUpdate::Update() {
         case DownloaderState::Download: {
             isDone_ = false;
             if (!uwr_) return false;
-            float p = uwr_->downloadProgress();
-            if (p > progress_) {
-                progress_ = p;
-                downloadTimeOut_ = 0;
-            } else {
-                downloadTimeOut_ += engine::Time::deltaTime();
-            }
+            TrackProgress(uwr_->downloadProgress(), engine::Time::deltaTime(), progress_, downloadTimeOut_);
             if (downloadTimeOut_ > TimeOut) {
                 isTimeOut_ = true;
                 engine::Log::Warning("[HttpDownloaderUpdate]" + downloadFileUrl_ +

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "client/net/netutil/BaseUrlQueue.h"
 #include "client/net/netutil/DownloadFile.h"
 #include "client/net/netutil/DownloaderState.h"
 
@@ -37,9 +38,9 @@ public:
     int64_t responseCode() const { return responseCode_; }
     DownloaderState nowState() const { return nowState_; }
     const std::string& downloadFileUrl() const { return downloadFileUrl_; }
-    int urlIndex() const { return urlIndex_; }
+    int urlIndex() const { return urls_.urlIndex(); }
     // The base URLs in their current order (head first).
-    std::vector<std::string> urls() const { return {urls_.begin(), urls_.end()}; }
+    std::vector<std::string> urls() const { return urls_.urls(); }
 
     float TimeOut = 10.0f;
 
@@ -54,7 +55,7 @@ protected:
     bool isDone_ = false;
     float progress_ = 0;
     int64_t responseCode_ = 0;
-    std::deque<std::string> urls_;
+    BaseUrlQueue urls_;
     uint64_t lastTime_ = 0;
     int timesTryDownload_ = 0;
     uint64_t timeTryDownload_[kTryDownloadTimes];
@@ -63,7 +64,6 @@ protected:
 
     DownloadFile downloadFile_;
     std::string downloadFileUrl_;
-    int urlIndex_ = 0;
     std::shared_ptr<engine::WebRequest> uwr_;
     uint64_t waitTimeout_ = 0;
     DownloaderState nowState_ = DownloaderState::Wait;

@@ -14,7 +14,7 @@ using KrelGame::Network::NetworkHelper;
 HttpWebRequestDownloaderUpdate::HttpWebRequestDownloaderUpdate(const std::vector<std::string>& urls,
                                                                bool isExistCacheFile, int64_t cacheFileSize,
                                                                int downloadSpeed)
-    : urls_(urls.begin(), urls.end()),
+    : urls_(urls),
       downloadSpeed_(downloadSpeed),
       isExistCacheFile_(isExistCacheFile),
       cacheFileSize_(cacheFileSize) {
@@ -34,7 +34,7 @@ void HttpWebRequestDownloaderUpdate::Download(const std::string& file, bool useT
                                               const std::string& saveFilePath, float timeout) {
     if (urls_.empty()) throw std::invalid_argument("[HttpWebRequestDownloaderUpdate]no base url");
     timeOut_ = timeout;
-    urlIndex_ = 0;
+    urls_.BeginDownload();
     saveFilePath_ = saveFilePath;
     downloadFileName_ = file;
     downloadFile_ = KrelGame::Network::DownloadFile(file, useTimeStamp);
@@ -42,15 +42,9 @@ void HttpWebRequestDownloaderUpdate::Download(const std::string& file, bool useT
 }
 
 bool HttpWebRequestDownloaderUpdate::DownloadByNextUrl() {
-    if (urlIndex_ + 1 < static_cast<int>(urls_.size())) {
-        urls_.push_back(urls_.front());
-        urls_.pop_front();
-        TryDownload();
-        urlIndex_ += 1;
-        return true;
-    }
-    urlIndex_ = 0;
-    return false;
+    if (!urls_.MoveToNext()) return false;
+    TryDownload();
+    return true;
 }
 
 void HttpWebRequestDownloaderUpdate::TryDownload() {
@@ -59,7 +53,7 @@ void HttpWebRequestDownloaderUpdate::TryDownload() {
     isTimeOut_ = false;
     downloadTimeOut_ = 0;
     progress_ = 0;
-    downloadFileUrl_ = downloadFile_.GetFullUrl(urls_.front());
+    downloadFileUrl_ = downloadFile_.GetFullUrl(urls_.head());
     engine::Log::Info("[HttpWebRequestDownloaderUpdate]开始下载" + downloadFileUrl_);
     StartTryNewDownload();
 }
@@ -111,13 +105,8 @@ bool HttpWebRequestDownloaderUpdate::Update() {
         }
         case DownloaderState::Download: {
             isDone_ = false;
-            float p = downloader_ ? downloader_->progress() : 0.0f;
-            if (p > progress_) {
-                progress_ = p;
-                downloadTimeOut_ = 0;
-            } else {
-                downloadTimeOut_ += engine::Time::deltaTime();
-            }
+            KrelGame::Network::TrackProgress(downloader_ ? downloader_->progress() : 0.0f, engine::Time::deltaTime(),
+                                             progress_, downloadTimeOut_);
             if (downloadTimeOut_ > timeOut_) {
                 isTimeOut_ = true;
                 isDone_ = true;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "client/net/netutil/BaseUrlQueue.h"
 #include "client/net/netutil/DownloadFile.h"
 #include "client/net/netutil/DownloaderState.h"
 
@@ -46,8 +47,8 @@ public:
     const std::string& downloadMD5() const { return downloadMD5_; }
     KrelGame::Network::DownloaderState nowState() const { return nowState_; }
     const std::string& downloadFileUrl() const { return downloadFileUrl_; }
-    int urlIndex() const { return urlIndex_; }
-    std::vector<std::string> urls() const { return {urls_.begin(), urls_.end()}; }
+    int urlIndex() const { return urls_.urlIndex(); }
+    std::vector<std::string> urls() const { return urls_.urls(); }
     float timeOut() const { return timeOut_; }
 
 private:
@@ -57,7 +58,6 @@ private:
 
     KrelGame::Network::DownloadFile downloadFile_;
     std::string downloadFileUrl_;
-    int urlIndex_ = 0;
     std::shared_ptr<HttpWebRequestDownloader> downloader_;
     ExceptionCallback downloadExceptionCallback_;
     StartCallback downloadStartCallback_;
@@ -68,7 +68,7 @@ private:
     std::string error_;
     bool isDone_ = false;
     float progress_ = 0;
-    std::deque<std::string> urls_;
+    KrelGame::Network::BaseUrlQueue urls_;
     uint64_t lastTime_ = 0;
     int trydownloadTimes_ = 0;
     uint64_t trydownloadTime_[KrelGame::Network::kTryDownloadTimes];
