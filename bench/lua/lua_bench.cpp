@@ -78,15 +78,15 @@ void BM_BoundMethodBaseline(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kCalls);
 }
 
-// What a client call by name does: join the name, box the arguments, call,
-// read the results back.
+// What a client call by name does: join the name, pass the arguments as an
+// array, call, read the results back.
 void BM_CallByNameClient(benchmark::State& state) {
     Fixture f;
     std::string module = "A", func = "B";
     double x = 1;
     for (auto _ : state) {
         std::string name = module + "." + func;
-        std::vector<LuaValue> args{LuaValue(x), LuaValue(2.0)};
+        const LuaValue args[] = {LuaValue(x), LuaValue(2.0)};
         auto r = f.lua.CallFunction(name, args);
         double v = (r && !r->empty()) ? (*r)[0].ToNumber() : 0;
         benchmark::DoNotOptimize(v);

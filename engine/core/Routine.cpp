@@ -1,6 +1,7 @@
 #include "engine/core/Routine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -15,13 +16,12 @@ namespace engine {
 namespace detail {
 
 namespace {
-// A next-frame wait carries the frame to resume next to its core, so that
-// the two loads do not wait on each other.
-struct NextFrameWait {
-    RoutineCore* core;
-    std::coroutine_handle<> leaf;
-};
-std::vector<NextFrameWait> g_nextFrameWaits;
+// Marks the chain being resumed by the next-frame run as stopped from inside.
+char g_stoppedMark;
+RoutineCore* StoppedWhileResuming() { return reinterpret_cast<RoutineCore*>(&g_stoppedMark); }
+
+// The waits the next-frame run is resuming.
+constinit NextFrameList g_runningWaits;
 // Where this frame's own next-frame waits begin in the list (see AddNextFrameWait).
 int64_t g_nextFreshFrame = -1;
 size_t g_nextFresh = 0;
@@ -129,8 +129,8 @@ public:
 
     void Reset() {
         {
-            std::vector<NextFrameWait> copy;
-            copy.swap(g_nextFrameWaits);
+            std::vector<NextFrameWait> copy(g_nextFrameWaits.begin(), g_nextFrameWaits.end());
+            g_nextFrameWaits.clear();
             for (auto& w : copy) w.core->flags_ &= uint8_t(~RoutineCore::kInNextFrame);
             for (auto& w : copy) w.core->Release();
             g_nextFreshFrame = -1;
@@ -175,7 +175,13 @@ bool RoutineCore::Ready() const {
 void RoutineCore::Stop() {
     if (finished()) return;
     flags_ |= kStopped;
-    if (!(flags_ & kRunning) && this != g_nextFrameResuming) Finish();
+    if (this == g_nextFrameResuming.load(std::memory_order_relaxed)) {
+        // Stopped from inside while the next-frame run resumes it: the run
+        // ends it once it suspends, and it must not wait again.
+        g_nextFrameResuming.store(StoppedWhileResuming(), std::memory_order_relaxed);
+        return;
+    }
+    if (!(flags_ & kRunning)) Finish();
 }
 
 void RoutineCore::Finish() {
@@ -311,6 +317,18 @@ void PromiseBase::BindFrame(void* frame) noexcept {
     t_unclaimedFrame = nullptr;
 }
 
+void NextFrameList::PushGrowing(RoutineCore* core, std::coroutine_handle<> leaf) {
+    const std::size_t n = size();
+    const std::size_t capacity = n < 64 ? 64 : n * 2;
+    auto* grown = static_cast<NextFrameWait*>(::operator new(capacity * sizeof(NextFrameWait)));
+    if (n) std::memcpy(static_cast<void*>(grown), begin_, n * sizeof(NextFrameWait));
+    ::operator delete(begin_);
+    begin_ = grown;
+    end_ = grown + n;
+    cap_ = grown + capacity;
+    *end_++ = {core, leaf};
+}
+
 void AddNextFrameWait(RoutineCore* core) {
     if (core->inNextFrameList() || !core->scheduled() || core->stopped()) return;
     // Waits begun in this frame before the list runs wait for the next one;
@@ -321,11 +339,11 @@ void AddNextFrameWait(RoutineCore* core) {
     }
     core->flags_ |= RoutineCore::kInNextFrame;
     core->AddRef();
-    g_nextFrameWaits.push_back({core, core->leaf});
+    g_nextFrameWaits.Push(core, core->leaf);
 }
 
 void SuspendNextFrameSlow(RoutineCore* core, std::coroutine_handle<> h) {
-    if (!core) {
+    if (!core || !core->adopted()) {
         Suspend(core, h, WaitKind::NextFrame);
         return;
     }
@@ -334,44 +352,47 @@ void SuspendNextFrameSlow(RoutineCore* core, std::coroutine_handle<> h) {
     AddNextFrameWait(core);
 }
 
-// Resumes the next-frame waits in place: a routine that waits for the next
-// frame again keeps its slot, so the common case writes nothing to the list
-// and takes no reference.
+// Resumes the next-frame waits. A routine that waits for the next frame again
+// appends itself to the next list in its awaiter (SuspendNextFrame) and keeps
+// its reference; the run only handles the rest.
 void RunNextFrameWaits() {
-    auto& list = g_nextFrameWaits;
+    auto& next = g_nextFrameWaits;
     const int64_t frame = g_routineFrame;
-    const size_t n = g_nextFreshFrame == frame ? g_nextFresh : list.size();
+    const size_t n = g_nextFreshFrame == frame ? g_nextFresh : next.size();
     // Whatever is appended from here on waits for a later frame.
     g_nextFreshFrame = frame;
     g_nextFresh = 0;
     if (n == 0) return;
+    auto& run = g_runningWaits;
+    run.swap(next);
+    next.clear();
+    if (n < run.size()) {
+        // Begun earlier in this frame: they wait for the next run.
+        for (const NextFrameWait* w = run.begin() + n; w != run.end(); ++w) next.Push(w->core, w->leaf);
+        run.Truncate(n);
+    }
     CallbackScope scope;
-    size_t kept = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const NextFrameWait w = list[i];  // by index: resuming may append
+    for (const NextFrameWait& w : run) {  // nothing appends to `run`
         RoutineCore* c = w.core;
         if (!c->finished()) [[likely]] {
-            g_nextFrameResuming = c;
+            g_nextFrameResuming.store(c, std::memory_order_relaxed);
             w.leaf.resume();  // exceptions stop inside the promise
-            if (!g_nextFrameResuming && !c->finished()) [[likely]] {
-                // A nested routine may be the one waiting now.
-                list[kept] = {c, c->leaf};
-                ++kept;
-                continue;
-            }
+            if (!g_nextFrameResuming.load(std::memory_order_relaxed)) [[likely]]
+                continue;  // waits for the next frame again
             // Ended, stopped from inside, or waiting for something else.
-            g_nextFrameResuming = nullptr;
+            g_nextFrameResuming.store(&g_noneResuming, std::memory_order_relaxed);
             if (c->finished()) c->Finish();
         }
         c->flags_ &= uint8_t(~RoutineCore::kInNextFrame);
         c->Release();
     }
-    if (kept != n) list.erase(list.begin() + ptrdiff_t(kept), list.begin() + ptrdiff_t(n));
+    g_nextFrameResuming.store(&g_noneResuming, std::memory_order_relaxed);
+    run.clear();
 }
 
 void Suspend(RoutineCore* core, std::coroutine_handle<> h, WaitKind kind, double seconds,
              const std::function<bool()>* condition) {
-    if (!core) {
+    if (!core || !core->adopted()) {
         Log::Error("a routine waited outside of any runner; it will not resume");
         return;
     }

@@ -18,6 +18,7 @@
 // Without a host a Task can be driven by hand: each MoveNext() resumes it once
 // its pending wait is satisfied (next-frame, fixed and end-of-frame waits are
 // satisfied by the call itself) and answers whether it is still running.
+#include <atomic>
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
@@ -131,12 +132,54 @@ private:
     uint16_t frameUnits_ = 0;  // (embedded) the size of the frame in front, in 8-byte units
 };
 
-// The frame number routines compare against. The next-frame waits are
-// resumed in place; a routine that waits for the next frame again keeps its
-// slot and only clears g_nextFrameResuming.
+// The frame number routines compare against.
 inline int64_t g_routineFrame = 0;
-// The chain the next-frame list is resuming now (it counts as running).
-inline constinit thread_local RoutineCore* g_nextFrameResuming = nullptr;
+// A next-frame wait carries the frame to resume next to its core, so that
+// the two loads do not wait on each other.
+struct NextFrameWait {
+    RoutineCore* core;
+    std::coroutine_handle<> leaf;
+};
+// A list of next-frame waits whose append is a few instructions inline: the
+// growth is out of line so that routine bodies stay lean. Main thread only;
+// never freed, so that it is safe at any point of shutdown.
+class NextFrameList {
+public:
+    void Push(RoutineCore* core, std::coroutine_handle<> leaf) {
+        if (end_ != cap_) [[likely]] {
+            *end_++ = {core, leaf};
+            return;
+        }
+        PushGrowing(core, leaf);
+    }
+    void PushGrowing(RoutineCore* core, std::coroutine_handle<> leaf);
+    NextFrameWait* begin() const { return begin_; }
+    NextFrameWait* end() const { return end_; }
+    std::size_t size() const { return std::size_t(end_ - begin_); }
+    bool empty() const { return end_ == begin_; }
+    void clear() { end_ = begin_; }
+    void Truncate(std::size_t n) { end_ = begin_ + n; }
+    void swap(NextFrameList& o) noexcept {
+        std::swap(begin_, o.begin_);
+        std::swap(end_, o.end_);
+        std::swap(cap_, o.cap_);
+    }
+
+private:
+    NextFrameWait* begin_ = nullptr;
+    NextFrameWait* end_ = nullptr;
+    NextFrameWait* cap_ = nullptr;
+};
+// The waits for the next run of the list. The run takes the list over, so
+// whatever waits while it runs lands here for the run after.
+inline constinit NextFrameList g_nextFrameWaits;
+// The chain the next-frame run is resuming now (it counts as running); the
+// awaiter clears it when the chain waits for the next frame again. Otherwise
+// it points at a core no routine has, so that the awaiter needs no null test.
+// Relaxed atomic: only the main thread writes it, and a routine driven by
+// hand on another thread reads it without a race (it never matches there).
+inline constinit RoutineCore g_noneResuming;
+inline constinit std::atomic<RoutineCore*> g_nextFrameResuming{&g_noneResuming};
 void AddNextFrameWait(RoutineCore* core);
 void SuspendNextFrameSlow(RoutineCore* core, std::coroutine_handle<> h);
 
@@ -151,8 +194,10 @@ void Suspend(RoutineCore* core, std::coroutine_handle<> h, WaitKind kind, double
 void LogRoutineException(RoutineCore* core, std::exception_ptr e);
 
 inline void SuspendNextFrame(RoutineCore* core, std::coroutine_handle<> h) {
-    if (core && core == g_nextFrameResuming) [[likely]] {
-        g_nextFrameResuming = nullptr;  // stays in its slot
+    if (core == g_nextFrameResuming.load(std::memory_order_relaxed)) [[likely]] {
+        // Waits again: its list reference moves along with it.
+        g_nextFrameResuming.store(nullptr, std::memory_order_relaxed);
+        g_nextFrameWaits.Push(core, h);
         return;
     }
     SuspendNextFrameSlow(core, h);

@@ -1,8 +1,881 @@
+// The `protobuf.c` module as its Lua wrapper ("protobuf.lua", the 5.1 form)
+// drives it, over libprotobuf's descriptor pool and dynamic messages.
+//
+// Built:
+//   environment: _env_new, _env_register, _env_type (existence, and field
+//     code + type name), _env_enum_id, _last_error, _gc, _add_rmessage,
+//     _add_pattern;
+//   writers: _wmessage_new, _wmessage_delete, _wmessage_message and the
+//     setters _wmessage_integer, _real, _string, _int32, _int64, _int52,
+//     _uint52; _wmessage_buffer (ptr, len) and _wmessage_buffer_string;
+//   readers (defaults of absent fields): _rmessage_new (bytes, or a ptr, len
+//     from _wmessage_buffer), _rmessage_delete, _rmessage_size and the getters
+//     _rmessage_integer, _int32, _int64, _int52, _uint52, _real, _string,
+//     _message;
+//   the event decoder _decode.
+// The published module also has the positional pattern functions
+// (_pattern_new, _pattern_delete, _pattern_size, _pattern_pack,
+// _pattern_unpack) behind the wrapper's pack/unpack; they are not here, and
+// scripts that call pack or unpack fail with "attempt to call a nil value".
+//
+// Handles are light userdata as in the published module, but every handle a
+// script passes in is checked against the live objects of this module, so a
+// stale or made-up pointer is a Lua error, never a dereference. Writers skip
+// non-repeated, non-required fields set to their default, as the published
+// encoder does.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/descriptor.pb.h>
+#include <google/protobuf/dynamic_message.h>
+#include <google/protobuf/message.h>
+
 #include "engine/lua/LuaNativeModules.h"
 
 namespace engine::lua {
-int luaopen_protobuf_c(lua_State* L) {
+
+namespace {
+
+namespace gp = google::protobuf;
+using FD = gp::FieldDescriptor;
+
+enum Code { kInt = 1, kReal = 2, kBool = 3, kEnum = 4, kString = 5, kMessage = 6, kFixed64 = 7, kFixed32 = 8,
+            kBytes = 9, kInt64 = 10, kUint = 11, kRepeated = 128 };
+
+struct Env;
+
+struct Node {
+    enum class Kind { Writer, Reader } kind;
+    Env* env = nullptr;
+    Node* root = nullptr;  // null for a root
+    const gp::Message* msg = nullptr;
+    gp::Message* mutableMsg = nullptr;  // writers
+    std::unique_ptr<gp::Message> owned;
+    std::vector<std::unique_ptr<Node>> children;
+    std::string buffer;  // the writer's last _wmessage_buffer
+    explicit Node(Kind k) : kind(k) {}
+};
+
+struct Env {
+    gp::DescriptorPool pool;
+    gp::DynamicMessageFactory factory{&pool};
+    std::string lastError;
+    std::set<Node*> roots;
+    std::vector<Env*>* owner = nullptr;  // the Lua state's list of its envs
+    Env() {
+        // Like a fresh environment of the published module: the descriptor messages are known.
+        gp::FileDescriptorProto proto;
+        gp::FileDescriptorProto::descriptor()->file()->CopyTo(&proto);
+        pool.BuildFile(proto);
+    }
+    ~Env() {
+        for (Node* n : roots) delete n;
+    }
+};
+
+// Every live handle: envs, roots and child nodes, and writer buffers.
+enum class HandleKind { Env, Node, Buffer };
+std::unordered_map<const void*, HandleKind>& Handles() {
+    static std::unordered_map<const void*, HandleKind> h;
+    return h;
+}
+
+void Forget(Node* n) {
+    for (auto& c : n->children) Forget(c.get());
+    Handles().erase(n);
+    if (!n->buffer.empty()) Handles().erase(n->buffer.data());
+}
+
+void FreeRoot(Node* n) {
+    Forget(n);
+    n->env->roots.erase(n);
+    delete n;
+}
+
+void FreeEnv(Env* env) {
+    if (env->owner) std::erase(*env->owner, env);
+    for (Node* n : env->roots) Forget(n);
+    Handles().erase(env);
+    delete env;
+}
+
+[[noreturn]] void Fail(const std::string& message) { throw std::runtime_error(message); }
+
+Env* CheckEnv(lua_State* L, int idx) {
+    void* p = lua_touserdata(L, idx);
+    auto it = Handles().find(p);
+    if (!p || it == Handles().end() || it->second != HandleKind::Env) Fail("bad argument #" + std::to_string(idx) + " (env expected)");
+    return static_cast<Env*>(p);
+}
+
+Node* CheckNode(lua_State* L, int idx, Node::Kind kind) {
+    void* p = lua_touserdata(L, idx);
+    auto it = Handles().find(p);
+    if (!p || it == Handles().end() || it->second != HandleKind::Node || static_cast<Node*>(p)->kind != kind)
+        Fail("bad argument #" + std::to_string(idx) + (kind == Node::Kind::Writer ? " (writer expected)" : " (reader expected)"));
+    return static_cast<Node*>(p);
+}
+
+std::string CheckText(lua_State* L, int idx) {
+    size_t len = 0;
+    const char* s = lua_tolstring(L, idx, &len);
+    if (!s) Fail("bad argument #" + std::to_string(idx) + " (string expected)");
+    return std::string(s, len);
+}
+
+// Bytes given as a string, or as ptr, len of a live writer buffer.
+std::string_view CheckBytes(lua_State* L, int idx) {
+    if (lua_type(L, idx) == LUA_TSTRING) {
+        size_t len = 0;
+        const char* s = lua_tolstring(L, idx, &len);
+        return {s, len};
+    }
+    if (lua_type(L, idx) == LUA_TLIGHTUSERDATA) {
+        const void* p = lua_touserdata(L, idx);
+        auto it = Handles().find(p);
+        double len = lua_tonumber(L, idx + 1);
+        if (it == Handles().end() || it->second != HandleKind::Buffer) Fail("bad argument #" + std::to_string(idx) + " (unknown buffer)");
+        // Buffers are registered by their data pointer; find the owner to bound the length.
+        for (auto& [h, kind] : Handles()) {
+            if (kind != HandleKind::Node) continue;
+            auto* n = static_cast<const Node*>(h);
+            if (n->buffer.data() == p) {
+                if (len < 0 || len > double(n->buffer.size())) Fail("bad argument #" + std::to_string(idx + 1) + " (length out of range)");
+                return {n->buffer.data(), size_t(len)};
+            }
+        }
+        Fail("bad argument #" + std::to_string(idx) + " (unknown buffer)");
+    }
+    Fail("bad argument #" + std::to_string(idx) + " (string expected)");
+}
+
+std::string TypeName(std::string name) {
+    if (!name.empty() && name[0] == '.') name.erase(0, 1);
+    return name;
+}
+
+const gp::FieldDescriptor* FieldOf(const gp::Message& msg, const std::string& name) {
+    const gp::FieldDescriptor* f = msg.GetDescriptor()->FindFieldByName(name);
+    if (!f) Fail("field '" + name + "' is not in " + msg.GetDescriptor()->full_name());
+    return f;
+}
+
+int CodeOf(const gp::FieldDescriptor* f) {
+    int code = 0;
+    switch (f->type()) {
+        case FD::TYPE_INT32: case FD::TYPE_SINT32: code = kInt; break;
+        case FD::TYPE_DOUBLE: case FD::TYPE_FLOAT: code = kReal; break;
+        case FD::TYPE_BOOL: code = kBool; break;
+        case FD::TYPE_ENUM: code = kEnum; break;
+        case FD::TYPE_STRING: code = kString; break;
+        case FD::TYPE_BYTES: code = kBytes; break;
+        case FD::TYPE_MESSAGE: case FD::TYPE_GROUP: code = kMessage; break;
+        case FD::TYPE_FIXED64: case FD::TYPE_SFIXED64: code = kFixed64; break;
+        case FD::TYPE_FIXED32: case FD::TYPE_SFIXED32: code = kFixed32; break;
+        case FD::TYPE_INT64: case FD::TYPE_SINT64: code = kInt64; break;
+        case FD::TYPE_UINT32: case FD::TYPE_UINT64: code = kUint; break;
+    }
+    return f->is_repeated() ? code | kRepeated : code;
+}
+
+// The published encoder writes nothing for an optional field at its default.
+bool SkipAsDefault(const gp::FieldDescriptor* f, int64_t i, uint64_t u, double d) {
+    if (f->is_repeated() || f->is_required() || f->containing_oneof()) return false;
+    switch (f->cpp_type()) {
+        case FD::CPPTYPE_INT32: return i == f->default_value_int32();
+        case FD::CPPTYPE_INT64: return i == f->default_value_int64();
+        case FD::CPPTYPE_UINT32: return u == f->default_value_uint32();
+        case FD::CPPTYPE_UINT64: return u == f->default_value_uint64();
+        case FD::CPPTYPE_BOOL: return (i != 0) == f->default_value_bool();
+        case FD::CPPTYPE_DOUBLE: return d == f->default_value_double();
+        case FD::CPPTYPE_FLOAT: return float(d) == f->default_value_float();
+        case FD::CPPTYPE_ENUM: return i == f->default_value_enum()->number();
+        default: return false;
+    }
+}
+
+// Sets or adds a numeric field from one value, in whatever numeric kind the field has.
+void SetNumber(gp::Message& m, const gp::FieldDescriptor* f, int64_t i, uint64_t u, double d) {
+    const gp::Reflection* r = m.GetReflection();
+    bool add = f->is_repeated();
+    if (!add && SkipAsDefault(f, i, u, d)) {
+        r->ClearField(&m, f);
+        return;
+    }
+    switch (f->cpp_type()) {
+        case FD::CPPTYPE_INT32: add ? r->AddInt32(&m, f, int32_t(i)) : r->SetInt32(&m, f, int32_t(i)); break;
+        case FD::CPPTYPE_INT64: add ? r->AddInt64(&m, f, i) : r->SetInt64(&m, f, i); break;
+        case FD::CPPTYPE_UINT32: add ? r->AddUInt32(&m, f, uint32_t(u)) : r->SetUInt32(&m, f, uint32_t(u)); break;
+        case FD::CPPTYPE_UINT64: add ? r->AddUInt64(&m, f, u) : r->SetUInt64(&m, f, u); break;
+        case FD::CPPTYPE_BOOL: add ? r->AddBool(&m, f, i != 0) : r->SetBool(&m, f, i != 0); break;
+        case FD::CPPTYPE_DOUBLE: add ? r->AddDouble(&m, f, d) : r->SetDouble(&m, f, d); break;
+        case FD::CPPTYPE_FLOAT: add ? r->AddFloat(&m, f, float(d)) : r->SetFloat(&m, f, float(d)); break;
+        case FD::CPPTYPE_ENUM: add ? r->AddEnumValue(&m, f, int(i)) : r->SetEnumValue(&m, f, int(i)); break;
+        default: Fail("field '" + f->name() + "' does not take a number");
+    }
+}
+
+int64_t NumberToInt64(double d, const char* what) {
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) Fail(std::string(what) + " out of range");
+    return int64_t(d);
+}
+
+// ---- environment ----
+
+// Envs a script never handed to _gc go with their Lua state.
+const char kEnvsKey[] = "protobuf.c.envs";
+using EnvList = std::vector<Env*>;
+
+int EnvsGc(lua_State* L) {
+    auto* list = static_cast<EnvList*>(lua_touserdata(L, 1));
+    EnvList envs = std::move(*list);
+    list->~EnvList();
+    for (Env* env : envs) {
+        env->owner = nullptr;
+        FreeEnv(env);
+    }
+    return 0;
+}
+
+EnvList& StateEnvs(lua_State* L) {
+    lua_getfield(L, LUA_REGISTRYINDEX, kEnvsKey);
+    auto* list = static_cast<EnvList*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    if (list) return *list;
+    list = new (lua_newuserdata(L, sizeof(EnvList))) EnvList();
     lua_newtable(L);
+    lua_pushcfunction(L, EnvsGc);
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+    lua_setfield(L, LUA_REGISTRYINDEX, kEnvsKey);
+    return *list;
+}
+
+int EnvNew(lua_State* L) {
+    EnvList& envs = StateEnvs(L);
+    auto* env = new Env();
+    Handles()[env] = HandleKind::Env;
+    envs.push_back(env);
+    env->owner = &envs;
+    lua_pushlightuserdata(L, env);
     return 1;
 }
+
+struct Collector : gp::DescriptorPool::ErrorCollector {
+    std::string text;
+    void AddError(const std::string& file, const std::string& element, const gp::Message*, ErrorLocation,
+                  const std::string& message) override {
+        if (text.empty()) text = file + ": " + element + ": " + message;
+    }
+};
+
+int EnvRegister(lua_State* L) {
+    Env* env = CheckEnv(L, 1);
+    std::string_view bytes = CheckBytes(L, 2);
+    gp::FileDescriptorSet set;
+    std::string error;
+    if (!set.ParseFromArray(bytes.data(), int(bytes.size()))) error = "bad data";
+    else if (set.file_size() == 0) error = "empty set";
+    std::vector<const gp::FileDescriptorProto*> pending;
+    if (error.empty())
+        for (const auto& f : set.file())
+            if (!env->pool.FindFileByName(f.name())) pending.push_back(&f);
+    // Dependencies may come later in the same set.
+    bool progress = true;
+    while (error.empty() && !pending.empty() && progress) {
+        progress = false;
+        for (auto it = pending.begin(); it != pending.end();) {
+            bool ready = true;
+            for (const std::string& dep : (*it)->dependency())
+                if (!env->pool.FindFileByName(dep)) ready = false;
+            if (!ready) {
+                ++it;
+                continue;
+            }
+            Collector errors;
+            if (!env->pool.BuildFileCollectingErrors(**it, &errors)) {
+                error = errors.text.empty() ? "bad file " + (*it)->name() : errors.text;
+                break;
+            }
+            it = pending.erase(it);
+            progress = true;
+        }
+    }
+    if (error.empty() && !pending.empty()) {
+        for (const std::string& dep : pending.front()->dependency())
+            if (!env->pool.FindFileByName(dep)) error = "dependency error: " + pending.front()->name() + " needs " + dep;
+    }
+    if (!error.empty()) {
+        env->lastError = error;
+        Fail("register fail");
+    }
+    return 0;
+}
+
+int EnvType(lua_State* L) {
+    Env* env = CheckEnv(L, 1);
+    std::string type = TypeName(CheckText(L, 2));
+    const gp::Descriptor* d = env->pool.FindMessageTypeByName(type);
+    if (lua_isnoneornil(L, 3)) {
+        lua_pushboolean(L, d != nullptr);
+        return 1;
+    }
+    std::string field = CheckText(L, 3);
+    const gp::FieldDescriptor* f = d ? d->FindFieldByName(field) : nullptr;
+    if (!f) {
+        lua_pushinteger(L, 0);
+        return 1;
+    }
+    lua_pushinteger(L, CodeOf(f));
+    if (f->message_type()) {
+        lua_pushstring(L, f->message_type()->full_name().c_str());
+        return 2;
+    }
+    if (f->enum_type()) {
+        lua_pushstring(L, f->enum_type()->full_name().c_str());
+        return 2;
+    }
+    return 1;
+}
+
+int EnvEnumId(lua_State* L) {
+    Env* env = CheckEnv(L, 1);
+    const gp::EnumDescriptor* e = env->pool.FindEnumTypeByName(TypeName(CheckText(L, 2)));
+    const gp::EnumValueDescriptor* v = e ? e->FindValueByName(CheckText(L, 3)) : nullptr;
+    if (!v) return 0;
+    lua_pushinteger(L, v->number());
+    return 1;
+}
+
+int LastError(lua_State* L) {
+    Env* env = CheckEnv(L, 1);
+    lua_pushlstring(L, env->lastError.data(), env->lastError.size());
+    env->lastError.clear();
+    return 1;
+}
+
+int GcCollect(lua_State* L) {
+    auto* slot = static_cast<Env**>(lua_touserdata(L, 1));
+    if (slot && *slot && Handles().count(*slot)) FreeEnv(*slot);
+    if (slot) *slot = nullptr;
+    return 0;
+}
+
+int Gc(lua_State* L) {
+    Env* env = CheckEnv(L, 1);
+    auto* slot = static_cast<Env**>(lua_newuserdata(L, sizeof(Env*)));
+    *slot = env;
+    lua_newtable(L);
+    lua_pushcfunction(L, GcCollect);
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+    return 1;
+}
+
+// Objects handed over for the env's final free: every object is freed with
+// its env anyway, so only the handle is checked.
+int AddRmessage(lua_State* L) {
+    CheckNode(L, 2, Node::Kind::Reader);
+    return 0;
+}
+int AddPattern(lua_State*) { return 0; }
+
+// ---- writers ----
+
+Node* NewRoot(Env* env, Node::Kind kind, std::unique_ptr<gp::Message> msg) {
+    auto* n = new Node(kind);
+    n->env = env;
+    n->mutableMsg = msg.get();
+    n->msg = msg.get();
+    n->owned = std::move(msg);
+    env->roots.insert(n);
+    Handles()[n] = HandleKind::Node;
+    return n;
+}
+
+Node* NewChild(Node* parent, const gp::Message* msg, gp::Message* mutableMsg) {
+    auto child = std::make_unique<Node>(parent->kind);
+    child->env = parent->env;
+    child->root = parent->root ? parent->root : parent;
+    child->msg = msg;
+    child->mutableMsg = mutableMsg;
+    Node* raw = child.get();
+    (child->root)->children.push_back(std::move(child));
+    Handles()[raw] = HandleKind::Node;
+    return raw;
+}
+
+int WNew(lua_State* L) {
+    Env* env = CheckEnv(L, 1);
+    const gp::Descriptor* d = env->pool.FindMessageTypeByName(TypeName(CheckText(L, 2)));
+    if (!d) {
+        env->lastError = "unknown type " + CheckText(L, 2);
+        return 0;
+    }
+    Node* n = NewRoot(env, Node::Kind::Writer, std::unique_ptr<gp::Message>(env->factory.GetPrototype(d)->New()));
+    lua_pushlightuserdata(L, n);
+    return 1;
+}
+
+int WDelete(lua_State* L) {
+    Node* n = CheckNode(L, 1, Node::Kind::Writer);
+    if (!n->root) FreeRoot(n);  // children go with their root
+    return 0;
+}
+
+int WMessage(lua_State* L) {
+    Node* w = CheckNode(L, 1, Node::Kind::Writer);
+    const gp::FieldDescriptor* f = FieldOf(*w->mutableMsg, CheckText(L, 2));
+    if (f->cpp_type() != FD::CPPTYPE_MESSAGE) Fail("field '" + f->name() + "' is not a message");
+    const gp::Reflection* r = w->mutableMsg->GetReflection();
+    gp::Message* sub = f->is_repeated() ? r->AddMessage(w->mutableMsg, f, &w->env->factory)
+                                        : r->MutableMessage(w->mutableMsg, f, &w->env->factory);
+    lua_pushlightuserdata(L, NewChild(w, sub, sub));
+    return 1;
+}
+
+int WInteger(lua_State* L) {
+    Node* w = CheckNode(L, 1, Node::Kind::Writer);
+    const gp::FieldDescriptor* f = FieldOf(*w->mutableMsg, CheckText(L, 2));
+    double d = luaL_checknumber(L, 3);
+    // 32-bit cut, negatives sign-extended.
+    auto i = int64_t(int32_t(uint32_t(uint64_t(NumberToInt64(d, "integer")))));
+    SetNumber(*w->mutableMsg, f, i, uint64_t(i), double(i));
+    return 0;
+}
+
+int WReal(lua_State* L) {
+    Node* w = CheckNode(L, 1, Node::Kind::Writer);
+    const gp::FieldDescriptor* f = FieldOf(*w->mutableMsg, CheckText(L, 2));
+    double d = luaL_checknumber(L, 3);
+    if (f->cpp_type() == FD::CPPTYPE_DOUBLE || f->cpp_type() == FD::CPPTYPE_FLOAT) SetNumber(*w->mutableMsg, f, 0, 0, d);
+    else SetNumber(*w->mutableMsg, f, NumberToInt64(d, "number"), uint64_t(NumberToInt64(d, "number")), d);
+    return 0;
+}
+
+int WInt52(lua_State* L) {
+    Node* w = CheckNode(L, 1, Node::Kind::Writer);
+    const gp::FieldDescriptor* f = FieldOf(*w->mutableMsg, CheckText(L, 2));
+    int64_t i = NumberToInt64(luaL_checknumber(L, 3), "integer");
+    SetNumber(*w->mutableMsg, f, i, uint64_t(i), double(i));
+    return 0;
+}
+
+int WUint52(lua_State* L) {
+    Node* w = CheckNode(L, 1, Node::Kind::Writer);
+    const gp::FieldDescriptor* f = FieldOf(*w->mutableMsg, CheckText(L, 2));
+    double d = luaL_checknumber(L, 3);
+    if (d < 0) Fail("negative number " + std::to_string(d) + " passed to unsigned field '" + f->name() + "'");
+    if (!(d < 18446744073709551616.0)) Fail("integer out of range");
+    auto u = uint64_t(d);
+    SetNumber(*w->mutableMsg, f, int64_t(u), u, d);
+    return 0;
+}
+
+int WInt32(lua_State* L) {
+    Node* w = CheckNode(L, 1, Node::Kind::Writer);
+    const gp::FieldDescriptor* f = FieldOf(*w->mutableMsg, CheckText(L, 2));
+    if (lua_type(L, 3) != LUA_TLIGHTUSERDATA) Fail("need userdata");
+    auto bits = uint32_t(reinterpret_cast<uintptr_t>(lua_touserdata(L, 3)));
+    SetNumber(*w->mutableMsg, f, int64_t(int32_t(bits)), bits, double(int32_t(bits)));
+    return 0;
+}
+
+int WInt64(lua_State* L) {
+    Node* w = CheckNode(L, 1, Node::Kind::Writer);
+    const gp::FieldDescriptor* f = FieldOf(*w->mutableMsg, CheckText(L, 2));
+    uint64_t v = 0;
+    if (lua_type(L, 3) == LUA_TSTRING) {
+        size_t len = 0;
+        const char* s = lua_tolstring(L, 3, &len);
+        if (len != 8) Fail("need an 8-byte string");
+        uint32_t lo = 0, hi = 0;
+        std::memcpy(&lo, s, 4);
+        std::memcpy(&hi, s + 4, 4);
+        v = uint64_t(hi) << 32 | lo;
+    } else if (lua_type(L, 3) == LUA_TLIGHTUSERDATA) {
+        v = uint64_t(reinterpret_cast<uintptr_t>(lua_touserdata(L, 3)));
+    } else {
+        Fail("need an 8-byte string or userdata");
+    }
+    SetNumber(*w->mutableMsg, f, int64_t(v), v, double(int64_t(v)));
+    return 0;
+}
+
+int WString(lua_State* L) {
+    Node* w = CheckNode(L, 1, Node::Kind::Writer);
+    gp::Message& m = *w->mutableMsg;
+    const gp::FieldDescriptor* f = FieldOf(m, CheckText(L, 2));
+    std::string value = CheckText(L, 3);
+    const gp::Reflection* r = m.GetReflection();
+    if (f->cpp_type() == FD::CPPTYPE_ENUM) {
+        const gp::EnumValueDescriptor* v = f->enum_type()->FindValueByName(value);
+        if (!v) Fail("Write string error : " + value);
+        SetNumber(m, f, v->number(), uint64_t(v->number()), v->number());
+        return 0;
+    }
+    if (f->cpp_type() != FD::CPPTYPE_STRING) Fail("Write string error : " + value);
+    if (f->is_repeated()) r->AddString(&m, f, std::move(value));
+    else if (!f->is_required() && !f->containing_oneof() && value == f->default_value_string()) r->ClearField(&m, f);
+    else r->SetString(&m, f, std::move(value));
+    return 0;
+}
+
+std::string& Serialize(Node* w) {
+    std::string& buf = w->buffer;
+    if (!buf.empty()) Handles().erase(buf.data());
+    buf.clear();
+    if (!w->mutableMsg->SerializePartialToString(&buf)) Fail("serialize failed");
+    // Keep the buffer addressable even when the message is empty.
+    buf.reserve(1);
+    Handles()[buf.data()] = HandleKind::Buffer;
+    return buf;
+}
+
+int WBuffer(lua_State* L) {
+    Node* w = CheckNode(L, 1, Node::Kind::Writer);
+    std::string& buf = Serialize(w);
+    lua_pushlightuserdata(L, buf.data());
+    lua_pushinteger(L, lua_Integer(buf.size()));
+    return 2;
+}
+
+int WBufferString(lua_State* L) {
+    Node* w = CheckNode(L, 1, Node::Kind::Writer);
+    std::string buf;
+    if (!w->mutableMsg->SerializePartialToString(&buf)) Fail("serialize failed");
+    lua_pushlstring(L, buf.data(), buf.size());
+    return 1;
+}
+
+// ---- readers ----
+
+int RNew(lua_State* L) {
+    Env* env = CheckEnv(L, 1);
+    const gp::Descriptor* d = env->pool.FindMessageTypeByName(TypeName(CheckText(L, 2)));
+    if (!d) {
+        env->lastError = "unknown type " + CheckText(L, 2);
+        return 0;
+    }
+    std::string_view bytes = CheckBytes(L, 3);
+    std::unique_ptr<gp::Message> msg(env->factory.GetPrototype(d)->New());
+    if (!msg->ParsePartialFromArray(bytes.data(), int(bytes.size()))) {
+        env->lastError = "malformed data for " + d->full_name();
+        return 0;
+    }
+    lua_pushlightuserdata(L, NewRoot(env, Node::Kind::Reader, std::move(msg)));
+    return 1;
+}
+
+int RDelete(lua_State* L) {
+    Node* n = CheckNode(L, 1, Node::Kind::Reader);
+    if (!n->root) FreeRoot(n);
+    return 0;
+}
+
+struct Read {
+    const gp::Message* m;
+    const gp::FieldDescriptor* f;
+    int index;  // -1: singular, or out of range (the default)
+};
+
+Read Reading(lua_State* L) {
+    Node* n = CheckNode(L, 1, Node::Kind::Reader);
+    const gp::FieldDescriptor* f = FieldOf(*n->msg, CheckText(L, 2));
+    int index = -1;
+    if (f->is_repeated()) {
+        int i = int(luaL_optinteger(L, 3, 0));
+        int size = n->msg->GetReflection()->FieldSize(*n->msg, f);
+        index = (i >= 0 && i < size) ? i : -2;
+    }
+    return {n->msg, f, index};
+}
+
+struct Num {
+    int64_t i = 0;
+    uint64_t u = 0;
+    double d = 0;
+};
+
+Num ReadNumber(const Read& rd) {
+    const gp::Reflection* r = rd.m->GetReflection();
+    const gp::FieldDescriptor* f = rd.f;
+    bool rep = rd.index >= 0;
+    Num n;
+    if (rd.index == -2) {  // repeated, out of range: the kind's zero
+        if (f->cpp_type() == FD::CPPTYPE_ENUM) n.i = f->enum_type()->value(0)->number();
+        n.u = uint64_t(n.i);
+        n.d = double(n.i);
+        return n;
+    }
+    switch (f->cpp_type()) {
+        case FD::CPPTYPE_INT32: n.i = rep ? r->GetRepeatedInt32(*rd.m, f, rd.index) : r->GetInt32(*rd.m, f); break;
+        case FD::CPPTYPE_INT64: n.i = rep ? r->GetRepeatedInt64(*rd.m, f, rd.index) : r->GetInt64(*rd.m, f); break;
+        case FD::CPPTYPE_UINT32: n.i = rep ? r->GetRepeatedUInt32(*rd.m, f, rd.index) : r->GetUInt32(*rd.m, f); break;
+        case FD::CPPTYPE_UINT64:
+            n.u = rep ? r->GetRepeatedUInt64(*rd.m, f, rd.index) : r->GetUInt64(*rd.m, f);
+            n.i = int64_t(n.u);
+            n.d = double(n.u);
+            return n;
+        case FD::CPPTYPE_BOOL: n.i = (rep ? r->GetRepeatedBool(*rd.m, f, rd.index) : r->GetBool(*rd.m, f)) ? 1 : 0; break;
+        case FD::CPPTYPE_ENUM: n.i = rep ? r->GetRepeatedEnumValue(*rd.m, f, rd.index) : r->GetEnumValue(*rd.m, f); break;
+        case FD::CPPTYPE_DOUBLE:
+            n.d = rep ? r->GetRepeatedDouble(*rd.m, f, rd.index) : r->GetDouble(*rd.m, f);
+            n.i = int64_t(n.d);
+            n.u = uint64_t(n.i);
+            return n;
+        case FD::CPPTYPE_FLOAT:
+            n.d = rep ? r->GetRepeatedFloat(*rd.m, f, rd.index) : r->GetFloat(*rd.m, f);
+            n.i = int64_t(n.d);
+            n.u = uint64_t(n.i);
+            return n;
+        default: Fail("field '" + f->name() + "' is not a number");
+    }
+    n.u = uint64_t(n.i);
+    n.d = double(n.i);
+    return n;
+}
+
+int RInteger(lua_State* L) {
+    lua_pushinteger(L, lua_Integer(int32_t(uint32_t(ReadNumber(Reading(L)).u))));
+    return 1;
+}
+int RInt32(lua_State* L) {
+    lua_pushlightuserdata(L, reinterpret_cast<void*>(uintptr_t(uint32_t(ReadNumber(Reading(L)).u))));
+    return 1;
+}
+int RInt64(lua_State* L) {
+    uint64_t v = ReadNumber(Reading(L)).u;
+    uint32_t lo = uint32_t(v), hi = uint32_t(v >> 32);
+    char buf[8];
+    std::memcpy(buf, &lo, 4);
+    std::memcpy(buf + 4, &hi, 4);
+    lua_pushlstring(L, buf, 8);
+    return 1;
+}
+int RInt52(lua_State* L) {
+    lua_pushnumber(L, double(ReadNumber(Reading(L)).i));
+    return 1;
+}
+int RUint52(lua_State* L) {
+    lua_pushnumber(L, double(ReadNumber(Reading(L)).u));
+    return 1;
+}
+int RReal(lua_State* L) {
+    lua_pushnumber(L, ReadNumber(Reading(L)).d);
+    return 1;
+}
+
+int RString(lua_State* L) {
+    Read rd = Reading(L);
+    const gp::Reflection* r = rd.m->GetReflection();
+    if (rd.f->cpp_type() == FD::CPPTYPE_ENUM) {
+        const gp::EnumValueDescriptor* v = rd.index == -2 ? rd.f->enum_type()->value(0)
+                                           : rd.index >= 0 ? r->GetRepeatedEnum(*rd.m, rd.f, rd.index)
+                                                           : r->GetEnum(*rd.m, rd.f);
+        lua_pushstring(L, v->name().c_str());
+        return 1;
+    }
+    if (rd.f->cpp_type() != FD::CPPTYPE_STRING) Fail("field '" + rd.f->name() + "' is not a string");
+    std::string s = rd.index == -2 ? std::string() : rd.index >= 0 ? r->GetRepeatedString(*rd.m, rd.f, rd.index) : r->GetString(*rd.m, rd.f);
+    lua_pushlstring(L, s.data(), s.size());
+    return 1;
+}
+
+int RMessage(lua_State* L) {
+    Node* n = CheckNode(L, 1, Node::Kind::Reader);
+    Read rd = Reading(L);
+    if (rd.f->cpp_type() != FD::CPPTYPE_MESSAGE) Fail("field '" + rd.f->name() + "' is not a message");
+    const gp::Reflection* r = rd.m->GetReflection();
+    const gp::Message* sub = rd.index >= 0 ? &r->GetRepeatedMessage(*rd.m, rd.f, rd.index)
+                             : rd.index == -2 ? n->env->factory.GetPrototype(rd.f->message_type())
+                                              : &r->GetMessage(*rd.m, rd.f, &n->env->factory);
+    lua_pushlightuserdata(L, NewChild(n, sub, nullptr));
+    return 1;
+}
+
+int RSize(lua_State* L) {
+    Node* n = CheckNode(L, 1, Node::Kind::Reader);
+    const gp::FieldDescriptor* f = FieldOf(*n->msg, CheckText(L, 2));
+    const gp::Reflection* r = n->msg->GetReflection();
+    lua_pushinteger(L, f->is_repeated() ? r->FieldSize(*n->msg, f) : (r->HasField(*n->msg, f) ? 1 : 0));
+    return 1;
+}
+
+// ---- the event decoder ----
+
+// Pushes element `index` (-1: singular) of a non-message field.
+void PushScalar(lua_State* L, const gp::Message& m, const gp::FieldDescriptor* f, int index) {
+    const gp::Reflection* r = m.GetReflection();
+    bool rep = index >= 0;
+    switch (f->type()) {
+        case FD::TYPE_INT32: case FD::TYPE_SINT32:
+            lua_pushnumber(L, rep ? r->GetRepeatedInt32(m, f, index) : r->GetInt32(m, f));
+            break;
+        case FD::TYPE_INT64: case FD::TYPE_SINT64:
+            lua_pushnumber(L, double(rep ? r->GetRepeatedInt64(m, f, index) : r->GetInt64(m, f)));
+            break;
+        case FD::TYPE_UINT32: lua_pushnumber(L, rep ? r->GetRepeatedUInt32(m, f, index) : r->GetUInt32(m, f)); break;
+        case FD::TYPE_UINT64: lua_pushnumber(L, double(rep ? r->GetRepeatedUInt64(m, f, index) : r->GetUInt64(m, f))); break;
+        case FD::TYPE_DOUBLE: lua_pushnumber(L, rep ? r->GetRepeatedDouble(m, f, index) : r->GetDouble(m, f)); break;
+        case FD::TYPE_FLOAT: lua_pushnumber(L, rep ? r->GetRepeatedFloat(m, f, index) : r->GetFloat(m, f)); break;
+        case FD::TYPE_BOOL: lua_pushboolean(L, rep ? r->GetRepeatedBool(m, f, index) : r->GetBool(m, f)); break;
+        case FD::TYPE_STRING: case FD::TYPE_BYTES: {
+            std::string s = rep ? r->GetRepeatedString(m, f, index) : r->GetString(m, f);
+            lua_pushlstring(L, s.data(), s.size());
+            break;
+        }
+        case FD::TYPE_FIXED32: case FD::TYPE_SFIXED32: {
+            uint32_t v = f->type() == FD::TYPE_FIXED32 ? (rep ? r->GetRepeatedUInt32(m, f, index) : r->GetUInt32(m, f))
+                                                       : uint32_t(rep ? r->GetRepeatedInt32(m, f, index) : r->GetInt32(m, f));
+            lua_pushlightuserdata(L, reinterpret_cast<void*>(uintptr_t(v)));
+            break;
+        }
+        case FD::TYPE_FIXED64: case FD::TYPE_SFIXED64: {
+            uint64_t v = f->type() == FD::TYPE_FIXED64 ? (rep ? r->GetRepeatedUInt64(m, f, index) : r->GetUInt64(m, f))
+                                                       : uint64_t(rep ? r->GetRepeatedInt64(m, f, index) : r->GetInt64(m, f));
+            uint32_t lo = uint32_t(v), hi = uint32_t(v >> 32);
+            char buf[8];
+            std::memcpy(buf, &lo, 4);
+            std::memcpy(buf + 4, &hi, 4);
+            lua_pushlstring(L, buf, 8);
+            break;
+        }
+        default: lua_pushnil(L);
+    }
+}
+
+// Pushes the value of element `index`; false (nothing pushed) for an enum
+// number without a name.
+bool PushElement(lua_State* L, const gp::Message& m, const gp::FieldDescriptor* f, int index, int fn) {
+    const gp::Reflection* r = m.GetReflection();
+    if (f->cpp_type() == FD::CPPTYPE_ENUM) {
+        int number = index >= 0 ? r->GetRepeatedEnumValue(m, f, index) : r->GetEnumValue(m, f);
+        const gp::EnumValueDescriptor* v = f->enum_type()->FindValueByNumber(number);
+        if (!v) return false;
+        lua_pushstring(L, v->name().c_str());
+        return true;
+    }
+    if (f->cpp_type() == FD::CPPTYPE_MESSAGE) {
+        const gp::Message& sub = index >= 0 ? r->GetRepeatedMessage(m, f, index) : r->GetMessage(m, f);
+        std::string bytes = sub.SerializePartialAsString();
+        lua_pushvalue(L, fn);
+        lua_pushstring(L, f->message_type()->full_name().c_str());
+        lua_pushlstring(L, bytes.data(), bytes.size());
+        std::string().swap(bytes);
+        lua_call(L, 2, 1);
+        return true;
+    }
+    PushScalar(L, m, f, index);
+    return true;
+}
+
+int Decode(lua_State* L) {
+    Env* env = CheckEnv(L, 1);
+    luaL_checktype(L, 3, LUA_TTABLE);
+    std::string type = TypeName(CheckText(L, 4));
+    std::string_view bytes = CheckBytes(L, 5);
+    const gp::Descriptor* d = env->pool.FindMessageTypeByName(type);
+    if (!d) {
+        env->lastError = "unknown type " + type;
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    std::unique_ptr<gp::Message> msg(env->factory.GetPrototype(d)->New());
+    if (!msg->ParsePartialFromArray(bytes.data(), int(bytes.size()))) {
+        env->lastError = "malformed data for " + type;
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    std::vector<const gp::FieldDescriptor*> fields;
+    msg->GetReflection()->ListFields(*msg, &fields);
+    for (const gp::FieldDescriptor* f : fields) {
+        if (f->is_repeated()) {
+            int n = msg->GetReflection()->FieldSize(*msg, f);
+            lua_newtable(L);
+            int k = 0;
+            for (int i = 0; i < n; ++i)
+                if (PushElement(L, *msg, f, i, 2)) lua_rawseti(L, -2, ++k);
+            if (k == 0) {
+                lua_pop(L, 1);
+                continue;
+            }
+        } else if (!PushElement(L, *msg, f, -1, 2)) {
+            continue;
+        }
+        lua_setfield(L, 3, f->name().c_str());
+    }
+    lua_pushboolean(L, 1);
+    return 1;
+}
+
+// Every function raises a native failure as a Lua error, after the C++
+// frames have been left.
+template <lua_CFunction F>
+int Guarded(lua_State* L) {
+    std::string message;
+    try {
+        return F(L);
+    } catch (const std::exception& e) {
+        message = e.what();
+    }
+    luaL_where(L, 1);
+    lua_pushlstring(L, message.data(), message.size());
+    std::string().swap(message);
+    lua_concat(L, 2);
+    return lua_error(L);
+}
+
+const luaL_Reg kFunctions[] = {
+    {"_env_new", Guarded<EnvNew>},
+    {"_env_register", Guarded<EnvRegister>},
+    {"_env_type", Guarded<EnvType>},
+    {"_env_enum_id", Guarded<EnvEnumId>},
+    {"_last_error", Guarded<LastError>},
+    {"_gc", Guarded<Gc>},
+    {"_add_rmessage", Guarded<AddRmessage>},
+    {"_add_pattern", Guarded<AddPattern>},
+    {"_wmessage_new", Guarded<WNew>},
+    {"_wmessage_delete", Guarded<WDelete>},
+    {"_wmessage_message", Guarded<WMessage>},
+    {"_wmessage_integer", Guarded<WInteger>},
+    {"_wmessage_real", Guarded<WReal>},
+    {"_wmessage_string", Guarded<WString>},
+    {"_wmessage_int32", Guarded<WInt32>},
+    {"_wmessage_int64", Guarded<WInt64>},
+    {"_wmessage_int52", Guarded<WInt52>},
+    {"_wmessage_uint52", Guarded<WUint52>},
+    {"_wmessage_buffer", Guarded<WBuffer>},
+    {"_wmessage_buffer_string", Guarded<WBufferString>},
+    {"_rmessage_new", Guarded<RNew>},
+    {"_rmessage_delete", Guarded<RDelete>},
+    {"_rmessage_integer", Guarded<RInteger>},
+    {"_rmessage_int32", Guarded<RInt32>},
+    {"_rmessage_int64", Guarded<RInt64>},
+    {"_rmessage_int52", Guarded<RInt52>},
+    {"_rmessage_uint52", Guarded<RUint52>},
+    {"_rmessage_real", Guarded<RReal>},
+    {"_rmessage_string", Guarded<RString>},
+    {"_rmessage_message", Guarded<RMessage>},
+    {"_rmessage_size", Guarded<RSize>},
+    {"_decode", Guarded<Decode>},
+    {nullptr, nullptr},
+};
+
+}  // namespace
+
+int luaopen_protobuf_c(lua_State* L) {
+    // Also makes the global table `protobuf` with the module as its field `c`.
+    luaL_register(L, "protobuf.c", kFunctions);
+    return 1;
+}
+
 }  // namespace engine::lua

@@ -669,15 +669,91 @@ std::optional<std::vector<LuaValue>> LuaState::PCallCollect(int base, int nargs)
     return out;
 }
 
+int LuaState::PushPathRaw(std::string_view dotted) const {
+    const char* p = dotted.data();
+    const char* end = p + dotted.size();
+    if (p == end) return LUA_TNONE;
+    const char* s = p;
+    while (s < end && *s != '.') ++s;
+    lua_pushlstring(L_, p, size_t(s - p));
+    lua_rawget(L_, LUA_GLOBALSINDEX);
+    int type = lua_type(L_, -1);
+    while (s < end) {
+        if (type != LUA_TTABLE) {
+            lua_pop(L_, 1);
+            return LUA_TNONE;
+        }
+        const char* part = ++s;
+        while (s < end && *s != '.') ++s;
+        lua_pushlstring(L_, part, size_t(s - part));
+        lua_rawget(L_, -2);
+        lua_replace(L_, -2);
+        type = lua_type(L_, -1);
+    }
+    if (type == LUA_TNIL) {
+        lua_pop(L_, 1);
+        return LUA_TNONE;
+    }
+    return type;
+}
+
+namespace {
+template <class Out>
+void CollectResults(lua_State* L, int first, int n, Out& out) {
+    out.reserve(size_t(n));
+    for (int k = 0; k < n; ++k) {
+        // Numbers are most results: built in place, without a temporary value.
+        if (lua_type(L, first + k) == LUA_TNUMBER) out.emplace_back(double(lua_tonumber(L, first + k)));
+        else out.emplace_back(detail::ToLuaValue(L, first + k));
+    }
+}
+}  // namespace
+
+bool LuaState::BeginCallByName(std::string_view dotted, std::span<const LuaValue> args) {
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, life_->tracebackRef);
+    // Raw reads of plain tables first; metatables only when that misses.
+    int type = PushPathRaw(dotted);
+    if (type == LUA_TNONE) {
+        if (!PushPath(dotted)) return false;
+        type = lua_type(L_, -1);
+    }
+    if (type != LUA_TFUNCTION) return false;
+    if (!lua_checkstack(L_, int(args.size()) + 4)) throw LuaException(std::string("stack overflow"));
+    for (const LuaValue& a : args) {
+        if (const double* d = a.GetIf<double>()) lua_pushnumber(L_, *d);
+        else detail::PushLuaValue(L_, a);
+    }
+    return true;
+}
+
+void LuaState::PCallByName(int base, int nargs) {
+    if (lua_pcall(L_, nargs, LUA_MULTRET, base + 1) != 0) {
+        size_t len = 0;
+        const char* s = lua_tolstring(L_, -1, &len);
+        throw LuaException(s ? std::string(s, len) : std::string("(error object is not a string)"));
+    }
+}
+
 std::optional<std::vector<LuaValue>> LuaState::CallFunction(std::string_view dotted, std::span<const LuaValue> args) {
     if (!L_) return std::nullopt;
     int base = lua_gettop(L_);
     detail::StackRestore restore{L_, base};
-    lua_rawgeti(L_, LUA_REGISTRYINDEX, life_->tracebackRef);
-    if (!PushPath(dotted) || !lua_isfunction(L_, -1)) return std::nullopt;
-    if (!lua_checkstack(L_, int(args.size()) + 4)) throw LuaException(std::string("stack overflow"));
-    for (const LuaValue& a : args) detail::PushLuaValue(L_, a);
-    return PCallCollect(base, int(args.size()));
+    if (!BeginCallByName(dotted, args)) return std::nullopt;
+    PCallByName(base, int(args.size()));
+    std::vector<LuaValue> out;
+    CollectResults(L_, base + 2, lua_gettop(L_) - base - 1, out);
+    return out;
+}
+
+bool LuaState::CallFunctionInto(std::string_view dotted, std::span<const LuaValue> args, LuaResults& out) {
+    out.clear();
+    if (!L_) return false;
+    int base = lua_gettop(L_);
+    detail::StackRestore restore{L_, base};
+    if (!BeginCallByName(dotted, args)) return false;
+    PCallByName(base, int(args.size()));
+    CollectResults(L_, base + 2, lua_gettop(L_) - base - 1, out);
+    return true;
 }
 
 LuaModule LuaState::Global() {

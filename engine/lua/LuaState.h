@@ -25,6 +25,7 @@
 #include "engine/lua/LuaException.h"
 #include "engine/lua/LuaFileReader.h"
 #include "engine/lua/LuaFunction.h"
+#include "engine/lua/LuaResults.h"
 #include "engine/lua/LuaStack.h"
 #include "engine/lua/LuaTable.h"
 #include "engine/lua/LuaValue.h"
@@ -100,6 +101,9 @@ public:
     // nullopt when there is no such function; LuaException when it raises.
     // Re-entrant.
     std::optional<std::vector<LuaValue>> CallFunction(std::string_view dottedName, std::span<const LuaValue> args);
+    // The same with the results in `out` (cleared first, inline for short
+    // results); false when there is no such function.
+    bool CallFunctionInto(std::string_view dottedName, std::span<const LuaValue> args, LuaResults& out);
     template <class... A>
     std::optional<std::vector<LuaValue>> Call(std::string_view dottedName, const A&... args) {
         if (!L_) return std::nullopt;
@@ -151,6 +155,14 @@ public:
 private:
     // Pushes the value at the dotted path; false (and nothing pushed) on a miss.
     bool PushPath(std::string_view dottedName) const;
+    // The fast path of PushPath: raw reads through plain tables only. The
+    // pushed value's Lua type, or LUA_TNONE (nothing pushed) whenever
+    // PushPath's slower rules might apply.
+    int PushPathRaw(std::string_view dottedName) const;
+    // Pushes the traceback handler, the function and the arguments; false
+    // when there is no such function.
+    bool BeginCallByName(std::string_view dottedName, std::span<const LuaValue> args);
+    void PCallByName(int base, int nargs);
     // Pushes the table that holds the last part of the path.
     void PushPathParent(std::string_view dottedName, bool create);
     std::optional<std::vector<LuaValue>> PCallCollect(int base, int nargs);

@@ -1,6 +1,6 @@
 #pragma once
 // A fresh engine and a fresh app core per test: registry, statics, singletons.
-#include <any>
+#include <span>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,15 +31,14 @@ public:
     static inline int closes = 0;
     static inline bool throwOnCall = false;
 
-    void InitStart() override {
-        ++initStarts;
-        LuaManager::InitStart();
-    }
+    // Records only: no Lua state is built.
+    void InitStart() override { ++initStarts; }
     void Close() override {
         ++closes;
         LuaManager::Close();
     }
-    std::optional<LuaArgs> CallFunction(const std::string& funcName, const LuaArgs& args) override {
+    std::optional<LuaArgs> CallFunction(const std::string& funcName,
+                                        std::span<const engine::lua::LuaValue> args) override {
         calls.push_back(funcName);
         if (throwOnCall) throw std::runtime_error("script error: attempt to call a nil value");
         return LuaArgs{std::string("ok")};

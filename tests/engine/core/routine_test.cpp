@@ -281,6 +281,68 @@ TEST_F(RoutineTest, HandlesOutliveTheirRoutineAndHost) {
     handles.clear();  // the last references free the routines' memory
 }
 
+// The next-frame run resumes whichever nested routine waits, and a routine
+// that stops itself there ends at its next wait, whatever that wait is.
+TEST_F(RoutineTest, NextFrameRunResumesNestedWaitsAndEndsSelfStopped) {
+    Host* h = MakeHost();
+    std::vector<int> trace;
+    auto child = [](std::vector<int>* t, int id) -> Task<int> {
+        t->push_back(id);
+        co_await NextFrame{};
+        t->push_back(id + 1);
+        co_await NextFrame{};
+        co_return id + 2;
+    };
+    auto parent = [child](std::vector<int>* t) -> Routine {
+        for (int id = 10; id <= 20; id += 10) {
+            int last = co_await child(t, id);
+            t->push_back(last);
+            co_await NextFrame{};
+        }
+    };
+    struct Guard {
+        bool* freed;
+        ~Guard() { *freed = true; }
+    };
+    auto selfStop = [](RoutineHandle* self, bool* freed, int* resumed, bool timed) -> Routine {
+        Guard g{freed};
+        co_await NextFrame{};
+        ++*resumed;
+        self->Stop();
+        if (timed) co_await WaitForSeconds{0};
+        else co_await NextFrame{};
+        ++*resumed;  // never reached
+    };
+    RoutineHandle p = h->StartCoroutine(parent(&trace));
+    RoutineHandle s[2];
+    bool freed[2] = {false, false};
+    int resumed[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) s[k] = h->StartCoroutine(selfStop(&s[k], &freed[k], &resumed[k], k == 1));
+    EXPECT_EQ(trace, (std::vector<int>{10}));
+    Step();
+    EXPECT_EQ(trace, (std::vector<int>{10, 11}));
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(resumed[k], 1);
+        EXPECT_TRUE(freed[k]);  // its frame went at its next wait
+        EXPECT_FALSE(s[k].IsRunning());
+    }
+    Step(0.125, 5);
+    EXPECT_EQ(trace, (std::vector<int>{10, 11, 12, 20, 21, 22}));
+    EXPECT_FALSE(p.IsRunning());
+    EXPECT_EQ(resumed[0] + resumed[1], 2);
+}
+
+// A frame resumed by hand outside of any runner cannot wait; it says so.
+TEST_F(RoutineTest, DetachedFrameResumedByHandCannotWait) {
+    int n = 0;
+    auto h = Ticker(&n).Detach();
+    h.resume();
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(log->CountPart("outside of any runner"), 1u);
+    h.destroy();
+}
+
 TEST_F(RoutineTest, StopOneStopAllAndStopFromInside) {
     Host* h = MakeHost();
     int a = 0, b = 0, c = 0;

@@ -1,5 +1,6 @@
 #pragma once
 // The static resource facade.
+#include <optional>
 #include <string>
 
 #include "engine/core/Routine.h"
@@ -13,6 +14,11 @@ public:
     static engine::Routine Reset();
     // The bundle loader's configuration variant name (may be empty).
     static std::string GetConfigVariantName() { return configVariantName; }
+
+    // A script's bytes from the script bundles (the 64-bit set on a 64-bit
+    // process): a/b/c reads "c.lua" of "lua_a_b[_64].quorl3d", a name without
+    // a folder reads from "lua[_64].quorl3d". nullopt when not there.
+    static std::optional<std::string> LoadLuaFile(const std::string& fileName);
 
 private:
     static inline std::string configVariantName;

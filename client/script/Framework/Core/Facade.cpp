@@ -40,12 +40,14 @@ engine::Object* Facade::Registered(const std::string& typeName) {
     if (it == managers.end()) return nullptr;
     if (engine::Object* obj = it->second.Get()) return obj;
     managers.erase(it);
+    ++registryVersion_;
     return nullptr;
 }
 
 void Facade::AddManager(const std::string& typeName, engine::Object* obj) {
     if (Registered(typeName)) return;
     m_Managers()[typeName] = obj;
+    ++registryVersion_;
 }
 
 void Facade::RemoveManager(const std::string& typeName) {
@@ -54,6 +56,7 @@ void Facade::RemoveManager(const std::string& typeName) {
     if (it == managers.end()) return;
     if (auto* component = dynamic_cast<engine::Component*>(it->second.Get())) engine::Object::Destroy(component);
     managers.erase(it);
+    ++registryVersion_;
 }
 
 engine::GameObject* Facade::AppGameManager() {
@@ -69,6 +72,7 @@ engine::GameObject* Facade::AppGameManagerChecked() {
 
 void Facade::ResetForTests() {
     m_Managers().clear();
+    ++registryVersion_;
     m_GameManager = nullptr;
     Controller::ResetForTests();
     AppFacade::ResetInstanceForTests();

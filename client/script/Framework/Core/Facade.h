@@ -1,6 +1,7 @@
 #pragma once
 // The manager registry under string keys and the way to the command
 // controller. Main thread only; the registry takes no lock.
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -50,6 +51,7 @@ public:
             if (!component) throw std::runtime_error("[Facade]could not add manager " + typeName);
         }
         m_Managers()[typeName] = component;
+        ++registryVersion_;
         return component;
     }
     // Null when the key is not registered (or its object is gone).
@@ -59,6 +61,8 @@ public:
         return registered ? Cast<T>(registered, typeName) : nullptr;
     }
     void RemoveManager(const std::string& typeName);
+    // Moves on every change of the registry, so that hot callers can keep a looked-up manager.
+    static uint64_t RegistryVersion() { return registryVersion_; }
 
     // The root object "GameManager", looked up by name while not cached.
     engine::GameObject* AppGameManager();
@@ -85,4 +89,5 @@ private:
 
     static std::unordered_map<std::string, engine::Ref<engine::Object>>& m_Managers();
     static inline engine::Ref<engine::GameObject> m_GameManager;
+    static inline uint64_t registryVersion_ = 0;
 };

@@ -1,0 +1,391 @@
+#include "client/script/Lua/LuaBinder.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/content/resource/FileCacheManager.h"
+#include "client/content/resource/KrelPlayerPrefs.h"
+#include "client/content/resource/Loader/ResourceModule.h"
+#include "client/content/resource/Pool/ResourceModuleHelper.h"
+#include "client/content/utilities/PlatformHelper.h"
+#include "client/net/login/LoginRecord.h"
+#include "client/net/netutil/DownloadManager.h"
+#include "client/platform/Audio/AudioManager.h"
+#include "client/platform/Device/DeviceTool.h"
+#include "client/platform/Device/MemoryInfo.h"
+#include "client/platform/SDK/KrelPusherAction.h"
+#include "client/scene/Camera/CameraModule.h"
+#include "client/scene/Gestry/GYInputManager.h"
+#include "client/scene/SceneSchedulerNative.h"
+#include "client/script/Framework/Core/Base.h"
+#include "client/script/Framework/Core/Manager.h"
+#include "client/script/Framework/Core/View.h"
+#include "client/script/GameModule/GameModule.h"
+#include "client/script/Lua/CDUnit.h"
+#include "client/script/Lua/DelayLuaFun.h"
+#include "client/script/Manager/GameManager.h"
+#include "client/script/Utility/LuaHelper.h"
+#include "client/script/Utility/Util.h"
+#include "client/startup/Client/DebugConfig.h"
+#include "client/startup/PackageCustom/PackageCustomCfgMgr.h"
+#include "client/ui/Other/UI_FadeInOut_Manager.h"
+#include "client/ui/Other/UI_Waiting_Panel_Manager.h"
+#include "client/ui/PanelManager.h"
+#include "engine/core/Application.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Format.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/lua/LuaModule.h"
+#include "engine/lua/LuaState.h"
+
+namespace {
+
+using engine::lua::LuaFunction;
+using engine::lua::LuaModule;
+using engine::lua::LuaState;
+using engine::lua::LuaValue;
+
+// Script-side stand-in for the engine's static debug log.
+struct DebugLog {};
+
+// Util.CallMethod(module, func, ...) -> the results, or nil.
+int CallMethodFromLua(lua_State* L) {
+    std::string error;
+    try {
+        size_t ml = 0, fl = 0;
+        const char* mod = lua_isnil(L, 1) ? "" : lua_tolstring(L, 1, &ml);
+        const char* fn = lua_isnil(L, 2) ? "" : lua_tolstring(L, 2, &fl);
+        if (!mod || !fn) throw std::invalid_argument("CallMethod takes a module and a function name");
+        int n = lua_gettop(L);
+        std::vector<LuaValue> args;
+        args.reserve(size_t(n > 2 ? n - 2 : 0));
+        for (int i = 3; i <= n; ++i) args.push_back(engine::lua::detail::ToLuaValue(L, i));
+        auto r = Tovrel::Util::CallMethod(std::string_view(mod, ml), std::string_view(fn, fl), args);
+        if (!r) {
+            lua_pushnil(L);
+            return 1;
+        }
+        if (!lua_checkstack(L, int(r->size()) + 1)) throw std::runtime_error("stack overflow");
+        for (const LuaValue& v : *r) engine::lua::detail::PushLuaValue(L, v);
+        return int(r->size());
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    return engine::lua::detail::RaiseError(L, error);
+}
+
+std::string LogText(const LuaValue& v) { return v.IsString() ? v.ToStringRef() : v.ToString(); }
+
+// The engine classes the scripts use, in a module of our own name.
+void BindEngine(LuaState& state) {
+    LuaModule m = state.Module("KrelEngine");
+    m.Class<engine::Object>("Object")
+        .Property("name", [](engine::Object* o) { return o->name(); }, [](engine::Object* o, std::string n) { o->SetName(std::move(n)); })
+        .Static("Destroy", [](engine::Object* o) { engine::Object::Destroy(o); })
+        .Static("Destroy", [](engine::Object* o, float delay) { engine::Object::Destroy(o, delay); })
+        .Static("DestroyImmediate", [](engine::Object* o) { engine::Object::DestroyImmediate(o); })
+        .Static("DontDestroyOnLoad", [](engine::Object* o) { engine::Object::DontDestroyOnLoad(o); });
+    m.Class<engine::GameObject, engine::Object>("GameObject")
+        .Factory([] { return engine::GameObject::Create(); })
+        .Factory([](std::string name) { return engine::GameObject::Create(std::move(name)); })
+        .Static("Find", [](std::string_view name) { return engine::GameObject::Find(name); })
+        .Property("transform", [](engine::GameObject* g) { return g->transform(); })
+        .Property("activeSelf", [](engine::GameObject* g) { return g->activeSelf(); })
+        .Property("activeInHierarchy", [](engine::GameObject* g) { return g->activeInHierarchy(); })
+        .Property("layer", [](engine::GameObject* g) { return g->layer(); }, [](engine::GameObject* g, int l) { g->SetLayer(l); })
+        .Property("tag", [](engine::GameObject* g) { return g->tag(); }, [](engine::GameObject* g, std::string t) { g->SetTag(std::move(t)); })
+        .Method("SetActive", &engine::GameObject::SetActive)
+        .Method("CompareTag", [](engine::GameObject* g, std::string_view t) { return g->CompareTag(t); });
+    m.Class<engine::Component, engine::Object>("Component")
+        .Property("gameObject", [](engine::Component* c) { return c->gameObject(); })
+        .Property("transform", [](engine::Component* c) { return c->gameObject() ? c->gameObject()->transform() : nullptr; });
+    m.Class<engine::Transform, engine::Component>("Transform")
+        .Property("parent", [](engine::Transform* t) { return t->parent(); }, [](engine::Transform* t, engine::Transform* p) { t->SetParent(p); })
+        .Property("childCount", [](engine::Transform* t) { return t->childCount(); })
+        .Property("localPosition", [](engine::Transform* t) { return t->localPosition(); }, [](engine::Transform* t, engine::Vector3 v) { t->SetLocalPosition(v); })
+        .Property("position", [](engine::Transform* t) { return t->position(); }, [](engine::Transform* t, engine::Vector3 v) { t->SetPosition(v); })
+        .Property("localScale", [](engine::Transform* t) { return t->localScale(); }, [](engine::Transform* t, engine::Vector3 v) { t->SetLocalScale(v); })
+        .Property("localRotation", [](engine::Transform* t) { return t->localRotation(); }, [](engine::Transform* t, engine::Quaternion q) { t->SetLocalRotation(q); })
+        .Property("rotation", [](engine::Transform* t) { return t->rotation(); }, [](engine::Transform* t, engine::Quaternion q) { t->SetRotation(q); })
+        .Property("localEulerAngles", [](engine::Transform* t) { return t->localEulerAngles(); }, [](engine::Transform* t, engine::Vector3 v) { t->SetLocalEulerAngles(v); })
+        .Method("GetChild", &engine::Transform::GetChild)
+        .Method("Find", [](engine::Transform* t, std::string_view path) { return t->Find(path); })
+        .Method("SetParent", [](engine::Transform* t, engine::Transform* p) { t->SetParent(p); })
+        .Method("SetParent", [](engine::Transform* t, engine::Transform* p, bool stays) { t->SetParent(p, stays); })
+        .Method("GetSiblingIndex", &engine::Transform::GetSiblingIndex)
+        .Method("SetSiblingIndex", &engine::Transform::SetSiblingIndex)
+        .Method("SetAsFirstSibling", &engine::Transform::SetAsFirstSibling)
+        .Method("SetAsLastSibling", &engine::Transform::SetAsLastSibling);
+    m.Class<engine::Behaviour, engine::Component>("Behaviour")
+        .Property("enabled", [](engine::Behaviour* b) { return b->enabled(); }, [](engine::Behaviour* b, bool e) { b->SetEnabled(e); })
+        .Property("isActiveAndEnabled", [](engine::Behaviour* b) { return b->isActiveAndEnabled(); });
+    m.Class<engine::Time>("Time")
+        .StaticProperty("deltaTime", [] { return engine::Time::deltaTime(); })
+        .StaticProperty("unscaledDeltaTime", [] { return engine::Time::unscaledDeltaTime(); })
+        .StaticProperty("time", [] { return engine::Time::time(); })
+        .StaticProperty("unscaledTime", [] { return engine::Time::unscaledTime(); })
+        .StaticProperty("fixedDeltaTime", [] { return engine::Time::fixedDeltaTime(); }, [](float v) { engine::Time::SetFixedDeltaTime(v); })
+        .StaticProperty("timeScale", [] { return engine::Time::timeScale(); }, [](float v) { engine::Time::SetTimeScale(v); })
+        .StaticProperty("frameCount", [] { return double(engine::Time::frameCount()); })
+        .StaticProperty("realtimeSinceStartup", [] { return engine::Time::realtimeSinceStartup(); });
+    m.Class<engine::Screen>("Screen")
+        .StaticProperty("width", [] { return engine::Screen::width(); })
+        .StaticProperty("height", [] { return engine::Screen::height(); })
+        .StaticProperty("dpi", [] { return engine::Screen::dpi(); })
+        .StaticProperty("safeArea", [] { return engine::Screen::safeArea(); })
+        .StaticProperty("sleepTimeout", [] { return engine::Screen::sleepTimeout(); }, [](int v) { engine::Screen::SetSleepTimeout(v); });
+    m.Class<engine::Application>("Application")
+        .StaticProperty("dataPath", [] { return engine::Application::dataPath(); })
+        .StaticProperty("streamingAssetsPath", [] { return engine::Application::streamingAssetsPath(); })
+        .StaticProperty("persistentDataPath", [] { return engine::Application::persistentDataPath(); })
+        .StaticProperty("temporaryCachePath", [] { return engine::Application::temporaryCachePath(); })
+        .StaticProperty("platform", [] { return int(engine::Application::platform()); })
+        .StaticProperty("isMobilePlatform", [] { return engine::Application::isMobilePlatform(); })
+        .StaticProperty("isEditor", [] { return engine::Application::isEditor(); })
+        .StaticProperty("version", [] { return engine::Application::version(); })
+        .StaticProperty("identifier", [] { return engine::Application::identifier(); })
+        .StaticProperty("internetReachability", [] { return int(engine::Application::internetReachability()); })
+        .Static("OpenURL", [](std::string_view url) { engine::Application::OpenURL(url); })
+        .Static("Quit", [] { engine::Application::Quit(); });
+    m.Class<engine::PlayerPrefs>("PlayerPrefs")
+        .Static("SetInt", [](std::string_view k, int32_t v) { engine::PlayerPrefs::SetInt(k, v); })
+        .Static("GetInt", [](std::string_view k) { return engine::PlayerPrefs::GetInt(k); })
+        .Static("GetInt", [](std::string_view k, int32_t d) { return engine::PlayerPrefs::GetInt(k, d); })
+        .Static("SetFloat", [](std::string_view k, float v) { engine::PlayerPrefs::SetFloat(k, v); })
+        .Static("GetFloat", [](std::string_view k) { return engine::PlayerPrefs::GetFloat(k); })
+        .Static("GetFloat", [](std::string_view k, float d) { return engine::PlayerPrefs::GetFloat(k, d); })
+        .Static("SetString", [](std::string_view k, std::string_view v) { engine::PlayerPrefs::SetString(k, v); })
+        .Static("GetString", [](std::string_view k) { return engine::PlayerPrefs::GetString(k); })
+        .Static("GetString", [](std::string_view k, std::string_view d) { return engine::PlayerPrefs::GetString(k, d); })
+        .Static("HasKey", [](std::string_view k) { return engine::PlayerPrefs::HasKey(k); })
+        .Static("DeleteKey", [](std::string_view k) { engine::PlayerPrefs::DeleteKey(k); })
+        .Static("DeleteAll", [] { engine::PlayerPrefs::DeleteAll(); })
+        .Static("Save", [] { engine::PlayerPrefs::Save(); });
+    m.Class<DebugLog>("Debug")
+        .Static("Log", [](LuaValue v) { engine::Log::Info(LogText(v)); })
+        .Static("LogWarning", [](LuaValue v) { engine::Log::Warning(LogText(v)); })
+        .Static("LogError", [](LuaValue v) { engine::Log::Error(LogText(v)); });
+    // The value types live in the script library; the module names them too.
+    state.DoString(R"(
+        KrelEngine.Vector2, KrelEngine.Vector3, KrelEngine.Vector4 = Vector2, Vector3, Vector4
+        KrelEngine.Color, KrelEngine.Quaternion, KrelEngine.Rect = Color, Quaternion, Rect
+        -- the fixed traceback chunks of the native side name it globally
+        Debug = KrelEngine.Debug
+    )", "=LuaBinder");
+}
+
+void BindGlobal(LuaState& state) {
+    LuaModule g = state.Global();
+    g.Class<Base, engine::Behaviour>("Base");
+    g.Class<Manager, Base>("Manager");
+    g.Class<View, Base>("View");
+    g.Class<GameModule>("GameModule");
+    // Registered after the module that derives from it: the tree links when used.
+    g.Class<CameraModule, GameModule>("CameraModule").Static("Instance", [] { return CameraModule::Instance(); });
+    g.Class<CDUnit>("CDUnit")
+        .Constructor<>()
+        .Factory([](float interval) { return std::make_shared<CDUnit>(interval); })
+        .Method("Trigger", &CDUnit::Trigger)
+        .Method("Reset", &CDUnit::Reset)
+        .Method("IsInCountDown", &CDUnit::IsInCountDown)
+        .Field("Interval", &CDUnit::Interval);
+    g.Class<DelayLuaFun, CDUnit>("DelayLuaFun")
+        .Constructor<>()
+        .Property("LastTriggerTime", [](DelayLuaFun* f) { return f->LastTriggerTime(); })
+        .ReadOnlyField("LastToggleTime", &DelayLuaFun::LastToggleTime);
+    g.Class<DebugConfig>("DebugConfig")
+        .StaticProperty("Instance", [] { return DebugConfig::Instance(); })
+        .StaticProperty("ShowClearCacheBtn", [] { return DebugConfig::ShowClearCacheBtn(); })
+        .Static("Init", [](std::string_view bytes) { return DebugConfig::Init(bytes); })
+        .Field("log_view_flag", &DebugConfig::log_view_flag)
+        .Field("show_log_view_year_before", &DebugConfig::show_log_view_year_before)
+        .Field("gm_view_flag", &DebugConfig::gm_view_flag)
+        .Field("pay_debug_flag", &DebugConfig::pay_debug_flag)
+        .Field("pay_debug_flag_value", &DebugConfig::pay_debug_flag_value)
+        .Field("max_mb_download_silently", &DebugConfig::max_mb_download_silently)
+        .Field("show_clear_cache_btn", &DebugConfig::show_clear_cache_btn)
+        .Field("is_review_mode", &DebugConfig::is_review_mode);
+    using KrelGame::Resource::FileCacheManager;
+    g.Class<FileCacheManager>("FileCacheManager")
+        .StaticProperty("Instance", [] { return &FileCacheManager::Instance(); })
+        .Method("GetFolderPath", [](FileCacheManager* f, std::string_view n) { return f->GetFolderPath(n); })
+        .Method("GetFilePathByFolderPath", [](FileCacheManager* f, std::string_view p, std::string_view n) { return f->GetFilePathByFolderPath(p, n); })
+        .Method("GetFilePathWithExt", [](FileCacheManager* f, std::string_view d, std::string_view n, std::string_view e) { return f->GetFilePathWithExt(d, n, e); })
+        .Method("GetFilePath", [](FileCacheManager* f, std::string_view d, std::string_view n) { return f->GetFilePath(d, n); })
+        .Method("DeleteFile", [](FileCacheManager* f, std::string_view d, std::string_view n) { f->DeleteFile(d, n); })
+        .Method("DeleteFolder", [](FileCacheManager* f, std::string_view d) { f->DeleteFolder(d); })
+        .Method("GetChildFolders", [](FileCacheManager* f, std::string_view d) { return f->GetChildFolders(d); })
+        .Method("GetContent", [](FileCacheManager* f, std::string_view p) { return f->GetContent(p); })
+        .Method("WriteContent", [](FileCacheManager* f, std::string_view p, std::string_view t) { f->WriteContent(p, t); });
+    g.Class<DeviceTool>("DeviceTool").Static("KeepResolution", [] { DeviceTool::KeepResolution(); });
+    g.Class<AudioManager, Manager>("AudioManager");
+    g.Class<KrelPusherAction>("KrelPusherAction").StaticProperty("Instance", [] { return KrelPusherAction::Instance(); });
+    g.Class<UI_FadeInOut_Manager>("UI_FadeInOut_Manager")
+        .Static("GetInst", [] { return UI_FadeInOut_Manager::GetInst(); })
+        .Static("IsExist", [] { return UI_FadeInOut_Manager::IsExist(); })
+        .Method("CloseUI", &UI_FadeInOut_Manager::CloseUI);
+    g.Class<UI_Waiting_Panel_Manager>("UI_Waiting_Panel_Manager")
+        .Static("GetInstance", [] { return UI_Waiting_Panel_Manager::GetInstance(); })
+        .Static("IsExist", [] { return UI_Waiting_Panel_Manager::IsExist(); })
+        .Method("ClosedUI", &UI_Waiting_Panel_Manager::ClosedUI);
+    g.Class<GYInputManager, engine::Behaviour>("GYInputManager");
+    g.Class<SceneSchedulerNative, Manager>("SceneSchedulerNative")
+        .StaticProperty("IsUnloadDuring", [] { return SceneSchedulerNative::IsUnloadDuring; });
+}
+
+void BindTovrel(LuaState& state) {
+    LuaModule m = state.Module("Tovrel");
+    using Tovrel::Util;
+    using engine::GameObject;
+    using engine::Transform;
+    m.Class<Util>("Util")
+        .Constructor<>()
+        .Static("Int", [](LuaValue o) { return Util::Int(o); })
+        .Static("Float", [](LuaValue o) { return Util::Float(o); })
+        .Static("Long", [](LuaValue o) { return Util::Long(o); })
+        .Static("Random", [](float a, float b) { return Util::Random(a, b); })
+        .Static("Uid", &Util::Uid)
+        .Static("GetTime", &Util::GetTime)
+        .Static("ConvertSecondToFormatString", [](std::string fmt, double seconds) {
+            auto s = engine::lua::LuaInt64::FromDouble(seconds);
+            if (!s) throw std::invalid_argument("seconds out of range");
+            return Util::ConvertSecondToFormatString(fmt, *s);
+        })
+        .Static("Child", [](GameObject* go, std::string n) { return Util::Child(go, n); })
+        .Static("Child", [](Transform* t, std::string n) { return Util::Child(t, n); })
+        .Static("Peer", [](GameObject* go, std::string n) { return Util::Peer(go, n); })
+        .Static("Peer", [](Transform* t, std::string n) { return Util::Peer(t, n); })
+        .Static("ClearChild", [](Transform* t) { Util::ClearChild(t); })
+        .Static("FindInChildren", [](Transform* t, std::string n) { return Util::FindInChildren(t, n); })
+        .Static("FindObjectInChildren", [](Transform* t, std::string n) { return Util::FindObjectInChildren(t, n); })
+        .Static("SetLayer", [](GameObject* go, int32_t layer) { Util::SetLayer(go, layer); })
+        .Static("SetLayer", [](GameObject* go, int32_t layer, std::optional<std::vector<std::string>> white) {
+            Util::SetLayer(go, layer, white ? &*white : nullptr);
+        })
+        .Static("GetOrCreateObjByPath", [](std::string p) { return Util::GetOrCreateObjByPath(p); })
+        .Static("GetOrAddComponent", [](std::string p, std::string type) { return Util::GetOrAddComponent(p, type); })
+        .Static("GetOrAddComponent", [](GameObject* go, std::string type) { return Util::GetOrAddComponent(go, type); })
+        .Static("GetGameObjectNodePath", [](GameObject* go) { return Util::GetGameObjectNodePath(go); })
+        .Static("SetAllSubNodeComponentsState", [](GameObject* go, bool e, std::string type) { Util::SetAllSubNodeComponentsState(go, e, type); })
+        .Static("GetUICamera", [] { return Util::GetUICamera(); })
+        .StaticProperty("DataPath", [] { return Util::DataPath(); })
+        .Static("GetRelativePath", &Util::GetRelativePath)
+        .Static("AppContentPath", &Util::AppContentPath)
+        .Static("GetFileText", [](std::string p) { return Util::GetFileText(p); })
+        .Static("CreateFile", [](std::string f, std::string_view bytes) { Util::CreateFile(f, bytes); })
+        .Static("CheckAndDeleteAllFilesInDir", [](std::string d) { Util::CheckAndDeleteAllFilesInDir(d); })
+        .Static("GetFileExtName", [](std::string n) { return Util::GetFileExtName(n); })
+        .Static("GetFileNameFromUrl", [](std::optional<std::string> u) { return u ? Util::GetFileNameFromUrl(*u) : std::nullopt; })
+        .Static("IsAbsoluteHttpPath", [](std::string u) { return Util::IsAbsoluteHttpPath(u); })
+        .Static("md5", [](std::string s) { return Util::md5(s); })
+        .Static("md5file", [](std::string f) {
+            int64_t size = 0;
+            std::string h = Util::md5file(f, size);
+            return std::make_tuple(h, size);
+        })
+        .Static("EncryptBuff", [](std::string_view bytes, int32_t code) { return Util::EncryptBuff(bytes, code); })
+        .StaticProperty("NetAvailable", [] { return Util::NetAvailable(); })
+        .StaticProperty("IsWifi", [] { return Util::IsWifi(); })
+        .StaticProperty("IsEditor", [] { return Util::IsEditor(); })
+        .Static("IsDebugMode", &Util::IsDebugMode)
+        .Static("CheckEnvironment", &Util::CheckEnvironment)
+        .Static("CheckRuntimeFile", &Util::CheckRuntimeFile)
+        .Static("GetVersionCodeOrBuildNumber", &Util::GetVersionCodeOrBuildNumber)
+        .Static("GetMemoryInfo", [] { return std::make_shared<::MemoryInfo::MemoryInfo>(Util::GetMemoryInfo()); })
+        .Static("ClearMemory", &Util::ClearMemory)
+        ;
+    // Variable arguments: a plain C function on the class table.
+    lua_State* L = state.L();
+    m.table().Push(L);
+    lua_getfield(L, -1, "Util");
+    lua_pushcfunction(L, CallMethodFromLua);
+    lua_setfield(L, -2, "CallMethod");
+    lua_pop(L, 2);
+    m.Class<Tovrel::LuaHelper>("LuaHelper").Static("IsReviewMode", &Tovrel::LuaHelper::IsReviewMode);
+    using Tovrel::GameManager;
+    m.Class<GameManager, Manager>("GameManager")
+        .StaticProperty("initialize", [] { return GameManager::initialize; })
+        .StaticProperty("LoicFrameTime", [] { return GameManager::LoicFrameTime; }, [](float v) { GameManager::LoicFrameTime = v; })
+        .StaticProperty("OnReseting", [] { return GameManager::OnReseting(); })
+        .StaticProperty("OnClearCache", [] { return GameManager::OnClearCache(); }, [](bool v) { GameManager::SetOnClearCache(v); })
+        .Method("LuaOK", [](GameManager* gm, std::optional<std::vector<std::string>> names) { gm->LuaOK(names ? *names : std::vector<std::string>{}); })
+        .Method("GetLogicFrame", &GameManager::GetLogicFrame)
+        .Method("GetBattleLogicFrame", &GameManager::GetBattleLogicFrame)
+        .Method("SetTimeScale", &GameManager::SetTimeScale)
+        .Method("GetTimeScale", &GameManager::GetTimeScale);
+    m.Class<Tovrel::PanelManager, Manager>("PanelManager")
+        .Static("GetInst", [] { return Tovrel::PanelManager::GetInst(); })
+        .Static("Clear", [] { Tovrel::PanelManager::Clear(); });
+    m.Class<Tovrel::DownloadManager, Manager>("DownloadManager");
+}
+
+void BindKrelGame(LuaState& state) {
+    using KrelGame::StartUp::Login::LoginRecord;
+    LuaModule login = state.Module("KrelGame.StartUp.Login");
+    login.Class<LoginRecord>("LoginRecord").Nested().Class<LoginRecord::Data>("Data");
+
+    LuaModule res = state.Module("KrelGame.Resource");
+    using KrelGame::Resource::KrelPlayerPrefs;
+    res.Class<KrelGame::Resource::ResourceModule>("ResourceModule");
+    res.Class<KrelGame::Resource::ResourceModuleHelper>("ResourceModuleHelper");
+    res.Class<KrelPlayerPrefs>("KrelPlayerPrefs")
+        .Static("SetInt", [](std::string_view k, int32_t v) { KrelPlayerPrefs::SetInt(k, v); })
+        .Static("SetInt", [](std::string_view k, int32_t v, bool ignore) { KrelPlayerPrefs::SetInt(k, v, ignore); })
+        .Static("SetFloat", [](std::string_view k, float v) { KrelPlayerPrefs::SetFloat(k, v); })
+        .Static("SetFloat", [](std::string_view k, float v, bool ignore) { KrelPlayerPrefs::SetFloat(k, v, ignore); })
+        .Static("SetString", [](std::string_view k, std::string_view v) { KrelPlayerPrefs::SetString(k, v); })
+        .Static("SetString", [](std::string_view k, std::string_view v, bool ignore) { KrelPlayerPrefs::SetString(k, v, ignore); })
+        .Static("GetInt", [](std::string_view k) { return KrelPlayerPrefs::GetInt(k); })
+        .Static("GetInt", [](std::string_view k, int32_t d) { return KrelPlayerPrefs::GetInt(k, d); })
+        .Static("GetFloat", [](std::string_view k) { return KrelPlayerPrefs::GetFloat(k); })
+        .Static("GetFloat", [](std::string_view k, float d) { return KrelPlayerPrefs::GetFloat(k, d); })
+        .Static("GetString", [](std::string_view k) { return KrelPlayerPrefs::GetString(k); })
+        .Static("GetString", [](std::string_view k, std::string_view d) { return KrelPlayerPrefs::GetString(k, d); })
+        .Static("HasKey", [](std::string_view k) { return KrelPlayerPrefs::HasKey(k); })
+        .Static("DeleteKey", [](std::string_view k) { KrelPlayerPrefs::DeleteKey(k); })
+        .Static("DeleteKey", [](std::string_view k, bool remove) { KrelPlayerPrefs::DeleteKey(k, remove); })
+        .Static("DeleteAll", [] { KrelPlayerPrefs::DeleteAll(); })
+        .Static("Save", [] { KrelPlayerPrefs::Save(); })
+        .Static("ClearAll", [] { KrelPlayerPrefs::ClearAll(); })
+        .Static("GetCachedKeys", [] { return KrelPlayerPrefs::GetCachedKeys(); })
+        .Static("SaveKey", [](std::string_view k) { KrelPlayerPrefs::SaveKey(k); });
+
+    using KrelGame::Utilities::PlatformHelper;
+    state.Module("KrelGame.Utilities")
+        .Class<PlatformHelper>("PlatformHelper")
+        .StaticProperty("ForceWebPlatform", [] { return PlatformHelper::ForceWebPlatform(); }, [](bool v) { PlatformHelper::SetForceWebPlatform(v); })
+        .Static("IsWebPlatform", [] { return PlatformHelper::IsWebPlatform(); });
+
+    state.Module("PackageCustomSystem")
+        .Class<PackageCustomSystem::PackageCustomCfgMgr, engine::Behaviour>("PackageCustomCfgMgr")
+        .Static("GetInst", [] { return PackageCustomSystem::PackageCustomCfgMgr::GetInst(); })
+        .Method("PreloadLoginImage", &PackageCustomSystem::PackageCustomCfgMgr::PreloadLoginImage);
+
+    state.Module("MemoryInfo")
+        .Class<::MemoryInfo::MemoryInfo>("MemoryInfo")
+        .Constructor<>()
+        .Field("TotalSize", &::MemoryInfo::MemoryInfo::TotalSize)
+        .Field("UsedSize", &::MemoryInfo::MemoryInfo::UsedSize)
+        .Field("TaskUsedSize", &::MemoryInfo::MemoryInfo::TaskUsedSize);
+}
+
+}  // namespace
+
+void LuaBinder::Bind(LuaState& state) {
+    double start = engine::Time::realtimeSinceStartupAsDouble();
+    int top = lua_gettop(state.L());
+    BindGlobal(state);
+    BindEngine(state);
+    BindTovrel(state);
+    BindKrelGame(state);
+    lua_settop(state.L(), top);
+    double elapsed = engine::Time::realtimeSinceStartupAsDouble() - start;
+    engine::Log::Info(engine::Format("Register lua type cost time: {0}", elapsed));
+}

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <google/protobuf/descriptor.pb.h>
+
+#include "LuaFixture.h"
+
+namespace {
+
+namespace gp = google::protobuf;
+using FD = gp::FieldDescriptorProto;
+
+void Field(gp::DescriptorProto* m, const char* name, int num, FD::Type t, FD::Label l, const char* type = nullptr,
+           const char* def = nullptr) {
+    auto* x = m->add_field();
+    x->set_name(name);
+    x->set_number(num);
+    x->set_type(t);
+    x->set_label(l);
+    if (type) x->set_type_name(type);
+    if (def) x->set_default_value(def);
+}
+
+// shop.proto (package shop): enum Tier { BRONZE = 1; GOLD = 5; }
+// message Price { optional int32 amount = 1 [default = 7]; optional Tier tier = 2; optional fixed32 f32 = 3;
+//                 optional fixed64 f64 = 4; optional double rate = 5; optional bool sale = 6; }
+// message Order { optional string who = 1; optional Price price = 2; repeated Price extras = 3;
+//                 repeated int32 counts = 4; optional int64 big = 5; optional uint32 qty = 6; optional bytes blob = 7;
+//                 repeated string notes = 8; }
+// extra.proto imports shop.proto: message Cart { optional shop.Order order = 1; }
+gp::FileDescriptorSet Files() {
+    gp::FileDescriptorSet set;
+    gp::FileDescriptorProto* f = set.add_file();
+    f->set_name("shop.proto");
+    f->set_package("shop");
+    auto* tier = f->add_enum_type();
+    tier->set_name("Tier");
+    for (auto [n, v] : {std::pair{"BRONZE", 1}, {"GOLD", 5}}) {
+        auto* ev = tier->add_value();
+        ev->set_name(n);
+        ev->set_number(v);
+    }
+    auto* price = f->add_message_type();
+    price->set_name("Price");
+    Field(price, "amount", 1, FD::TYPE_INT32, FD::LABEL_OPTIONAL, nullptr, "7");
+    Field(price, "tier", 2, FD::TYPE_ENUM, FD::LABEL_OPTIONAL, ".shop.Tier");
+    Field(price, "f32", 3, FD::TYPE_FIXED32, FD::LABEL_OPTIONAL);
+    Field(price, "f64", 4, FD::TYPE_FIXED64, FD::LABEL_OPTIONAL);
+    Field(price, "rate", 5, FD::TYPE_DOUBLE, FD::LABEL_OPTIONAL);
+    Field(price, "sale", 6, FD::TYPE_BOOL, FD::LABEL_OPTIONAL);
+    auto* order = f->add_message_type();
+    order->set_name("Order");
+    Field(order, "who", 1, FD::TYPE_STRING, FD::LABEL_OPTIONAL);
+    Field(order, "price", 2, FD::TYPE_MESSAGE, FD::LABEL_OPTIONAL, ".shop.Price");
+    Field(order, "extras", 3, FD::TYPE_MESSAGE, FD::LABEL_REPEATED, ".shop.Price");
+    Field(order, "counts", 4, FD::TYPE_INT32, FD::LABEL_REPEATED);
+    Field(order, "big", 5, FD::TYPE_INT64, FD::LABEL_OPTIONAL);
+    Field(order, "qty", 6, FD::TYPE_UINT32, FD::LABEL_OPTIONAL);
+    Field(order, "blob", 7, FD::TYPE_BYTES, FD::LABEL_OPTIONAL);
+    Field(order, "notes", 8, FD::TYPE_STRING, FD::LABEL_REPEATED);
+    gp::FileDescriptorProto* extra = set.add_file();
+    extra->set_name("extra.proto");
+    extra->set_package("shop");
+    extra->add_dependency("shop.proto");
+    Field(extra->add_message_type(), "order", 1, FD::TYPE_MESSAGE, FD::LABEL_OPTIONAL, ".shop.Order");
+    extra->mutable_message_type(0)->set_name("Cart");
+    return set;
+}
+
+// A small driver in the way the module's Lua wrapper uses it: writers by field
+// code, the event decoder with sub-messages expanded eagerly, readers for defaults.
+const char kDriver[] = R"(
+local c = require "protobuf.c"
+local env = c._env_new()
+drv = { env = env, gc = c._gc(env) }
+local function encode_into(w, ty, t)
+  for k, v in pairs(t) do
+    local code, sub = c._env_type(env, ty, k)
+    assert(code ~= 0, k)
+    local rep = code >= 128
+    local base = rep and code - 128 or code
+    local values = rep and v or { v }
+    for _, x in ipairs(values) do
+      if base == 6 then encode_into(c._wmessage_message(w, k), sub, x)
+      elseif base == 1 then c._wmessage_integer(w, k, x)
+      elseif base == 3 then c._wmessage_integer(w, k, x and 1 or 0)
+      elseif base == 2 then c._wmessage_real(w, k, x)
+      elseif base == 4 or base == 5 or base == 9 then c._wmessage_string(w, k, x)
+      elseif base == 10 then c._wmessage_int52(w, k, x)
+      elseif base == 11 then c._wmessage_uint52(w, k, x)
+      elseif base == 7 then c._wmessage_int64(w, k, x)
+      elseif base == 8 then c._wmessage_int32(w, k, x) end
+    end
+  end
+end
+function drv.encode(ty, t)
+  local w = c._wmessage_new(env, ty)
+  encode_into(w, ty, t)
+  local s = c._wmessage_buffer_string(w)
+  c._wmessage_delete(w)
+  return s
+end
+local function decode(ty, bytes)
+  local t = {}
+  if not c._decode(env, decode, t, ty, bytes) then return false, c._last_error(env) end
+  return t
+end
+drv.decode = decode
+function drv.same(a, b)
+  if type(a) ~= type(b) then return false end
+  if type(a) ~= "table" then return a == b end
+  for k, v in pairs(a) do if not drv.same(v, b[k]) then return false end end
+  for k in pairs(b) do if a[k] == nil then return false end end
+  return true
+end
+return c
+)";
+
+class ProtobufCTest : public krel::test::LuaFixture {
+protected:
+    void SetUp() override {
+        LuaFixture::SetUp();
+        lua->OpenNativeModules();
+        lua->DoString(kDriver);
+        lua->Set("schema", Files().SerializeAsString());
+        lua->DoString("protobuf.c._env_register(drv.env, schema)");
+    }
+    bool Eval(const std::string& chunk) {
+        auto r = lua->DoStringResults("local c = protobuf.c local env = drv.env return " + chunk);
+        return !r.empty() && r[0].ToBool();
+    }
+};
+
+TEST_F(ProtobufCTest, TypeCodesAndNames) {
+    struct Case {
+        const char* type;
+        const char* field;
+        int code;
+        const char* sub;
+    } cases[] = {{"shop.Price", "amount", 1, nullptr}, {"shop.Price", "rate", 2, nullptr},
+                 {"shop.Price", "sale", 3, nullptr},   {"shop.Price", "tier", 4, "shop.Tier"},
+                 {"shop.Order", "who", 5, nullptr},    {"shop.Order", "price", 6, "shop.Price"},
+                 {"shop.Price", "f64", 7, nullptr},    {"shop.Price", "f32", 8, nullptr},
+                 {"shop.Order", "blob", 9, nullptr},   {"shop.Order", "big", 10, nullptr},
+                 {"shop.Order", "qty", 11, nullptr},   {"shop.Order", "extras", 134, "shop.Price"},
+                 {"shop.Order", "counts", 129, nullptr}, {"shop.Order", "nope", 0, nullptr},
+                 {"shop.Nope", "x", 0, nullptr}};
+    for (const Case& c : cases) {
+        auto r = lua->DoStringResults(std::string("return protobuf.c._env_type(drv.env, '") + c.type + "', '" + c.field + "')");
+        ASSERT_GE(r.size(), 1u);
+        EXPECT_EQ(r[0].ToNumber(), c.code) << c.type << "." << c.field;
+        if (c.sub) {
+            ASSERT_EQ(r.size(), 2u) << c.field;
+            EXPECT_EQ(r[1].ToStringRef(), c.sub);
+        } else {
+            EXPECT_EQ(r.size(), 1u) << c.field;
+        }
+    }
+    EXPECT_TRUE(Eval("c._env_type(env, 'shop.Order') and c._env_type(env, '.shop.Cart') and not c._env_type(env, 'shop.Tier')"));
+    EXPECT_TRUE(Eval("c._env_type(env, 'google.protobuf.FileDescriptorSet')")) << "a fresh env knows the descriptor messages";
+    EXPECT_TRUE(Eval("c._env_enum_id(env, 'shop.Tier', 'GOLD') == 5 and c._env_enum_id(env, 'shop.Tier', 'X') == nil"));
+}
+
+TEST_F(ProtobufCTest, NestedAndRepeatedRoundTrip) {
+    EXPECT_TRUE(Eval(R"((function()
+        local t = { who = "ann", price = { amount = 3, tier = "GOLD", rate = 0.5, sale = true },
+                    extras = { { amount = 1 }, { tier = "GOLD", f32 = nil } }, counts = { 4, -5, 6 },
+                    big = 2^40 + 3, qty = 4000000000, blob = "a\0b", notes = { "x", "y" } }
+        local bytes = drv.encode("shop.Order", t)
+        local back = assert(drv.decode("shop.Order", bytes))
+        -- absent fields stay absent in the decoded table; a true boolean was written as 1
+        return drv.same(back, t), back
+    end)())"));
+    // fixed32 travels as a light userdata, fixed64 as 8 bytes, low word first.
+    EXPECT_TRUE(Eval(R"((function()
+        local w = c._wmessage_new(env, "shop.Price")
+        c._wmessage_int64(w, "f64", "\1\0\0\0\2\0\0\0")
+        local bytes = c._wmessage_buffer_string(w)
+        c._wmessage_delete(w)
+        local back = drv.decode("shop.Price", bytes)
+        return back.f64 == "\1\0\0\0\2\0\0\0" and back.f32 == nil
+    end)())"));
+}
+
+TEST_F(ProtobufCTest, DefaultsAreSkippedOnWriteAndReadThroughReaders) {
+    EXPECT_TRUE(Eval(R"(#drv.encode("shop.Price", { amount = 7, sale = false, rate = 0 }) == 0)"))
+        << "optional fields at their default are not written";
+    EXPECT_TRUE(Eval(R"(#drv.encode("shop.Price", { amount = 0 }) > 0)"));
+    EXPECT_TRUE(Eval(R"((function()
+        local r = c._rmessage_new(env, "shop.Order", "")
+        c._add_rmessage(drv.gc, r)
+        local p = c._rmessage_message(r, "price", 0)
+        local ok = c._rmessage_integer(p, "amount", 0) == 7 and c._rmessage_string(p, "tier", 0) == "BRONZE"
+          and c._rmessage_integer(p, "tier", 0) == 1 and c._rmessage_string(r, "who", 0) == ""
+          and c._rmessage_size(r, "price") == 0 and c._rmessage_size(r, "counts") == 0
+          and c._rmessage_integer(r, "counts", 3) == 0 and c._rmessage_int52(r, "big", 0) == 0
+        return ok
+    end)())"));
+    EXPECT_TRUE(Eval(R"((function()
+        local w = c._wmessage_new(env, "shop.Order")
+        c._wmessage_int52(w, "big", -2^40)
+        c._wmessage_integer(w, "counts", 1) c._wmessage_integer(w, "counts", 2)
+        local ptr, len = c._wmessage_buffer(w)
+        local r = c._rmessage_new(env, "shop.Order", ptr, len)
+        local ok = c._rmessage_int52(r, "big", 0) == -2^40 and c._rmessage_size(r, "counts") == 2
+          and c._rmessage_integer(r, "counts", 1) == 2 and c._rmessage_size(r, "big") == 1
+        c._rmessage_delete(r)
+        c._wmessage_delete(w)
+        return ok
+    end)())"));
+}
+
+TEST_F(ProtobufCTest, BadInputIsAnErrorOrFalseNeverACrash) {
+    struct Case {
+        const char* chunk;
+        const char* message;
+    } raising[] = {
+        {"c._env_register(env, 'not a descriptor set')", "register fail"},
+        {"c._env_register(env, '')", "register fail"},
+        {"local w = c._wmessage_new(env, 'shop.Price') c._wmessage_string(w, 'tier', 'PLATINUM')", "Write string error : PLATINUM"},
+        {"local w = c._wmessage_new(env, 'shop.Order') c._wmessage_uint52(w, 'qty', -1)", "negative"},
+        {"local w = c._wmessage_new(env, 'shop.Price') c._wmessage_int32(w, 'f32', 5)", "need userdata"},
+        {"local w = c._wmessage_new(env, 'shop.Price') c._wmessage_integer(w, 'nope', 1)", "nope"},
+        {"c._wmessage_integer(c._env_new(), 'amount', 1)", "writer expected"},
+        {"local w = c._wmessage_new(env, 'shop.Price') c._wmessage_delete(w) c._wmessage_integer(w, 'amount', 1)", "writer expected"},
+        {"c._rmessage_new(env, 'shop.Order', c._env_new(), 4)", "unknown buffer"},
+        {"c._decode(nil, function() end, {}, 'shop.Order', '')", "env expected"},
+    };
+    for (const Case& c : raising) {
+        auto r = lua->DoStringResults(std::string("local c = protobuf.c local env = drv.env return select(2, pcall(function() ") +
+                                      c.chunk + " end))");
+        ASSERT_EQ(r.size(), 1u) << c.chunk;
+        EXPECT_NE(r[0].ToString().find(c.message), std::string::npos) << c.chunk << " -> " << r[0].ToString();
+    }
+    EXPECT_TRUE(Eval("(function() pcall(c._env_register, env, 'junk') return c._last_error(env) == 'bad data' and c._last_error(env) == '' end)()"));
+
+    // Dependencies in one set may come in any order; a missing one is named.
+    gp::FileDescriptorSet reversed;
+    *reversed.add_file() = Files().file(1);
+    *reversed.add_file() = Files().file(0);
+    lua->Set("reversed", reversed.SerializeAsString());
+    EXPECT_TRUE(Eval("(function() local e = c._env_new() c._env_register(e, reversed) return c._env_type(e, 'shop.Cart') end)()"));
+    gp::FileDescriptorSet orphan;
+    *orphan.add_file() = Files().file(1);
+    lua->Set("orphan", orphan.SerializeAsString());
+    EXPECT_TRUE(Eval("(function() local e = c._env_new() local ok = pcall(c._env_register, e, orphan) "
+                     "return not ok and c._last_error(e):find('shop.proto') ~= nil end)()"));
+
+    EXPECT_TRUE(Eval("(function() local ok, err = drv.decode('shop.Order', '\\10\\99') return ok == false and #err > 0 end)()"))
+        << "truncated data";
+    EXPECT_TRUE(Eval("(function() local ok, err = drv.decode('shop.Nope', '') return ok == false and err:find('shop.Nope') ~= nil end)()"));
+    EXPECT_TRUE(Eval("next(drv.decode('shop.Order', '')) == nil"));
+    EXPECT_TRUE(Eval("c._wmessage_new(env, 'shop.Nope') == nil and c._rmessage_new(env, 'shop.Order', '\\255') == nil"));
+}
+
+TEST_F(ProtobufCTest, EnvsGoWithTheirGcObjectOrTheirState) {
+    EXPECT_TRUE(Eval(R"((function()
+        local e = c._env_new()
+        local w = c._wmessage_new(e, "google.protobuf.FileDescriptorSet")
+        local g = c._gc(e)
+        g = nil
+        collectgarbage()
+        collectgarbage()
+        return not pcall(c._env_type, e, "shop.Order") and not pcall(c._wmessage_buffer_string, w)
+    end)())")) << "handles of a freed env are refused";
+    lua->DoString("leak = protobuf.c._env_new() protobuf.c._wmessage_new(leak, 'google.protobuf.FileDescriptorSet')");
+}
+
+}  // namespace
