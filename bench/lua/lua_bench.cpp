@@ -3,6 +3,7 @@
 // same call written on the Lua C API.
 #include <benchmark/benchmark.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -19,14 +20,13 @@ struct Calc {
 
 constexpr int kCalls = 1000;
 
+// Both sides call o:Add on a userdata: each call resolves the method by name
+// through the object's metatable, as scripts call methods. (Calling the raw
+// function from a local would leave that lookup out of the baseline only.)
 const char kLoop[] = R"(
-local o, f, n = ...
+local o, n = ...
 local s = 0
-if f then
-  for i = 1, n do s = s + f(o, i, 2) end
-else
-  for i = 1, n do s = s + o:Add(i, 2) end
-end
+for i = 1, n do s = s + o:Add(i, 2) end
 return s
 )";
 
@@ -40,6 +40,29 @@ int RawAdd(lua_State* L) {
     double a = luaL_checknumber(L, 2), b = luaL_checknumber(L, 3);
     lua_pushnumber(L, static_cast<Calc*>(box->ptr)->Add(a, b));
     return 1;
+}
+
+// The baseline's object: the same box layout, under a hand-written metatable
+// whose __index table holds RawAdd.
+int RawGc(lua_State* L) {
+    static_cast<detail::ObjectBox*>(lua_touserdata(L, 1))->~ObjectBox();
+    return 0;
+}
+LuaFunction MakeRawObject(lua_State* L, Calc* calc) {
+    auto* box = new (lua_newuserdata(L, sizeof(detail::ObjectBox))) detail::ObjectBox();
+    box->ptr = calc;
+    lua_createtable(L, 0, 2);
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, RawAdd);
+    lua_setfield(L, -2, "Add");
+    lua_setfield(L, -2, "__index");
+    lua_pushcfunction(L, RawGc);
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+    // A reference to any Lua value; it pushes back as that value.
+    LuaFunction ref = LuaFunction::FromStack(L, -1);
+    lua_pop(L, 1);
+    return ref;
 }
 
 struct Fixture {
@@ -59,7 +82,7 @@ struct Fixture {
 void BM_BoundMethodClient(benchmark::State& state) {
     Fixture f;
     for (auto _ : state) {
-        double s = f.loop.Invoke<double>(f.calc, nullptr, kCalls);
+        double s = f.loop.Invoke<double>(f.calc, kCalls);
         benchmark::DoNotOptimize(s);
     }
     state.SetItemsProcessed(state.iterations() * kCalls);
@@ -67,19 +90,18 @@ void BM_BoundMethodClient(benchmark::State& state) {
 
 void BM_BoundMethodBaseline(benchmark::State& state) {
     Fixture f;
-    lua_State* L = f.lua.L();
-    lua_pushcfunction(L, RawAdd);
-    LuaFunction raw = LuaFunction::FromStack(L, -1);
-    lua_pop(L, 1);
+    LuaFunction raw = MakeRawObject(f.lua.L(), f.calc.get());
     for (auto _ : state) {
-        double s = f.loop.Invoke<double>(f.calc, raw, kCalls);
+        double s = f.loop.Invoke<double>(raw, kCalls);
         benchmark::DoNotOptimize(s);
     }
     state.SetItemsProcessed(state.iterations() * kCalls);
 }
 
 // What a client call by name does: join the name, pass the arguments as an
-// array, call, read the results back.
+// array, call, read every result back into the short result list that the
+// client's Lua manager uses (CallFunction's std::vector adds one allocation
+// per call on top of this).
 void BM_CallByNameClient(benchmark::State& state) {
     Fixture f;
     std::string module = "A", func = "B";
@@ -87,8 +109,9 @@ void BM_CallByNameClient(benchmark::State& state) {
     for (auto _ : state) {
         std::string name = module + "." + func;
         const LuaValue args[] = {LuaValue(x), LuaValue(2.0)};
-        auto r = f.lua.CallFunction(name, args);
-        double v = (r && !r->empty()) ? (*r)[0].ToNumber() : 0;
+        LuaResults r;
+        bool found = f.lua.CallFunctionInto(name, args, r);
+        double v = (found && !r.empty()) ? r[0].ToNumber() : 0;
         benchmark::DoNotOptimize(v);
         x += 1;
     }
@@ -114,7 +137,14 @@ void BM_CallByNameBaseline(benchmark::State& state) {
             if (lua_isfunction(L, -1)) {
                 lua_pushnumber(L, x);
                 lua_pushnumber(L, 2.0);
-                if (lua_pcall(L, 2, LUA_MULTRET, top + 1) == 0 && lua_gettop(L) > top + 1) v = lua_tonumber(L, top + 2);
+                // Every result is read back, as the client converts all of them.
+                if (lua_pcall(L, 2, LUA_MULTRET, top + 1) == 0) {
+                    for (int k = top + 2; k <= lua_gettop(L); ++k)
+                        if (lua_type(L, k) == LUA_TNUMBER) {
+                            double d = lua_tonumber(L, k);
+                            if (k == top + 2) v = d;
+                        }
+                }
             }
         }
         lua_settop(L, top);

@@ -87,7 +87,14 @@ void BM_CallMethodBaseline(benchmark::State& state) {
             if (lua_isfunction(L, -1)) {
                 lua_pushnumber(L, x);
                 lua_pushnumber(L, 2.0);
-                if (lua_pcall(L, 2, LUA_MULTRET, top + 1) == 0 && lua_gettop(L) > top + 1) v = lua_tonumber(L, top + 2);
+                // Every result is read back, as the client converts all of them.
+                if (lua_pcall(L, 2, LUA_MULTRET, top + 1) == 0) {
+                    for (int k = top + 2; k <= lua_gettop(L); ++k)
+                        if (lua_type(L, k) == LUA_TNUMBER) {
+                            double d = lua_tonumber(L, k);
+                            if (k == top + 2) v = d;
+                        }
+                }
             }
         }
         lua_settop(L, top);

@@ -21,6 +21,9 @@ public:
     virtual int Call(lua_State* L) = 0;
     virtual bool Matches(lua_State* L) const = 0;
     int arity = 0;
+    // The closure function of a set that holds only this function: it calls
+    // it without the matching and the virtual call (upvalue 1: the set).
+    lua_CFunction alone = nullptr;
 };
 
 struct OverloadSet {
@@ -33,6 +36,8 @@ struct OverloadSet {
 int OverloadThunk(lua_State* L);
 // Raises the pending error message as a Lua error (never returns).
 int RaiseError(lua_State* L, std::string& message);
+// The Lua error message of the exception being handled (call in a catch).
+std::string CaughtMessage(const OverloadSet& set);
 
 template <class P>
 struct ArgOf {
@@ -87,7 +92,10 @@ int PushResult(lua_State* L, R&& r) {
 template <bool SelfFirst, class Fn, class R, class... P>
 class FunctionImpl final : public NativeFunction {
 public:
-    explicit FunctionImpl(Fn fn) : fn_(std::move(fn)) { arity = int(sizeof...(P)); }
+    explicit FunctionImpl(Fn fn) : fn_(std::move(fn)) {
+        arity = int(sizeof...(P));
+        alone = &Alone;
+    }
     int Call(lua_State* L) override { return CallImpl(L, std::index_sequence_for<P...>{}); }
     bool Matches(lua_State* L) const override {
         if (lua_gettop(L) != int(sizeof...(P))) return false;
@@ -95,6 +103,20 @@ public:
     }
 
 private:
+    static int Alone(lua_State* L) {
+        auto* set = static_cast<OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
+        // A closure pushed while the set held only this function; the set may
+        // have changed since.
+        if (set->fns.size() != 1 || set->fns.front()->alone != &Alone) [[unlikely]]
+            return OverloadThunk(L);
+        std::string msg;
+        try {
+            return static_cast<FunctionImpl*>(set->fns.front().get())->CallImpl(L, std::index_sequence_for<P...>{});
+        } catch (...) {
+            msg = CaughtMessage(*set);
+        }
+        return RaiseError(L, msg);
+    }
     template <size_t... I>
     int CallImpl(lua_State* L, std::index_sequence<I...>) {
         std::tuple<typename ArgOf<P>::Storage...> args{ArgOf<P>::template Get<SelfFirst && I == 0>(L, int(I) + 1)...};

@@ -65,8 +65,10 @@ bool IsValueTable(lua_State* L, int idx, const char* firstField);
 void GetFieldProtected(lua_State* L, int tableIdx);
 
 inline ObjectBox* ToBox(lua_State* L, int idx) {
-    if (lua_type(L, idx) != LUA_TUSERDATA || lua_objlen(L, idx) != sizeof(ObjectBox)) return nullptr;
+    // lua_touserdata is null for everything but userdata, and lua_objlen of a
+    // light userdata is 0: two API calls on the hot path of every method.
     auto* b = static_cast<ObjectBox*>(lua_touserdata(L, idx));
+    if (!b || lua_objlen(L, idx) != sizeof(ObjectBox)) return nullptr;
     return b->magic == kObjectBoxMagic ? b : nullptr;
 }
 

@@ -307,19 +307,27 @@ int OverloadSet::Call(lua_State* L) {
     throw std::runtime_error("no overload of '" + name + "' takes (" + types + ")");
 }
 
+std::string CaughtMessage(const OverloadSet& set) {
+    try {
+        throw;
+    } catch (const ArgError& e) {
+        return "bad argument #" + std::to_string(e.index()) + " to '" + set.name + "' (" + e.what() + ")";
+    } catch (const LuaException& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown native exception";
+    }
+}
+
 int OverloadThunk(lua_State* L) {
     auto* set = static_cast<OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
     std::string msg;
     try {
         return set->Call(L);
-    } catch (const ArgError& e) {
-        msg = "bad argument #" + std::to_string(e.index()) + " to '" + set->name + "' (" + e.what() + ")";
-    } catch (const LuaException& e) {
-        msg = e.message();
-    } catch (const std::exception& e) {
-        msg = e.what();
     } catch (...) {
-        msg = "unknown native exception";
+        msg = CaughtMessage(*set);
     }
     return RaiseError(L, msg);
 }
@@ -455,6 +463,7 @@ void LuaState::Dispose() {
     lua_close(L);
     classes_.clear();
     overloads_.clear();
+    keySlots_ = {};
     delegateMetas_.clear();
     delegates_.clear();
     started_ = false;
@@ -669,7 +678,56 @@ std::optional<std::vector<LuaValue>> LuaState::PCallCollect(int base, int nargs)
     return out;
 }
 
+const int* LuaState::KeyRefsOf(std::string_view dotted, int& parts) const {
+    // FNV-1a, inline: names are short, and std::hash costs more than the
+    // lookups it saves here.
+    uint32_t h = 2166136261u;
+    for (unsigned char c : dotted) h = (h ^ c) * 16777619u;
+    KeySlot& slot = keySlots_[h % kKeySlots];
+    if (slot.parts == 0 || slot.name != dotted) {
+        int n = 1;
+        for (char c : dotted) n += c == '.';
+        if (n > kKeyParts) return nullptr;
+        // Refilled in place: the slot's registry references are reused.
+        size_t start = 0;
+        for (int i = 0; i < n; ++i) {
+            size_t dot = dotted.find('.', start);
+            std::string_view part = dotted.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+            lua_pushlstring(L_, part.data(), part.size());
+            if (slot.refs[i] == LUA_NOREF) slot.refs[i] = luaL_ref(L_, LUA_REGISTRYINDEX);
+            else lua_rawseti(L_, LUA_REGISTRYINDEX, slot.refs[i]);
+            start = dot + 1;
+        }
+        slot.name.assign(dotted);
+        slot.parts = n;
+    }
+    parts = slot.parts;
+    return slot.refs;
+}
+
 int LuaState::PushPathRaw(std::string_view dotted) const {
+    if (dotted.empty()) return LUA_TNONE;
+    int parts = 0;
+    if (const int* refs = KeyRefsOf(dotted, parts)) {
+        lua_rawgeti(L_, LUA_REGISTRYINDEX, refs[0]);
+        lua_rawget(L_, LUA_GLOBALSINDEX);
+        int type = lua_type(L_, -1);
+        for (int i = 1; i < parts; ++i) {
+            if (type != LUA_TTABLE) {
+                lua_pop(L_, 1);
+                return LUA_TNONE;
+            }
+            lua_rawgeti(L_, LUA_REGISTRYINDEX, refs[i]);
+            lua_rawget(L_, -2);
+            lua_replace(L_, -2);
+            type = lua_type(L_, -1);
+        }
+        if (type == LUA_TNIL) {
+            lua_pop(L_, 1);
+            return LUA_TNONE;
+        }
+        return type;
+    }
     const char* p = dotted.data();
     const char* end = p + dotted.size();
     if (p == end) return LUA_TNONE;
@@ -866,7 +924,7 @@ detail::OverloadSet& LuaState::Overloads(const std::string& fullName) {
 
 void LuaState::PushOverloads(detail::OverloadSet& set) {
     lua_pushlightuserdata(L_, &set);
-    lua_pushcclosure(L_, detail::OverloadThunk, 1);
+    lua_pushcclosure(L_, set.fns.size() == 1 && set.fns.front()->alone ? set.fns.front()->alone : detail::OverloadThunk, 1);
 }
 
 bool LuaState::IsDelegateRegistered(const std::type_info& sig) const { return delegates_.count(std::type_index(sig)) != 0; }

@@ -8,6 +8,7 @@
 // Main thread only. Every native function registered with Lua catches C++
 // exceptions and raises them as Lua errors; every call into Lua is protected
 // and a Lua error reaches the native caller as LuaException.
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -159,6 +160,10 @@ private:
     // pushed value's Lua type, or LUA_TNONE (nothing pushed) whenever
     // PushPath's slower rules might apply.
     int PushPathRaw(std::string_view dottedName) const;
+    // The parts of a recently called dotted name as interned Lua strings, so
+    // that a call by name does not hash and intern its keys again each time.
+    // Null when the name has too many parts to keep.
+    const int* KeyRefsOf(std::string_view dottedName, int& parts) const;
     // Pushes the traceback handler, the function and the arguments; false
     // when there is no such function.
     bool BeginCallByName(std::string_view dottedName, std::span<const LuaValue> args);
@@ -179,6 +184,15 @@ private:
     std::unordered_map<std::type_index, bool> delegates_;
     std::unique_ptr<LuaRoutines> routines_;
     LuaFileReader ownReader_{false};
+
+    static constexpr size_t kKeySlots = 16;
+    static constexpr int kKeyParts = 4;
+    struct KeySlot {
+        std::string name;
+        int parts = 0;  // 0: empty
+        int refs[kKeyParts] = {LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF};
+    };
+    mutable std::array<KeySlot, kKeySlots> keySlots_;
 };
 
 }  // namespace engine::lua

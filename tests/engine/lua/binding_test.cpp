@@ -95,7 +95,13 @@ TEST_F(LuaBinding, BadUseRaisesLuaErrorsNotCrashes) {
         {"Zoo.Dog.Scale(Zoo.Animal and 1, 2)", "Zoo.Dog expected"},
         {"Zoo.Animal()", "has no constructor"},
         {"Zoo.Dog.New():Add(2^40, 1)", "bad argument #2 to 'Add' (number in range expected"},
+        // Userdata that are not native objects, light or full.
+        {"Zoo.Dog.Scale(Light, 2)", "Zoo.Dog expected, got userdata"},
+        {"Zoo.Dog.Scale(newproxy(), 2)", "Zoo.Dog expected, got userdata"},
     };
+    static int token;
+    lua_pushlightuserdata(lua->L(), &token);
+    lua_setglobal(lua->L(), "Light");
     for (const Case& c : cases) {
         try {
             lua->DoString(c.chunk);
@@ -103,6 +109,24 @@ TEST_F(LuaBinding, BadUseRaisesLuaErrorsNotCrashes) {
         } catch (const LuaException& e) {
             EXPECT_NE(e.message().find(c.part), std::string::npos) << c.chunk << " -> " << e.message();
         }
+    }
+}
+
+// A function taken while it was the only one of its name still sees the
+// overloads added later, and its errors still name it.
+TEST_F(LuaBinding, AFunctionTakenBeforeMoreOverloadsSeesThem) {
+    lua->Global().Function("Pick", [](double a) { return a; });
+    lua->DoString("OldPick = Pick");
+    EXPECT_EQ(Eval("return OldPick(4)").ToNumber(), 4);
+    lua->Global().Function("Pick", [](double a, double b) { return a + b; });
+    EXPECT_EQ(Eval("return OldPick(1, 2)").ToNumber(), 3);
+    EXPECT_EQ(Eval("return OldPick(5)").ToNumber(), 5);
+    EXPECT_EQ(Eval("return Pick(1, 2)").ToNumber(), 3);
+    try {
+        lua->DoString("OldPick('x', 'y')");
+        ADD_FAILURE() << "no error";
+    } catch (const LuaException& e) {
+        EXPECT_NE(e.message().find("no overload of 'Pick'"), std::string::npos) << e.message();
     }
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "LuaFixture.h"
 
 namespace {
@@ -38,6 +42,38 @@ TEST_F(LuaCalls, MissesGiveNothingAndLogNothing) {
         EXPECT_FALSE(lua->Call(name)) << name;
         EXPECT_FALSE(lua->GetFunction(name)) << name;
     }
+    EXPECT_TRUE(log->Entries().empty());
+}
+
+// Calls by name keep the keys of recent names: what the names lead to is
+// still looked up on every call.
+TEST_F(LuaCalls, RepeatedCallsByNameFollowTheGlobalsAsTheyChange) {
+    auto call = [&](std::string_view name) -> std::optional<double> {
+        auto r = lua->CallFunction(name, {});
+        if (!r) return std::nullopt;
+        return r->empty() ? -1 : (*r)[0].ToNumber();
+    };
+    lua->DoString("M = { f = function() return 1 end }");
+    EXPECT_EQ(call("M.f"), 1);
+    lua->DoString("M.f = function() return 2 end");
+    EXPECT_EQ(call("M.f"), 2);
+    lua->DoString("M = { f = function() return 3 end }");
+    EXPECT_EQ(call("M.f"), 3);
+    lua->DoString("M = nil");
+    EXPECT_EQ(call("M.f"), std::nullopt);
+
+    // More names than are kept, called in turn twice; long and odd names too.
+    lua->DoString(R"(
+        T = {}
+        for i = 1, 40 do T["f" .. i] = function() return i end end
+        a = { b = { c = { d = { e = function() return 5 end } } } }
+    )");
+    for (int round = 0; round < 2; ++round)
+        for (int i = 1; i <= 40; ++i) EXPECT_EQ(call("T.f" + std::to_string(i)), i);
+    EXPECT_EQ(call("a.b.c.d.e"), 5);
+    EXPECT_EQ(call("a.b.c.d.e"), 5);
+    for (const char* name : {"", ".", "T.", ".f1", "T..f1", "T.f1.x", "a.b.c.d.e.f"}) EXPECT_EQ(call(name), std::nullopt) << name;
+    EXPECT_EQ(lua->StackTop(), 0);
     EXPECT_TRUE(log->Entries().empty());
 }
 
