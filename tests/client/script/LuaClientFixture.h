@@ -1,4 +1,5 @@
 #pragma once
+#include "tests/support/TempDir.h"
 // A started client Lua host over scripts packed into real script bundles.
 #include <filesystem>
 #include <fstream>
@@ -17,27 +18,10 @@
 
 namespace krel::test {
 
-class ScratchDir {
+// A scratch folder for one test.
+class ScratchDir : public krel::test::TempDir {
 public:
-    ScratchDir() {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("krel-lua-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string Write(const std::string& relative, std::string_view bytes) const {
-        auto p = path_ / relative;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-        return p.string();
-    }
-    std::string str() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
+    ScratchDir() : krel::test::TempDir("krel-lua-") {}
 };
 
 class LuaClientFixture : public ScriptFixture {

@@ -1,4 +1,5 @@
 #pragma once
+#include "tests/support/TempDir.h"
 // Components, a temporary folder and the sample documents shared by the scene tests.
 #include <gtest/gtest.h>
 
@@ -142,27 +143,10 @@ inline const char* kLoginScene = R"({
   ]
 })";
 
-class TempDir {
+// A scratch folder for one test.
+class TempDir : public krel::test::TempDir {
 public:
-    TempDir() {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("krel-scene-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string Write(const std::string& relative, std::string_view bytes) const {
-        auto p = path_ / relative;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-        return p.string();
-    }
-    std::string str() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
+    TempDir() : krel::test::TempDir("krel-scene-") {}
 };
 
 class SceneFixture : public krel::test::EngineFixture {
