@@ -488,15 +488,15 @@ std::string FormatList(std::string_view fmt, std::span<const FormatArg> args) {
             }
             skipSpaces();
         }
-        std::string_view spec;
+        std::string_view pattern;
         if (i < n && fmt[i] == ':') {
-            const size_t specStart = ++i;
+            const size_t patternStart = ++i;
             while (i < n && fmt[i] != '}') {
                 if (fmt[i] == '{')
                     Fail("'{' inside the format item at position " + std::to_string(itemStart) + " in " + Quote(fmt));
                 ++i;
             }
-            spec = fmt.substr(specStart, i - specStart);
+            pattern = fmt.substr(patternStart, i - patternStart);
         }
         if (i >= n || fmt[i] != '}')
             Fail("format item at position " + std::to_string(itemStart) + " is not closed in " + Quote(fmt));
@@ -504,7 +504,7 @@ std::string FormatList(std::string_view fmt, std::span<const FormatArg> args) {
         if (index >= args.size())
             Fail("format item {" + std::to_string(index) + "} has no argument (" + std::to_string(args.size()) +
                  " given) in " + Quote(fmt));
-        std::string text = FormatOne(args[index], spec);
+        std::string text = FormatOne(args[index], pattern);
         // Widths count UTF-16 units, like every other text length.
         const size_t length = Utf16Length(text);
         if (length < static_cast<size_t>(width)) {

@@ -102,12 +102,12 @@ int ClassOfKind(const std::string& kind, const std::string& where) {
     return it->second;
 }
 
-void AddAsset(Built& b, const fs::path& file, const AssetSpec& spec, const std::string& where) {
-    std::string kind = spec.type.empty() ? AssetKindOfExtension(file.extension().string()) : spec.type;
+void AddAsset(Built& b, const fs::path& file, const AssetEntry& entry, const std::string& where) {
+    std::string kind = entry.type.empty() ? AssetKindOfExtension(file.extension().string()) : entry.type;
     int classId = ClassOfKind(kind, where);
     std::string bytes = ReadAll(file);
-    std::string name = spec.name;
-    if (name.empty() || !spec.folder.empty())
+    std::string name = entry.name;
+    if (name.empty() || !entry.folder.empty())
         name = classId == engine::ClassId::TextAsset ? file.filename().string() : file.stem().string();
     if (classId == engine::ClassId::Texture2D) {
         engine::DecodedImage img;
@@ -116,8 +116,8 @@ void AddAsset(Built& b, const fs::path& file, const AssetSpec& spec, const std::
             throw PackError(where + ": '" + file.string() + "': " + error);
         int32_t index = int32_t(b.entries.size());
         b.entries.push_back({name, classId, -1, std::move(bytes)});
-        std::vector<SpriteSpec> sprites = spec.sprites;
-        if (kind == "sprite" && sprites.empty()) sprites.push_back(SpriteSpec{name});
+        std::vector<SpriteEntry> sprites = entry.sprites;
+        if (kind == "sprite" && sprites.empty()) sprites.push_back(SpriteEntry{name});
         if (kind == "texture" && !sprites.empty()) throw PackError(where + ": a \"texture\" has no sprites");
         if (kind == "spritesheet" && sprites.empty()) throw PackError(where + ": a sprite sheet lists its sprites");
         for (const auto& s : sprites) {
@@ -133,7 +133,7 @@ void AddAsset(Built& b, const fs::path& file, const AssetSpec& spec, const std::
         }
         return;
     }
-    if (!spec.sprites.empty()) throw PackError(where + ": only textures have sprites");
+    if (!entry.sprites.empty()) throw PackError(where + ": only textures have sprites");
     if (classId != engine::ClassId::TextAsset) {
         json j = json::parse(bytes, nullptr, false);
         bool record = classId != engine::ClassId::GameObject && classId != engine::ClassId::SceneAsset;
@@ -210,21 +210,21 @@ PackResult BundlePacker::Pack() {
     };
 
     // Described bundles.
-    for (const auto& spec : d_.bundles) {
+    for (const auto& entry : d_.bundles) {
         Built b;
-        b.base = engine::AsciiLower(spec.name) + kExt;
-        b.variant = engine::AsciiLower(spec.variant);
+        b.base = engine::AsciiLower(entry.name) + kExt;
+        b.variant = engine::AsciiLower(entry.variant);
         b.file = b.variant.empty() ? b.base : b.base + "." + b.variant;
-        if (b.file.find('/') != std::string::npos || spec.name.find('\\') != std::string::npos)
-            throw PackError("bundle name '" + spec.name + "' may not hold folders");
+        if (b.file.find('/') != std::string::npos || entry.name.find('\\') != std::string::npos)
+            throw PackError("bundle name '" + entry.name + "' may not hold folders");
         if (findBundle(b.file)) throw PackError("bundle '" + b.file + "' is described twice");
-        b.downloadLevel = spec.downloadLevel;
-        b.abbLevel = spec.abbLevel;
-        b.scenes = spec.scenes;
-        b.dependencies = spec.dependencies;
+        b.downloadLevel = entry.downloadLevel;
+        b.abbLevel = entry.abbLevel;
+        b.scenes = entry.scenes;
+        b.dependencies = entry.dependencies;
         b.regular = true;
         std::string where = "bundle '" + b.file + "'";
-        for (const auto& a : spec.assets) {
+        for (const auto& a : entry.assets) {
             if (!a.folder.empty()) {
                 for (const auto& f : FilesUnder(Inside(sources_, a.folder))) AddAsset(b, f, a, where);
             } else {

@@ -56,8 +56,8 @@ void Floats(const json& j, const char* key, float* out, size_t n, const std::str
     }
 }
 
-TreeSpec Tree(const json& doc, const char* key) {
-    TreeSpec t;
+TreeEntry Tree(const json& doc, const char* key) {
+    TreeEntry t;
     auto it = doc.find(key);
     if (it == doc.end() || it->is_null()) return t;
     std::string where = std::string("\"") + key + "\"";
@@ -95,25 +95,25 @@ PackDescription PackDescription::Parse(const json& doc) {
             const json& b = (*bundles)[i];
             std::string where = "bundles[" + std::to_string(i) + "]";
             CheckObject(b, where);
-            BundleSpec spec;
-            spec.name = Str(b, "name", where);
-            if (spec.name.empty()) throw PackError(where + ": \"name\" is required");
-            where += " (" + spec.name + ")";
-            spec.variant = Str(b, "variant", where);
-            spec.downloadLevel = Int(b, "downloadLevel", where);
-            spec.abbLevel = Int(b, "abbLevel", where);
-            spec.scenes = Bool(b, "scenes", where);
+            BundleEntry entry;
+            entry.name = Str(b, "name", where);
+            if (entry.name.empty()) throw PackError(where + ": \"name\" is required");
+            where += " (" + entry.name + ")";
+            entry.variant = Str(b, "variant", where);
+            entry.downloadLevel = Int(b, "downloadLevel", where);
+            entry.abbLevel = Int(b, "abbLevel", where);
+            entry.scenes = Bool(b, "scenes", where);
             if (const json* deps = Arr(b, "dependencies", where))
                 for (const auto& dep : *deps) {
                     if (!dep.is_string()) throw PackError(where + ": dependencies must be names");
-                    spec.dependencies.push_back(dep.get<std::string>());
+                    entry.dependencies.push_back(dep.get<std::string>());
                 }
             if (const json* assets = Arr(b, "assets", where)) {
                 for (size_t k = 0; k < assets->size(); ++k) {
                     const json& a = (*assets)[k];
                     std::string aw = where + ".assets[" + std::to_string(k) + "]";
                     CheckObject(a, aw);
-                    AssetSpec as;
+                    AssetEntry as;
                     as.file = Str(a, "file", aw);
                     as.folder = Str(a, "folder", aw);
                     if (as.file.empty() == as.folder.empty()) throw PackError(aw + ": give either \"file\" or \"folder\"");
@@ -124,7 +124,7 @@ PackDescription PackDescription::Parse(const json& doc) {
                             const json& sp = (*sprites)[s];
                             std::string sw = aw + ".sprites[" + std::to_string(s) + "]";
                             CheckObject(sp, sw);
-                            SpriteSpec ss;
+                            SpriteEntry ss;
                             ss.name = Str(sp, "name", sw);
                             ss.hasRect = sp.contains("rect");
                             Floats(sp, "rect", ss.rect, 4, sw);
@@ -136,10 +136,10 @@ PackDescription PackDescription::Parse(const json& doc) {
                             as.sprites.push_back(std::move(ss));
                         }
                     }
-                    spec.assets.push_back(std::move(as));
+                    entry.assets.push_back(std::move(as));
                 }
             }
-            d.bundles.push_back(std::move(spec));
+            d.bundles.push_back(std::move(entry));
         }
     }
     d.scripts = Tree(doc, "scripts");
@@ -148,7 +148,7 @@ PackDescription PackDescription::Parse(const json& doc) {
         for (size_t i = 0; i < videos->size(); ++i) {
             std::string where = "videos[" + std::to_string(i) + "]";
             CheckObject((*videos)[i], where);
-            VideoSpec v;
+            VideoEntry v;
             v.file = Str((*videos)[i], "file", where);
             if (v.file.empty()) throw PackError(where + ": \"file\" is required");
             v.downloadLevel = Int((*videos)[i], "downloadLevel", where);

@@ -45,7 +45,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct SpriteSpec {
+struct SpriteEntry {
     std::string name;
     bool hasRect = false;
     float rect[4] = {0, 0, 0, 0};
@@ -53,31 +53,31 @@ struct SpriteSpec {
     float pixelsPerUnit = 100.0f;
 };
 
-struct AssetSpec {
+struct AssetEntry {
     std::string file;    // relative to the sources
     std::string folder;  // or a folder of files
     std::string name;
     std::string type;
-    std::vector<SpriteSpec> sprites;
+    std::vector<SpriteEntry> sprites;
 };
 
-struct BundleSpec {
+struct BundleEntry {
     std::string name;
     std::string variant;
     int32_t downloadLevel = 0;
     int32_t abbLevel = 0;
     std::vector<std::string> dependencies;
     bool scenes = false;
-    std::vector<AssetSpec> assets;
+    std::vector<AssetEntry> assets;
 };
 
-struct TreeSpec {
+struct TreeEntry {
     std::string folder;
     std::string folder64;
     int32_t downloadLevel = 0;
 };
 
-struct VideoSpec {
+struct VideoEntry {
     std::string file;
     int32_t downloadLevel = 0;
 };
@@ -87,10 +87,10 @@ struct PackDescription {
     int32_t xorKey = 0;
     std::string nameKey;
     std::string assetDictPath = "client/AssetDict";
-    std::vector<BundleSpec> bundles;
-    TreeSpec scripts;
-    TreeSpec configs;
-    std::vector<VideoSpec> videos;
+    std::vector<BundleEntry> bundles;
+    TreeEntry scripts;
+    TreeEntry configs;
+    std::vector<VideoEntry> videos;
 
     // Throws PackError naming the member at fault.
     static PackDescription Parse(const nlohmann::json& doc);
