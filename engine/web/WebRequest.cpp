@@ -14,11 +14,6 @@
 namespace engine {
 namespace {
 
-std::once_flag g_curlInit;
-void EnsureCurl() {
-    std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct CaState {
     std::mutex mutex;
     std::vector<std::string> files;
@@ -381,6 +376,11 @@ std::vector<std::string> WebRequest::ExtraCaFiles() {
     auto& ca = Ca();
     std::lock_guard lock(ca.mutex);
     return ca.files;
+}
+
+void EnsureCurl() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 std::string FileUrlToPath(const std::string& url) {

@@ -93,6 +93,9 @@ private:
     static inline const std::vector<uint8_t> emptyBody_{};
 };
 
+// Initialises libcurl once for the process; every HTTP client of the engine calls it first.
+void EnsureCurl();
+
 // "file:///a/b%20c" -> "/a/b c"; a plain path is returned as it is; anything
 // else (http, https, ...) gives an empty text.
 std::string FileUrlToPath(const std::string& url);

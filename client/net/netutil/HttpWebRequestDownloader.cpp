@@ -252,8 +252,7 @@ void HttpWebRequestDownloader::TryDownload() {
 }
 
 void HttpWebRequestDownloader::Transfer() {
-    static std::once_flag curlInit;
-    std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    engine::EnsureCurl();
 
     Curl state{this};
     bool restartedFromZero = false;
