@@ -45,6 +45,8 @@ void Behaviour::CallAwake() {
 
 void Behaviour::CallEnable() {
     enabledCalled_ = true;
+    // Only behaviours that can start wait for it: inactive ones never cost a frame.
+    if (!started_ && !startQueued_) FrameLoop::Instance().QueueStart(this);
     RefreshRunnable();
     FrameLoop::Guarded(this, [this] { OnEnable(); });
 }

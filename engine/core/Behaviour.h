@@ -94,6 +94,8 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    bool startQueued_ = false;   // waiting in the frame loop's Start queue
+    uint64_t startOrder_ = 0;    // creation order, which Start callbacks follow
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool runnable_ = false;       // started, enabled, active, alive
     uint8_t callbacks_ = kCallAll;

@@ -29,7 +29,16 @@ void FrameLoop::RegisterBehaviour(Behaviour* b) {
         b->slot_[k] = lists_[k].size();
         lists_[k].push_back({b, false});
     }
-    pendingStart_.push_back(b);
+    b->startOrder_ = ++nextStartOrder_;
+}
+
+void FrameLoop::QueueStart(Behaviour* b) {
+    b->startQueued_ = true;
+    // Nearly always the newest: the scan from the back stops at once.
+    size_t pos = pendingStart_.size();
+    while (pos > 0 && (!pendingStart_[pos - 1] || pendingStart_[pos - 1]->startOrder_ > b->startOrder_)) --pos;
+    while (pos < pendingStart_.size() && !pendingStart_[pos]) ++pos;
+    pendingStart_.insert(pendingStart_.begin() + std::ptrdiff_t(pos), b);
 }
 
 void FrameLoop::UnregisterBehaviour(Behaviour* b) {
@@ -98,8 +107,16 @@ void FrameLoop::RunStarts() {
         b->RefreshRunnable();
         Guarded(b, [b] { b->Start(); });
     }
+    // Behaviours disabled meanwhile leave the queue; enabling them queues them again.
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                       [](Behaviour* b) { return b == nullptr || b->started_; }),
+                                       [frame](Behaviour* b) {
+                                           if (b == nullptr || b->started_) return true;
+                                           if (b->addedFrame_ < frame && !b->isActiveAndEnabled()) {
+                                               b->startQueued_ = false;
+                                               return true;
+                                           }
+                                           return false;
+                                       }),
                         pendingStart_.end());
 }
 

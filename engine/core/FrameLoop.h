@@ -68,6 +68,8 @@ public:
 
     // Engine-internal bookkeeping (GameObject and Behaviour use these).
     void RegisterBehaviour(Behaviour* b);
+    // Queues an enabled behaviour for its Start, keeping creation order.
+    void QueueStart(Behaviour* b);
     void UnregisterBehaviour(Behaviour* b);
     void ScheduleDestroy(Object* obj, double delay);
     void RunInvokes();
@@ -117,7 +119,8 @@ private:
     void SetRunnable(int list, size_t slot, bool runnable) { lists_[list][slot].runnable = runnable; }
     std::vector<Slot> lists_[3];
     size_t holes_[3] = {0, 0, 0};
-    std::vector<Behaviour*> pendingStart_;
+    std::vector<Behaviour*> pendingStart_;  // creation order; null when gone
+    uint64_t nextStartOrder_ = 0;
     struct PendingDestroy {
         Ref<Object> obj;
         double due;
