@@ -1,0 +1,421 @@
+// The login routines against login and game peers on 127.0.0.1.
+#include "login_fixture.h"
+
+#include "client/net/login/Step7/ProcessAutoReloginWait.h"
+#include "client/net/login/Step7/ProcessGameReverify.h"
+#include "client/net/login/Step7/ProcessGameVerify.h"
+#include "client/net/login/Step7/ProcessLoginActivate.h"
+#include "client/net/login/Step7/ProcessLoginRolesSync.h"
+#include "client/net/login/Step7/ProcessLoginVerify.h"
+
+using namespace logintest;
+using LoginStep = KrelGame::StartUp::Login::Login;
+
+namespace {
+
+std::string Dead() { return "ws://127.0.0.1:" + std::to_string(DeadPort()); }
+
+}  // namespace
+
+TEST_F(LoginFixture, AccountVerificationKeepsTheTokenAndClosesTheConnection) {
+    StartLoginPeer();
+    auto step = MakeStep();
+    step->ModifyTokenHandler = [](Packet::Token& t) { t.set_os("TestOS"); };
+    step->Start();
+    LoginStep::SetAccount("alice");
+    LoginStep::SetPassword("Pw-alice-77");
+    auto routine = std::make_shared<ProcessLoginVerify>();
+    Report r;
+    Start(routine->Start({LoginAddress()}, Reporter(r)));
+    ASSERT_TRUE(Until([&] { return r.done; }));
+    EXPECT_EQ(r.code, Code::ERROR_NONE);
+    ASSERT_TRUE(LoginStep::token);
+    EXPECT_EQ(LoginStep::token->accid(), 1001u);
+    EXPECT_EQ(LoginStep::token->os(), "TestOS");
+    EXPECT_EQ(LoginRecord::LastUserACCID(), "1001");
+    EXPECT_FALSE(net->Connected());
+    EXPECT_FALSE(net->Client());
+    auto reqs = loginPeer->ReceivedWithId(Packet::LOGIN_REQ);
+    ASSERT_EQ(reqs.size(), 1u);
+    Packet::LoginReq req;
+    ASSERT_TRUE(req.ParseFromArray(reqs[0].body.data(), int(reqs[0].body.size())));
+    EXPECT_EQ(req.platform(), 3);
+    EXPECT_EQ(req.sdk_id(), 7);
+    EXPECT_TRUE(log->Has("登录服务器验证成功"));
+    EXPECT_EQ(LoginStep::LoginVerifiedHandler.Count(), 0u);
+    EXPECT_EQ(net->OnDisconnectHandler.Count(), 0u);
+}
+
+TEST_F(LoginFixture, AccountVerificationFailures) {
+    struct Case {
+        const char* name;
+        ReplyMode mode;
+        std::optional<int32_t> forced;
+        bool deadServer;
+        Code code;
+        int32_t error;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"no server", ReplyMode::Answer, std::nullopt, true, Code::ERROR_NETWORK, 10711, "登录服务器连接失败"},
+        {"no answer", ReplyMode::Silent, std::nullopt, false, Code::ERROR_NETWORK, 10712, "登录服务器验证超时"},
+        {"drop", ReplyMode::Drop, std::nullopt, false, Code::ERROR_NETWORK, 10714, "登录服务器验证断开"},
+        // The refusal and the loss land in one frame: the loss wins.
+        {"refusal and drop", ReplyMode::AnswerAndDrop, 2, false, Code::ERROR_NETWORK, 10714, "登录服务器验证断开"},
+        {"refusal", ReplyMode::Answer, 2, false, Code::ERROR_PROCESS, 10716, "登录服务器验证失败"},
+        {"unknown code", ReplyMode::Answer, 7, false, Code::ERROR_PROCESS, 10720, "登录服务器验证失败"},
+    };
+    StartLoginPeer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loginRole->Script().SetMode(Packet::LOGIN_REQ, c.mode);
+        loginRole->Script().ForceCode(Packet::LOGIN_REQ, c.forced);
+        size_t asked = loginPeer->ReceivedWithId(Packet::LOGIN_REQ).size();
+        LoginStep::SetAccount("alice");
+        LoginStep::SetPassword("Pw-alice-77");
+        auto routine = std::make_shared<ProcessLoginVerify>();
+        Report r;
+        Start(routine->Start({c.deadServer ? Dead() : LoginAddress()}, Reporter(r)));
+        if (!c.deadServer) {
+            // The request is out before virtual time moves.
+            ASSERT_TRUE(Until([&] { return r.done || loginPeer->ReceivedWithId(Packet::LOGIN_REQ).size() > asked; }));
+        }
+        ASSERT_TRUE(Advance([&] { return r.done; }));
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_TRUE(log->Has(c.line));
+        EXPECT_FALSE(net->Connected());
+        log->Clear();
+    }
+}
+
+TEST_F(LoginFixture, LateActivationAnswerIsNotUsed) {
+    StartLoginPeer();
+    LoginStep::SetAccount("bob");
+    LoginStep::SetActivationCode("CODE-1");
+    VersionLocationAndUpdate::serverListConfig = std::make_shared<ServerListConfig>();
+    VersionLocationAndUpdate::serverListConfig->logins = {LoginAddress()};
+    loginPeer->SetHoldReplies(true);
+    auto routine = std::make_shared<ProcessLoginActivate>();
+    Report r;
+    int answers = 0;
+    auto sub = LoginStep::LoginActivatedHandler.Add([&](bool, int32_t) { ++answers; });
+    Start(routine->Start(Reporter(r)));
+    ASSERT_TRUE(Until([&] { return loginPeer->HeldCount() == 1; }));
+    ASSERT_TRUE(Advance([&] { return r.done; }, 0.5));
+    EXPECT_GE(engine::Clock::Current().UtcMillis() - 1767225600000, 5000);
+    EXPECT_EQ(r.code, Code::ERROR_NETWORK);
+    EXPECT_EQ(r.error, 10752);
+    loginPeer->ReleaseHeld();
+    engine::FrameLoop::Instance().StepFrames(5, 0);
+    EXPECT_EQ(answers, 0);  // the connection was closed before the answer
+    LoginStep::LoginActivatedHandler.Remove(sub);
+}
+
+TEST_F(LoginFixture, ClosedActivationReportsTheCancel) {
+    StartLoginPeer();
+    VersionLocationAndUpdate::serverListConfig = std::make_shared<ServerListConfig>();
+    VersionLocationAndUpdate::serverListConfig->logins = {LoginAddress()};
+    loginRole->Script().SetMode(Packet::LOGIN_ACTIVATE_REQ, ReplyMode::Silent);
+    auto routine = std::make_shared<ProcessLoginActivate>();
+    Report r;
+    Start(routine->Start(Reporter(r)));
+    ASSERT_TRUE(Until([&] { return loginPeer->ReceivedWithId(Packet::LOGIN_ACTIVATE_REQ).size() == 1; }));
+    routine->Close();
+    ASSERT_TRUE(Until([&] { return r.done; }));
+    EXPECT_EQ(r.code, Code::PROCESS_CANCEL);
+    EXPECT_EQ(r.error, 10753);
+    EXPECT_TRUE(log->Has("登录服务器激活取消"));
+}
+
+TEST_F(LoginFixture, RoleSyncReportsWithoutClosingAndTheHostClosesOnlyItsOwnConnection) {
+    StartLoginPeer();
+    LoginStep::SetAccount("alice");
+    LoginStep::SetPassword("Pw-alice-77");
+    Report verified;
+    auto verify = std::make_shared<ProcessLoginVerify>();
+    Start(verify->Start({LoginAddress()}, Reporter(verified)));
+    ASSERT_TRUE(Until([&] { return verified.done; }));
+
+    Report r;
+    auto sync = std::make_shared<ProcessLoginRolesSync>();
+    Start(sync->Start({LoginAddress()}, Reporter(r)));
+    ASSERT_TRUE(Until([&] { return r.done; }));
+    EXPECT_EQ(r.code, Code::ERROR_NONE);
+    EXPECT_TRUE(net->Connected());
+    ASSERT_EQ(LoginStep::RoleList().size(), 1u);
+    EXPECT_EQ(LoginStep::RoleList()[0].zone(), 5);
+
+    // A game connection replaced it: the late close leaves that one alone.
+    auto game = StartGameServer();
+    LoginToGame(*game);
+    auto close = Start(LoginStep::CloseRolesSyncConnection());
+    ASSERT_TRUE(Until([&] { return !close.IsRunning(); }));
+    EXPECT_TRUE(net->Connected());
+
+    // While it is current, the close closes it.
+    Report again;
+    auto sync2 = std::make_shared<ProcessLoginRolesSync>();
+    Start(sync2->Start({LoginAddress()}, Reporter(again)));
+    ASSERT_TRUE(Until([&] { return again.done; }));
+    auto close2 = Start(LoginStep::CloseRolesSyncConnection());
+    ASSERT_TRUE(Until([&] { return !close2.IsRunning(); }));
+    EXPECT_FALSE(net->Connected());
+}
+
+TEST_F(LoginFixture, GameVerificationHandshakeOnTheWire) {
+    struct Case {
+        GameServerRole::KeyForm form;
+        const char* name;
+    };
+    const Case cases[] = {
+        {GameServerRole::KeyForm::Pem, "pem"},
+        {GameServerRole::KeyForm::Bare, "bare"},
+        {GameServerRole::KeyForm::RsaPem, "rsa pem"},
+    };
+    auto game = StartGameServer();
+    std::string version;
+    auto step = MakeStep();
+    step->OnServerVersionSync = [&](const std::string& v) { version = v; };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game->role->SetKeyForm(c.form);
+        game->role->SetSyn(500 + n);
+        LoginToGame(*game);
+        auto hs = game->role->Handshakes();
+        ASSERT_EQ(hs.size(), size_t(n + 1));
+        const auto& h = hs.back();
+        EXPECT_EQ(h.ack, 501 + n);
+        EXPECT_TRUE(h.isfirst);
+        EXPECT_EQ(h.taskId, 0u);
+        EXPECT_EQ(h.zone, 5);
+        EXPECT_TRUE(h.secretValid) << h.secret;
+        EXPECT_EQ(h.secret, LoginStep::LoginSyncData->clientSecrets);
+        EXPECT_EQ(LoginStep::ServerVersion(), "7.1.0");
+        EXPECT_EQ(version, "7.1.0");
+        ++n;
+    }
+    // The handshake went out on the phase numbers.
+    auto syns = game->peer->ReceivedWithId(Packet::LOGIN_SYN_REQ);
+    auto acks = game->peer->ReceivedWithId(Packet::LOGIN_ACK_REQ);
+    EXPECT_EQ(syns.back().seq, 1);
+    EXPECT_EQ(acks.back().seq, 2);
+    // Every secret is new.
+    auto hs = game->role->Handshakes();
+    EXPECT_NE(hs[0].secret, hs[1].secret);
+    // An accepted handshake records the zone.
+    ASSERT_TRUE(LoginRecord::GetRecord("", 5));
+}
+
+TEST_F(LoginFixture, GameVerificationFailsAnAddressForABadSynReply) {
+    struct Case {
+        const char* name;
+        std::function<void(GameServerRole&)> spoil;
+    };
+    const Case cases[] = {
+        {"negative syn", [](GameServerRole& r) { r.SetSyn(-1); }},
+        {"empty key", [](GameServerRole& r) { r.SetKeyForm(GameServerRole::KeyForm::Empty); }},
+        {"not an RSA key", [](GameServerRole& r) { r.SetKeyForm(GameServerRole::KeyForm::NotRsa); }},
+    };
+    auto game = StartGameServer();
+    LoginStep::SetZone(5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil(*game->role);
+        size_t syns = game->peer->ReceivedWithId(Packet::LOGIN_SYN_REQ).size();
+        auto verify = std::make_shared<ProcessGameVerify>();
+        Report r;
+        Start(verify->Start({game->Address()}, Reporter(r)));
+        ASSERT_TRUE(Until([&] { return game->peer->ReceivedWithId(Packet::LOGIN_SYN_REQ).size() > syns; }));
+        ASSERT_TRUE(Advance([&] { return r.done; }, 0.5));
+        EXPECT_EQ(r.code, Code::ERROR_NETWORK);
+        EXPECT_EQ(r.error, 10741);
+        EXPECT_TRUE(log->HasPart("[LoginSynAndAck] 游戏服务器["));
+        EXPECT_TRUE(game->peer->ReceivedWithId(Packet::LOGIN_ACK_REQ).empty());
+        game->role->SetSyn(1000);
+        game->role->SetKeyForm(GameServerRole::KeyForm::Pem);
+        log->Clear();
+    }
+}
+
+TEST_F(LoginFixture, GameVerificationMovesOnAfterAnOverloadAndKeepsItsCode) {
+    auto loaded = StartGameServer();
+    loaded->role->Script().ForceCode(Packet::LOGIN_ACK_REQ, 2);
+    auto silent = StartGameServer();
+    silent->role->Script().SetMode(Packet::LOGIN_SYN_REQ, ReplyMode::Drop);
+    std::string down = Dead();
+    LoginStep::SetZone(5);
+    auto verify = std::make_shared<ProcessGameVerify>();
+    Report r;
+    Start(verify->Start({down, loaded->Address(), silent->Address()}, Reporter(r)));
+    ASSERT_TRUE(Advance([&] { return r.done; }));
+    // Whatever the order, the overload's code survives the network failures.
+    EXPECT_EQ(r.error, 10747);
+    EXPECT_EQ(LoginStep::errorCodeVerify, MessageType::VerifyErrorGameOverload);
+    auto lines = log->Messages();
+    auto pos = [&](const std::string& addr) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i] == "游戏服务器[" + addr + "]连接中...") return i;
+        return lines.size();
+    };
+    size_t pDown = pos(down), pLoaded = pos(loaded->Address()), pSilent = pos(silent->Address());
+    ASSERT_LT(pDown, lines.size());
+    ASSERT_LT(pLoaded, lines.size());
+    ASSERT_LT(pSilent, lines.size());
+    bool overloadLast = pLoaded > pDown && pLoaded > pSilent;
+    EXPECT_EQ(r.code, overloadLast ? Code::ERROR_PROCESS : Code::ERROR_NETWORK);
+}
+
+TEST_F(LoginFixture, GameVerificationOfNoUsableAddressIsAConnectionFailure) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> urls;
+    };
+    auto game = StartGameServer();
+    const Case cases[] = {
+        {"empty list", {}},
+        {"no colon", {"ws//127.0.0.1"}},
+        {"port not a number", {"ws://127.0.0.1:80a"}},
+        {"port out of range", {"ws://127.0.0.1:70000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto verify = std::make_shared<ProcessGameVerify>();
+        Report r;
+        Start(verify->Start(c.urls, Reporter(r)));
+        ASSERT_TRUE(Until([&] { return r.done; }));
+        EXPECT_EQ(r.code, Code::ERROR_NETWORK);
+        EXPECT_EQ(r.error, 10741);
+        if (!c.urls.empty()) {
+            EXPECT_TRUE(log->Has(engine::LogType::Error, "服务器地址格式错误: " + c.urls[0]));
+        }
+    }
+    // A bad entry is skipped for the next one.
+    auto verify = std::make_shared<ProcessGameVerify>();
+    Report r;
+    LoginStep::SetZone(5);
+    Start(verify->Start({"ws//bad", game->Address()}, Reporter(r)));
+    ASSERT_TRUE(Until([&] { return r.done; }));
+    EXPECT_EQ(r.code, Code::ERROR_NONE);
+}
+
+TEST_F(LoginFixture, ReverificationRepeatsTheHandshakeOnTheSameServer) {
+    auto game = StartGameServer();
+    LoginToGame(*game);
+    auto first = game->role->Handshakes().back();
+    std::string secretKey = LoginStep::LoginSyncData->encrptSecrets;
+    size_t accepted = game->peer->AcceptedCount();
+    game->peer->DropAll();
+    ASSERT_TRUE(Until([&] { return !net->Connected(); }));
+
+    game->role->SetSyn(2000);
+    auto reverify = std::make_shared<ProcessGameReverify>();
+    struct {
+        bool done = false;
+        Code code{};
+        GoBackCode goback{};
+        int32_t error = 0;
+    } r;
+    Start(reverify->Start([&](Code c, GoBackCode g, int32_t e) {
+        r = {true, c, g, e};
+    }));
+    ASSERT_TRUE(Until([&] { return r.done; }));
+    EXPECT_EQ(r.code, Code::ERROR_NONE);
+    EXPECT_EQ(r.goback, Packet::LoginAckRep::GOBACK_STAY);
+    EXPECT_EQ(game->peer->AcceptedCount(), accepted + 1);
+    EXPECT_TRUE(net->Connected());
+    auto again = game->role->Handshakes().back();
+    EXPECT_FALSE(again.isfirst);
+    EXPECT_EQ(again.ack, 2001);
+    EXPECT_EQ(again.secretKey, secretKey);
+    EXPECT_EQ(again.secret, first.secret);
+    EXPECT_FALSE(net->DetailedLog);
+
+    // A refusal disconnects and hands the server's go-back code on.
+    game->peer->DropAll();
+    ASSERT_TRUE(Until([&] { return !net->Connected(); }));
+    game->role->Script().ForceCode(Packet::LOGIN_ACK_REQ, 1);
+    game->role->SetGoBackCode(Packet::LoginAckRep::GOBACK_LOGIN);
+    r.done = false;
+    auto refused = std::make_shared<ProcessGameReverify>();
+    Start(refused->Start([&](Code c, GoBackCode g, int32_t e) { r = {true, c, g, e}; }));
+    ASSERT_TRUE(Until([&] { return r.done; }));
+    EXPECT_EQ(r.code, Code::ERROR_PROCESS);
+    EXPECT_EQ(r.goback, Packet::LoginAckRep::GOBACK_LOGIN);
+    EXPECT_EQ(r.error, 10746);
+    EXPECT_FALSE(net->Connected());
+}
+
+TEST_F(LoginFixture, ClosingAReverificationReportsAtOnceAndNeverAgain) {
+    auto game = StartGameServer();
+    LoginToGame(*game);
+    game->peer->DropAll();
+    ASSERT_TRUE(Until([&] { return !net->Connected(); }));
+    game->role->Script().SetMode(Packet::LOGIN_ACK_REQ, ReplyMode::Silent);
+    auto reverify = std::make_shared<ProcessGameReverify>();
+    int reports = 0;
+    Code code{};
+    int32_t error = 0;
+    auto handle = Start(reverify->Start([&](Code c, GoBackCode, int32_t e) {
+        ++reports;
+        code = c;
+        error = e;
+    }));
+    ASSERT_TRUE(Until([&] { return game->peer->ReceivedWithId(Packet::LOGIN_ACK_REQ).size() == 2; }));
+    reverify->Close();
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(code, Code::PROCESS_CANCEL);
+    EXPECT_EQ(error, 10743);
+    ASSERT_TRUE(Until([&] { return !handle.IsRunning(); }));
+    EXPECT_EQ(reports, 1);
+}
+
+TEST_F(LoginFixture, ReverificationThatCannotReconnectDisconnectsAndCarriesTheConnectCode) {
+    auto game = StartGameServer();
+    LoginToGame(*game);
+    game->peer->Stop();
+    ASSERT_TRUE(Until([&] { return !net->Connected(); }));
+    auto reverify = std::make_shared<ProcessGameReverify>();
+    Report r;
+    Start(reverify->Start([&](Code c, GoBackCode, int32_t e) { r = {true, c, e}; }));
+    ASSERT_TRUE(Advance([&] { return r.done; }));
+    EXPECT_EQ(r.code, Code::ERROR_NETWORK);
+    EXPECT_EQ(r.error, 10741);
+    EXPECT_TRUE(log->Has("游戏服务器重新连接失败"));
+}
+
+TEST_F(LoginFixture, DropWatchCallsBackOncePerArmedRound) {
+    auto game = StartGameServer();
+    LoginToGame(*game);
+    auto watch = std::make_shared<ProcessAutoReloginWait>();
+    int calls = 0;
+    Start(watch->Start([&] { ++calls; }));
+    auto reconnect = [&] {
+        auto h = Start(net->Reconnect());
+        ASSERT_TRUE(Until([&] { return !h.IsRunning(); }));
+        ASSERT_TRUE(net->Connected());
+    };
+    auto drop = [&] {
+        game->peer->DropAll();
+        ASSERT_TRUE(Until([&] { return !net->Connected(); }));
+        engine::FrameLoop::Instance().StepFrames(3, 0);
+    };
+    drop();
+    EXPECT_EQ(calls, 1);
+    reconnect();
+    drop();  // not re-armed: no second call
+    EXPECT_EQ(calls, 1);
+    watch->Continue();
+    engine::FrameLoop::Instance().StepFrames(3, 0);
+    reconnect();
+    drop();
+    EXPECT_EQ(calls, 2);
+    watch->Continue();
+    engine::FrameLoop::Instance().StepFrames(3, 0);
+    watch->Close();
+    reconnect();
+    drop();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(net->OnDisconnectHandler.Count(), 0u);
+}
