@@ -7,6 +7,8 @@
 #include "client/net/login/Step7/ProcessLoginActivate.h"
 #include "client/net/login/Step7/ProcessLoginRolesSync.h"
 #include "client/net/login/Step7/ProcessLoginVerify.h"
+#include "client/net/netutil/TcpClientBase.h"
+#include "engine/core/Threads.h"
 
 using namespace logintest;
 using LoginStep = KrelGame::StartUp::Login::Login;
@@ -60,8 +62,6 @@ TEST_F(LoginFixture, AccountVerificationFailures) {
         {"no server", ReplyMode::Answer, std::nullopt, true, Code::ERROR_NETWORK, 10711, "登录服务器连接失败"},
         {"no answer", ReplyMode::Silent, std::nullopt, false, Code::ERROR_NETWORK, 10712, "登录服务器验证超时"},
         {"drop", ReplyMode::Drop, std::nullopt, false, Code::ERROR_NETWORK, 10714, "登录服务器验证断开"},
-        // The refusal and the loss land in one frame: the loss wins.
-        {"refusal and drop", ReplyMode::AnswerAndDrop, 2, false, Code::ERROR_NETWORK, 10714, "登录服务器验证断开"},
         {"refusal", ReplyMode::Answer, 2, false, Code::ERROR_PROCESS, 10716, "登录服务器验证失败"},
         {"unknown code", ReplyMode::Answer, 7, false, Code::ERROR_PROCESS, 10720, "登录服务器验证失败"},
     };
@@ -87,6 +87,32 @@ TEST_F(LoginFixture, AccountVerificationFailures) {
         EXPECT_FALSE(net->Connected());
         log->Clear();
     }
+}
+
+TEST_F(LoginFixture, RefusalAndLossSeenInOneFrameReportTheLoss) {
+    StartLoginPeer();
+    loginRole->Script().ForceCode(Packet::LOGIN_REQ, 2);
+    loginPeer->SetHoldReplies(true);
+    LoginStep::SetAccount("alice");
+    LoginStep::SetPassword("Pw-alice-77");
+    auto routine = std::make_shared<ProcessLoginVerify>();
+    Report r;
+    Start(routine->Start({LoginAddress()}, Reporter(r)));
+    ASSERT_TRUE(Until([&] { return loginPeer->HeldCount() == 1; }));
+    loginPeer->ReleaseHeld();
+    loginPeer->DropAll();
+    // The answer and the close reach the main thread as one batch of socket
+    // events when both are in before the next frame: wait for the batch, then
+    // give the close its moment on the local socket.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (engine::MainThreadQueue::Instance().Pending() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(Until([&] { return r.done; }));
+    EXPECT_EQ(r.code, Code::ERROR_NETWORK);
+    EXPECT_EQ(r.error, 10714);
+    EXPECT_TRUE(log->Has("登录服务器验证失败"));
+    EXPECT_TRUE(log->Has("登录服务器验证断开"));
 }
 
 TEST_F(LoginFixture, LateActivationAnswerIsNotUsed) {

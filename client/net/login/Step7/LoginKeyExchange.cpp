@@ -6,9 +6,12 @@
 
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
+#include <openssl/decoder.h>
 #include <openssl/evp.h>
 #include <openssl/param_build.h>
 #include <openssl/rsa.h>
+
+#include "client/startup/Utility/StartUpUtility.h"
 
 namespace KrelGame::StartUp::Login {
 
@@ -47,7 +50,35 @@ std::unique_ptr<BIGNUM, BnFree> Number(const std::string& bytes) {
     return std::unique_ptr<BIGNUM, BnFree>(bn);
 }
 
+struct DecoderFree {
+    void operator()(OSSL_DECODER_CTX* c) const { OSSL_DECODER_CTX_free(c); }
+};
+
+std::string NumberBase64(EVP_PKEY* key, const char* name) {
+    BIGNUM* raw = nullptr;
+    if (EVP_PKEY_get_bn_param(key, name, &raw) != 1 || !raw) throw PublicKeyFormatError();
+    std::unique_ptr<BIGNUM, BnFree> bn(raw);
+    std::string bytes(static_cast<size_t>(BN_num_bytes(bn.get())), '\0');
+    BN_bn2bin(bn.get(), reinterpret_cast<unsigned char*>(bytes.data()));
+    return LoginKeyExchange::Base64Encode(bytes);
+}
+
+constexpr std::string_view kRsaHeader = "-----BEGIN RSA PUBLIC KEY-----";
+
 }  // namespace
+
+std::string LoginKeyExchange::KeyToXml(std::string_view publicKey) {
+    if (!publicKey.starts_with(kRsaHeader)) return StartUpUtility::PublicKeyPemToXml(publicKey);
+    EVP_PKEY* raw = nullptr;
+    std::unique_ptr<OSSL_DECODER_CTX, DecoderFree> ctx(OSSL_DECODER_CTX_new_for_pkey(
+        &raw, "PEM", nullptr, "RSA", EVP_PKEY_PUBLIC_KEY, nullptr, nullptr));
+    const auto* data = reinterpret_cast<const unsigned char*>(publicKey.data());
+    size_t len = publicKey.size();
+    if (!ctx || !OSSL_DECODER_from_data(ctx.get(), &data, &len) || !raw) throw PublicKeyFormatError();
+    std::unique_ptr<EVP_PKEY, PkeyFree> key(raw);
+    return "<RSAKeyValue><Modulus>" + NumberBase64(key.get(), OSSL_PKEY_PARAM_RSA_N) + "</Modulus><Exponent>" +
+           NumberBase64(key.get(), OSSL_PKEY_PARAM_RSA_E) + "</Exponent></RSAKeyValue>";
+}
 
 std::string LoginKeyExchange::Base64Encode(std::string_view bytes) {
     std::string out(4 * ((bytes.size() + 2) / 3), '\0');

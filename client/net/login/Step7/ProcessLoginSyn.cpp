@@ -66,7 +66,7 @@ void ProcessLoginSyn::OnLoginSyn(int32_t syn, uint64_t, const std::string& pubKe
     data->publicKey = pubKey;
     data->loginSyn = syn;
     try {
-        std::string xml = StartUpUtility::PublicKeyPemToXml(pubKey);
+        std::string xml = LoginKeyExchange::KeyToXml(pubKey);
         std::optional<std::string> secret =
             StartUpUtility::GetRandomString(kSecretLetters, kSecretLength, true, true, true, true);
         data->clientSecrets = secret.value_or("");
