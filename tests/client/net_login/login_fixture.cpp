@@ -29,7 +29,9 @@ uint16_t DeadPort() {
     ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     socklen_t len = sizeof addr;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
+    // Kept bound and never listening for the test's life, so nobody takes it.
+    static std::vector<int> held;
+    held.push_back(fd);
     return ntohs(addr.sin_port);
 }
 

@@ -55,7 +55,7 @@ inline PeerData SampleData() {
     })");
 }
 
-// A port on 127.0.0.1 where nothing listens.
+// A port on 127.0.0.1 that refuses connections (bound, never listening).
 uint16_t DeadPort();
 
 // One shown message box.
