@@ -176,3 +176,56 @@ TEST_F(LoginFixture, TheWatchStartsAndStopsWithoutMovingTheIndex) {
     EXPECT_FALSE(watch->autoReloginProcessor);
     EXPECT_EQ(step->subStepIndex, 0);
 }
+
+TEST_F(LoginFixture, LogoutAndStopCloseTheConnectionAndTheWatch) {
+    auto game = StartGameServer();
+    auto step = MakeStep();
+    step->Start();
+    LoginToGame(*game);
+    LoginStep::StartAutoRelogin();
+    auto* watch = step->GetSubStep<SubStepAutoCheckRelogin>();
+    ASSERT_TRUE(watch->autoReloginProcessor);
+
+    // The queue's quit button: a logout request, the watch stopped, the link closed.
+    LoginStep::Logout();
+    EXPECT_FALSE(watch->autoReloginProcessor);
+    ASSERT_TRUE(Until([&] { return game->peer->ReceivedWithId(Packet::LOGOUT_REQ).size() == 1; }));
+    ASSERT_TRUE(Until([&] { return !net->Client(); }));
+    EXPECT_FALSE(net->Connected());
+
+    // The stop of all steps: every sub-step in End with its forced stop set.
+    LoginToGame(*game);
+    LoginStep::StartAutoRelogin();
+    auto stop = Start(step->OnStop());
+    ASSERT_TRUE(Until([&] { return !stop.IsRunning(); }));
+    for (const auto& sub : step->GetSubSteps()) {
+        SCOPED_TRACE(sub->ToString());
+        EXPECT_EQ(sub->state, SubStepState::End);
+        EXPECT_TRUE(sub->forceStopStart);
+        EXPECT_TRUE(sub->forceStopEnd);
+    }
+    EXPECT_FALSE(watch->autoReloginProcessor);
+    EXPECT_FALSE(net->Client());
+
+    // A restart checks again and begins at the account input.
+    step->OnEnterGameCallBack = nullptr;
+    EXPECT_THROW(LoginStep::Restart(), std::logic_error);
+    step->OnEnterGameCallBack = [](bool) {};
+    LoginStep::Restart();
+    EXPECT_EQ(step->subStepIndex, 0);
+    EXPECT_EQ(step->GetSubSteps()[0]->state, SubStepState::Start);
+}
+
+TEST_F(LoginFixture, TheStepTellsTheHostWhichSubStepEndedWithWhichOutcome) {
+    auto step = MakeStep();
+    std::vector<std::pair<std::string, Code>> ends;
+    step->OnLoginSubStepEnd = [&](StartUpSubStep* s, Code c) { ends.emplace_back(s ? s->ToString() : "", c); };
+    step->Start();
+    auto* first = dynamic_cast<SubStepLoginBase*>(step->GetSubSteps()[0].get());
+    first->processErrorCode = Code::ERROR_PROCESS;
+    step->NextSubStep();
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].first, "SubStepInputUserNamePassword");
+    EXPECT_EQ(ends[0].second, Code::ERROR_PROCESS);
+    EXPECT_EQ(step->subStepIndex, 1);
+}
