@@ -238,11 +238,13 @@ TEST_F(LoginFixture, GameVerificationFailsAnAddressForABadSynReply) {
     struct Case {
         const char* name;
         std::function<void(GameServerRole&)> spoil;
+        bool timesOut;
     };
     const Case cases[] = {
-        {"negative syn", [](GameServerRole& r) { r.SetSyn(-1); }},
-        {"empty key", [](GameServerRole& r) { r.SetKeyForm(GameServerRole::KeyForm::Empty); }},
-        {"not an RSA key", [](GameServerRole& r) { r.SetKeyForm(GameServerRole::KeyForm::NotRsa); }},
+        {"negative syn", [](GameServerRole& r) { r.SetSyn(-1); }, false},
+        // A key that does not convert drops the reply: the exchange times out.
+        {"empty key", [](GameServerRole& r) { r.SetKeyForm(GameServerRole::KeyForm::Empty); }, true},
+        {"not an RSA key", [](GameServerRole& r) { r.SetKeyForm(GameServerRole::KeyForm::NotRsa); }, true},
     };
     auto game = StartGameServer();
     LoginStep::SetZone(5);
@@ -254,13 +256,48 @@ TEST_F(LoginFixture, GameVerificationFailsAnAddressForABadSynReply) {
         Report r;
         Start(verify->Start({game->Address()}, Reporter(r)));
         ASSERT_TRUE(Until([&] { return game->peer->ReceivedWithId(Packet::LOGIN_SYN_REQ).size() > syns; }));
+        int64_t began = engine::Clock::Current().UtcMillis();
         ASSERT_TRUE(Advance([&] { return r.done; }, 0.5));
         EXPECT_EQ(r.code, Code::ERROR_NETWORK);
         EXPECT_EQ(r.error, 10741);
         EXPECT_TRUE(log->HasPart("[LoginSynAndAck] 游戏服务器["));
+        EXPECT_EQ(engine::Clock::Current().UtcMillis() - began >= 10000, c.timesOut);
+        EXPECT_EQ(log->HasPart("Public key format is incorrect"), c.timesOut);
         EXPECT_TRUE(game->peer->ReceivedWithId(Packet::LOGIN_ACK_REQ).empty());
         game->role->SetSyn(1000);
         game->role->SetKeyForm(GameServerRole::KeyForm::Pem);
+        log->Clear();
+    }
+}
+
+TEST_F(LoginFixture, GameVerificationNetworkFailuresCarryTheirOwnCodes) {
+    struct Case {
+        const char* name;
+        ReplyMode mode;
+        std::optional<int32_t> forced;
+        int32_t error;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"no answer", ReplyMode::Silent, std::nullopt, 10742, "游戏服务器验证超时"},
+        {"unknown code", ReplyMode::Answer, 5, 10742, "游戏服务器验证超时"},
+        {"drop", ReplyMode::Drop, std::nullopt, 10744, "游戏服务器验证断开"},
+    };
+    auto game = StartGameServer();
+    LoginStep::SetZone(5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game->role->Script().SetMode(Packet::LOGIN_ACK_REQ, c.mode);
+        game->role->Script().ForceCode(Packet::LOGIN_ACK_REQ, c.forced);
+        size_t acks = game->role->Handshakes().size();
+        auto verify = std::make_shared<ProcessGameVerify>();
+        Report r;
+        Start(verify->Start({game->Address()}, Reporter(r)));
+        ASSERT_TRUE(Until([&] { return r.done || game->role->Handshakes().size() > acks; }));
+        ASSERT_TRUE(Advance([&] { return r.done; }, 0.5));
+        EXPECT_EQ(r.code, Code::ERROR_NETWORK);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_TRUE(log->Has(c.line));
         log->Clear();
     }
 }
