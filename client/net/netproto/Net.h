@@ -56,11 +56,12 @@ public:
     void SetConnectionVerifying(bool v) { _connection_verifying = v; }
     void SetConnectionVerifyingSeq(CONNECTION_VERIFYING_SEQ seq) { _connection_verifying_seq = seq; }
     void SetInReverifying(bool v) { _in_reverifying = v; }
-    // The next received ack becomes seq; sends wait unnumbered until the
-    // queue has been re-sent after it (RetransCmd).
+    // The next received ack becomes seq. During a re-verification, sends
+    // also wait unnumbered until the queue has been re-sent after it
+    // (RetransCmd), so that nothing overtakes or repeats the queue.
     void ResetSeqAndWaitRestore() {
         _seq_restore_wait = true;
-        _hold_sends = true;
+        if (_in_reverifying) _hold_sends = true;
     }
     size_t HeldSendCnt() const { return _held_sends.size(); }
 

@@ -455,9 +455,12 @@ TEST_F(LoginFixture, DropWatchCallsBackOncePerArmedRound) {
     int calls = 0;
     Start(watch->Start([&] { ++calls; }));
     auto reconnect = [&] {
+        size_t accepted = game->peer->AcceptedCount();
         auto h = Start(net->Reconnect());
         ASSERT_TRUE(Until([&] { return !h.IsRunning(); }));
         ASSERT_TRUE(net->Connected());
+        // The server side has it too, so that the next drop finds it.
+        ASSERT_TRUE(Until([&] { return game->peer->AcceptedCount() > accepted && !game->peer->Connections().empty(); }));
     };
     auto drop = [&] {
         game->peer->DropAll();
