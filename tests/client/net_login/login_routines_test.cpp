@@ -89,6 +89,71 @@ TEST_F(LoginFixture, AccountVerificationFailures) {
     }
 }
 
+TEST_F(LoginFixture, EachRequestRoutineReportsItsOwnCodesAndTimeOut) {
+    struct Case {
+        const char* name;
+        std::function<engine::Routine(std::vector<std::string>, InternalLoginContinue, std::shared_ptr<void>&)> start;
+        uint16_t request;
+        int32_t connectError;
+        int32_t timeoutCode;
+        int64_t timeoutMs;
+        bool closes;
+    };
+    auto configure = [](const std::vector<std::string>& urls) {
+        VersionLocationAndUpdate::serverListConfig = std::make_shared<ServerListConfig>();
+        VersionLocationAndUpdate::serverListConfig->logins = urls;
+    };
+    const Case cases[] = {
+        {"verify",
+         [](std::vector<std::string> urls, InternalLoginContinue cb, std::shared_ptr<void>& keep) {
+             auto r = std::make_shared<ProcessLoginVerify>();
+             keep = r;
+             return r->Start(std::move(urls), std::move(cb));
+         },
+         Packet::LOGIN_REQ, 10711, 10712, 20000, true},
+        {"activate",
+         [configure](std::vector<std::string> urls, InternalLoginContinue cb, std::shared_ptr<void>& keep) {
+             configure(urls);
+             auto r = std::make_shared<ProcessLoginActivate>();
+             keep = r;
+             return r->Start(std::move(cb));
+         },
+         Packet::LOGIN_ACTIVATE_REQ, 10751, 10752, 5000, true},
+        {"roles",
+         [](std::vector<std::string> urls, InternalLoginContinue cb, std::shared_ptr<void>& keep) {
+             auto r = std::make_shared<ProcessLoginRolesSync>();
+             keep = r;
+             return r->Start(std::move(urls), std::move(cb));
+         },
+         Packet::LOGINROLES_REQ, 10721, 10722, 20000, false},
+    };
+    StartLoginPeer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<void> keep;
+        Report down;
+        Start(c.start({Dead()}, Reporter(down), keep));
+        ASSERT_TRUE(Advance([&] { return down.done; }));
+        EXPECT_EQ(down.code, Code::ERROR_NETWORK);
+        EXPECT_EQ(down.error, c.connectError);
+
+        loginRole->Script().SetMode(c.request, ReplyMode::Silent);
+        Report silent;
+        Start(c.start({LoginAddress()}, Reporter(silent), keep));
+        ASSERT_TRUE(Until([&] { return loginPeer->ReceivedWithId(c.request).size() == 1; }));
+        int64_t sent = engine::Clock::Current().UtcMillis();
+        ASSERT_TRUE(Advance([&] { return silent.done; }, 0.25));
+        int64_t waited = engine::Clock::Current().UtcMillis() - sent;
+        EXPECT_GT(waited, c.timeoutMs);
+        EXPECT_LE(waited, c.timeoutMs + 500);
+        EXPECT_EQ(silent.code, Code::ERROR_NETWORK);
+        EXPECT_EQ(silent.error, c.timeoutCode);
+        EXPECT_EQ(net->Connected(), !c.closes);
+        auto close = Start(net->CloseAsync());
+        ASSERT_TRUE(Until([&] { return !close.IsRunning(); }));
+    }
+}
+
 TEST_F(LoginFixture, RefusalAndLossSeenInOneFrameReportTheLoss) {
     StartLoginPeer();
     loginRole->Script().ForceCode(Packet::LOGIN_REQ, 2);
