@@ -550,3 +550,25 @@ TEST_F(LoginFixture, DropWatchCallsBackOncePerArmedRound) {
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(net->OnDisconnectHandler.Count(), 0u);
 }
+
+TEST_F(LoginFixture, RoutinesWhoseHostGoesAwayLeaveNoHookBehind) {
+    StartLoginPeer();
+    loginRole->Script().SetMode(Packet::LOGIN_REQ, ReplyMode::Silent);
+    auto routine = std::make_shared<ProcessLoginVerify>();
+    Report r;
+    Start(routine->Start({LoginAddress()}, Reporter(r)));
+    ASSERT_TRUE(Until([&] { return loginPeer->ReceivedWithId(Packet::LOGIN_REQ).size() == 1; }));
+    EXPECT_EQ(LoginStep::LoginVerifiedHandler.Count(), 1u);
+    EXPECT_EQ(net->OnDisconnectHandler.Count(), 1u);
+    engine::Object::DestroyImmediate(GetLoginBehaviour()->gameObject());
+    EXPECT_EQ(LoginStep::LoginVerifiedHandler.Count(), 0u);
+    EXPECT_EQ(net->OnDisconnectHandler.Count(), 0u);
+    routine.reset();
+    // A late answer and a loss reach nothing that is gone.
+    LoginStep::OnLoginVerifyRep(false, 10716, nullptr);
+    loginPeer->DropAll();
+    ASSERT_TRUE(Until([&] { return !net->Connected(); }));
+    EXPECT_FALSE(r.done);
+    // A new host is made for the next routine.
+    EXPECT_NE(GetLoginBehaviour(), nullptr);
+}

@@ -1,5 +1,6 @@
 #include "client/net/login/Step7/LoginRequestProcess.h"
 
+#include "client/net/login/Step7/LoginSubscription.h"
 #include "client/net/netproto/Net.h"
 #include "client/net/netutil/NetworkHelper.h"
 #include "engine/core/Log.h"
@@ -25,8 +26,8 @@ engine::Routine LoginRequestProcess::Run(std::vector<std::string> urls, Internal
     }
     engine::Log::Info(spec_.connected);
     OnConnected();
-    engine::EventHandle lossSub = net.OnDisconnectHandler.Add([this] { OnDisconnect(); });
-    engine::EventHandle answerSub = Hook().Add([this](bool ok, int32_t code) { OnAnswer(ok, code); });
+    LossSubscription lossSub([this] { OnDisconnect(); });
+    HookSubscription<bool, int32_t> answerSub(Hook(), [this](bool ok, int32_t code) { OnAnswer(ok, code); });
     engine::Log::Info(spec_.requesting);
     SendRequest();
     _last_time = NetworkHelper::GetTickCount();
@@ -63,8 +64,8 @@ engine::Routine LoginRequestProcess::Run(std::vector<std::string> urls, Internal
         errorCode = spec_.closedCode;
         engine::Log::Info(spec_.lost);
     }
-    net.OnDisconnectHandler.Remove(lossSub);
-    Hook().Remove(answerSub);
+    lossSub.Remove();
+    answerSub.Remove();
     if (spec_.closeBeforeReport) co_await net.CloseAsync();
     if (callBack) callBack(outcome, errorCode);
 }

@@ -2,22 +2,21 @@
 
 #include <memory>
 
+#include "client/net/login/Step7/LoginSubscription.h"
 #include "client/net/netproto/Net.h"
 #include "engine/core/Log.h"
 
 namespace KrelGame::StartUp {
 
-using Network::Net;
 
 engine::Routine ProcessAutoReloginWait::Start(std::function<void()> callBack) {
     std::shared_ptr<LoginCoroutineBase> keep = weak_from_this().lock();
     while (!_canceled) {
         _closed = false;
         engine::Log::Info("等待自动重登开始");
-        Net& net = Net::Instance();
-        engine::EventHandle lossSub = net.OnDisconnectHandler.Add([this] { OnDisconnect(); });
+        LossSubscription lossSub([this] { OnDisconnect(); });
         co_await engine::WaitUntil{[this] { return _closed || _canceled; }};
-        net.OnDisconnectHandler.Remove(lossSub);
+        lossSub.Remove();
         engine::Log::Info("等待自动重登结束");
         if (!_canceled) {
             // Set first: the callback may re-arm the watch at once.

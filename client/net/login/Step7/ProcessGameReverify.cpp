@@ -4,6 +4,7 @@
 
 #include "client/net/login/Step7/Login.h"
 #include "client/net/login/Step7/ProcessLoginSyn.h"
+#include "client/net/login/Step7/LoginSubscription.h"
 #include "client/net/netproto/Net.h"
 #include "client/net/netutil/NetworkHelper.h"
 #include "client/startup/Base/StartUpErrorCode.h"
@@ -25,8 +26,8 @@ engine::Routine ProcessGameReverify::Start(OnReloginEnd callBack) {
         outcome = CoroutineProcessErrorCode::ERROR_NETWORK;
         if (_errorCode == 0) _errorCode = code;
     };
-    engine::EventHandle verifySub = Login::GameVerifiedHandler.Add(
-        [this](bool ok, GoBackCode code, int32_t err) { OnVerified(ok, code, err); });
+    HookSubscription<bool, GoBackCode, int32_t> verifySub(
+        Login::GameVerifiedHandler, [this](bool ok, GoBackCode code, int32_t err) { OnVerified(ok, code, err); });
     net.DetailedLog = true;
     engine::Log::Info("游戏服务器重新连接中...");
     co_await net.Reconnect();
@@ -104,7 +105,7 @@ engine::Routine ProcessGameReverify::Start(OnReloginEnd callBack) {
         }
     } while (false);
     net.DetailedLog = false;
-    Login::GameVerifiedHandler.Remove(verifySub);
+    verifySub.Remove();
     if (outcome != CoroutineProcessErrorCode::ERROR_NONE) co_await net.Disconnect();
     if (continueCallback) {
         OnReloginEnd callback = std::move(continueCallback);

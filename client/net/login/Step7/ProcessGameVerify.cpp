@@ -6,6 +6,7 @@
 
 #include "client/net/login/Step7/Login.h"
 #include "client/net/login/Step7/ProcessLoginSyn.h"
+#include "client/net/login/Step7/LoginSubscription.h"
 #include "client/net/netproto/Net.h"
 #include "client/net/netutil/NetworkHelper.h"
 #include "client/startup/Base/StartUpErrorCode.h"
@@ -104,9 +105,9 @@ engine::Routine ProcessGameVerify::Verify(std::string host, int32_t port) {
         co_return;
     }
     _status = Status::NONE;
-    engine::EventHandle lossSub = net.OnDisconnectHandler.Add([this] { OnDisconnect(); });
-    engine::EventHandle verifySub = Login::GameVerifiedHandler.Add(
-        [this](bool ok, GoBackCode code, int32_t err) { OnVerified(ok, code, err); });
+    LossSubscription lossSub([this] { OnDisconnect(); });
+    HookSubscription<bool, GoBackCode, int32_t> verifySub(
+        Login::GameVerifiedHandler, [this](bool ok, GoBackCode code, int32_t err) { OnVerified(ok, code, err); });
     engine::Log::Info("游戏服务器验证中...");
     net.SetConnectionVerifyingSeq(CONNECTION_VERIFYING_SEQ::LOGIN_ACK);
     Login::GameVerifyReq(true, Login::LoginSyncData.get());
@@ -144,8 +145,8 @@ engine::Routine ProcessGameVerify::Verify(std::string host, int32_t port) {
         networkFailure(StartUpErrorCode::GAME_VERIFY_CLOSED);
         engine::Log::Info("游戏服务器验证断开");
     }
-    net.OnDisconnectHandler.Remove(lossSub);
-    Login::GameVerifiedHandler.Remove(verifySub);
+    lossSub.Remove();
+    verifySub.Remove();
 }
 
 void ProcessGameVerify::OnVerified(bool verified, GoBackCode, int32_t errCode) {

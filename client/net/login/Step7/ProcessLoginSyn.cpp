@@ -2,6 +2,7 @@
 
 #include "client/net/login/Step7/Login.h"
 #include "client/net/login/Step7/LoginKeyExchange.h"
+#include "client/net/login/Step7/LoginSubscription.h"
 #include "client/net/netproto/Net.h"
 #include "client/net/netutil/NetworkHelper.h"
 #include "client/startup/Utility/StartUpUtility.h"
@@ -19,9 +20,9 @@ engine::Routine ProcessLoginSyn::Start(Callback callback) {
     loginSynCallbackData = nullptr;
     _closed = false;
     engine::Log::Info("[LoginSyn] 开始发送连接协议");
-    engine::EventHandle lossSub = net.OnDisconnectHandler.Add([this] { OnDisconnect(); });
-    engine::EventHandle synSub = Login::LoginSynHandler.Add(
-        [this](int32_t syn, uint64_t taskId, std::string key) { OnLoginSyn(syn, taskId, key); });
+    LossSubscription lossSub([this] { OnDisconnect(); });
+    HookSubscription<int32_t, uint64_t, std::string> synSub(
+        Login::LoginSynHandler, [this](int32_t syn, uint64_t taskId, std::string key) { OnLoginSyn(syn, taskId, key); });
     net.SetConnectionVerifyingSeq(CONNECTION_VERIFYING_SEQ::LOGIN_SYN);
     Login::LoginSynReq();
     net.SetConnectionVerifyingSeq(CONNECTION_VERIFYING_SEQ::NONE);
@@ -55,8 +56,8 @@ engine::Routine ProcessLoginSyn::Start(Callback callback) {
         coroutineProcessErrorCode = CoroutineProcessErrorCode::ERROR_NETWORK;
         engine::Log::Info("[LoginSyn]验证断开");
     }
-    net.OnDisconnectHandler.Remove(lossSub);
-    Login::LoginSynHandler.Remove(synSub);
+    lossSub.Remove();
+    synSub.Remove();
     if (callback) callback(loginSynCallbackData);
 }
 
