@@ -57,6 +57,7 @@ void LoginFixture::SetUp() {
 
 void LoginFixture::TearDown() {
     engine::FrameLoop::Instance().Reset();
+    if (loginPeer) loginPeer->Stop();
     loginRole.reset();
     loginPeer.reset();
     KrelGame::StartUp::Login::Login::ResetForTests();

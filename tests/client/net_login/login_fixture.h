@@ -77,6 +77,8 @@ protected:
     struct GameServer {
         std::unique_ptr<GamePeer> peer;
         std::unique_ptr<GameServerRole> role;
+        // The peer's I/O thread calls into the role: stop it before the role goes.
+        ~GameServer() { if (peer) peer->Stop(); }
         std::string Address() const { return "ws://127.0.0.1:" + std::to_string(peer->Port()); }
     };
     std::unique_ptr<GameServer> StartGameServer();
