@@ -97,10 +97,14 @@ std::vector<uint8_t> ReadWhole(const std::string& path) {
 
 // Adds `bytes` (copied; libzip owns the copy) under `name` at deflate `level`.
 void AddEntry(zip_t* z, const std::string& name, const std::vector<uint8_t>& bytes, int32_t level) {
-    void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
-    if (!copy) throw ZipError("zip: out of memory");
-    if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
-    zip_source_t* source = zip_source_buffer(z, copy, bytes.size(), 1);
+    // libzip frees a non-empty copy with the archive; an empty entry needs none.
+    void* copy = nullptr;
+    if (!bytes.empty()) {
+        copy = std::malloc(bytes.size());
+        if (!copy) throw ZipError("zip: out of memory");
+        std::memcpy(copy, bytes.data(), bytes.size());
+    }
+    zip_source_t* source = zip_source_buffer(z, copy, bytes.size(), copy ? 1 : 0);
     if (!source) {
         std::free(copy);
         Fail(z, "zip: " + name);
