@@ -12,7 +12,7 @@
 #include "client/content/json/JsonError.h"
 #include "client/content/utilities/Base64.h"
 #include "client/startup/Step3/VersionLocationAndUpdate.h"
-#include "client/startup/Utility/AndroidNativeCode.h"
+#include "client/platform/SDK/AndroidNativeCode.h"
 #include "client/startup/Utility/GroupConfig.h"
 #include "client/startup/Utility/PackageConfig.h"
 #include "client/startup/Utility/ProductConfig.h"
