@@ -13,7 +13,7 @@
 
 #include "client/content/utilities/Base64.h"
 #include "client/content/utilities/CryptoContext.h"
-#include "client/startup/Utility/AndroidNativeCode.h"
+#include "client/platform/SDK/AndroidNativeCode.h"
 #include "engine/core/Application.h"
 
 namespace KrelGame::StartUp {
