@@ -3,6 +3,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 namespace {
@@ -20,7 +21,7 @@ Object::~Object() {
 
 void Object::Destroy(Object* obj, float delay) {
     if (!obj || obj->IsDestroyed()) return;
-    FrameLoop::Instance().ScheduleDestroy(obj, delay < 0 ? 0.0 : double(delay));
+    FrameLoop::Instance().ScheduleDestroy(obj, detail::CheckedDelay(delay, "Destroy"));
 }
 
 void Object::DestroyImmediate(Object* obj) {

@@ -95,7 +95,7 @@ bool SceneManager::UnloadSceneImmediate(Scene* scene) {
     auto it = std::find_if(s.loaded.begin(), s.loaded.end(), [&](auto& p) { return p.get() == scene; });
     if (it == s.loaded.end()) return false;  // unloaded by a destroy callback meanwhile
     scene->loaded_ = false;
-    scene->roots_.clear();
+    scene->roots_.Clear();
     s.unloaded.push_back(std::move(*it));
     s.loaded.erase(it);
     Scene* newActive = nullptr;
