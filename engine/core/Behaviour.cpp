@@ -118,7 +118,9 @@ void Behaviour::Invoke(std::string name, float delay, std::function<void()> fn) 
     auto e = std::make_shared<detail::InvokeEntry>();
     e->host = Ref<Behaviour>(this);
     e->name = std::move(name);
-    e->due = Time::timeAsDouble() + detail::CheckedDelay(delay, "Invoke");
+    const double d = detail::CheckedDelay(delay, "Invoke");
+    e->due = Time::timeAsDouble() + d;
+    e->slack = detail::FloatSlack(d);
     e->fn = std::move(fn);
     e->frame = Time::frameCount();
     AddInvoke(std::move(e));
@@ -141,6 +143,7 @@ void Behaviour::InvokeRepeating(std::string name, float delay, float rate, std::
     if (delay <= 0) {
         // First call at once, then every `rate` seconds.
         e->due = now + rate;
+        e->slack = detail::FloatSlack(rate);
         e->frame = -1;
         auto first = e->fn;
         AddInvoke(std::move(e));
@@ -148,6 +151,7 @@ void Behaviour::InvokeRepeating(std::string name, float delay, float rate, std::
         return;
     }
     e->due = now + delay;
+    e->slack = detail::FloatSlack(delay);
     AddInvoke(std::move(e));
 }
 

@@ -70,7 +70,7 @@ struct LaterFirst {
 }  // namespace
 
 void FrameLoop::ScheduleDestroy(Object* obj, double delay) {
-    PendingDestroy d{Ref<Object>(obj), Time::timeAsDouble() + delay, ++nextDestroyOrder_};
+    PendingDestroy d{Ref<Object>(obj), Time::timeAsDouble() + delay - detail::FloatSlack(delay), ++nextDestroyOrder_};
     if (delay <= 0) {
         destroysNow_.push_back(std::move(d));
     } else {
@@ -196,9 +196,10 @@ void FrameLoop::RunInvokes() {
             e.cancelled = true;
             continue;
         }
-        if (e.frame >= frame || now < e.due) continue;
+        if (e.frame >= frame || now + e.slack < e.due) continue;
         if (e.rate > 0) {
             e.due += e.rate;
+            e.slack += detail::FloatSlack(e.rate);
         } else {
             e.cancelled = true;
         }

@@ -31,6 +31,9 @@ struct InvokeEntry {
     std::string name;
     double due = 0;
     double rate = -1;  // < 0: once
+    // Delays come as floats: due times compare within their precision, so that
+    // a 0.1 s call at frames of 0.1 s is not a frame late.
+    double slack = 0;
     std::function<void()> fn;
     int64_t frame = 0;  // runs only in later frames
     bool cancelled = false;

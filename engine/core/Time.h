@@ -46,6 +46,8 @@ namespace detail {
 // A duration handed to Destroy, a wait or a delayed call: NaN and negative
 // values are refused with an error line naming `what` and act as 0.
 double CheckedDelay(double seconds, const char* what);
+// How far a float duration may sit from the value it was written as.
+inline double FloatSlack(double seconds) { return seconds * 0x1p-22; }
 // The frame's own times, also inside FixedUpdate (routine waits use these).
 double FrameTime();
 double FrameUnscaledTime();
