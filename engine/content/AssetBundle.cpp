@@ -6,6 +6,7 @@
 #include "engine/content/AssetReaders.h"
 #include "engine/content/ClassIds.h"
 #include "engine/content/Resources.h"
+#include "engine/core/AssetHandle.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -177,6 +178,7 @@ std::shared_ptr<Object> AssetBundle::LoadAt(size_t index) {
         return nullptr;
     }
     slot = obj;
+    AssetOwners::Track(obj, AssetOrigin{name(), e.name});
     return obj;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/content/ClassIds.h"
 #include "engine/content/Sprite.h"
 #include "engine/core/Application.h"
+#include "engine/core/AssetHandle.h"
 #include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
@@ -102,6 +103,13 @@ bool WantedMatches(int fileClass, const std::optional<int>& wanted) {
     return AssetTypes::IsA(fileClass, *wanted);
 }
 
+// The resource path a template names this file by ("UI/Logo").
+AssetOrigin OriginOf(const fs::path& file) {
+    fs::path rel = file.lexically_relative(Resources::root());
+    rel.replace_extension();
+    return AssetOrigin{{}, rel.generic_string()};
+}
+
 std::shared_ptr<Object> LoadFile(const fs::path& file, int fileClass, const std::optional<int>& wanted) {
     bool asSprite = wanted && *wanted == ClassId::Sprite && fileClass == ClassId::Texture2D;
     int made = asSprite ? ClassId::Sprite : fileClass;
@@ -115,6 +123,7 @@ std::shared_ptr<Object> LoadFile(const fs::path& file, int fileClass, const std:
         auto sprite = Sprite::Create(tex, {0, 0, float(tex->width()), float(tex->height())}, Vector2(0.5f, 0.5f));
         sprite->SetName(tex->name());
         cache[key] = sprite;
+        AssetOwners::Track(sprite, OriginOf(file));
         return sprite;
     }
     std::error_code ec;
@@ -139,6 +148,7 @@ std::shared_ptr<Object> LoadFile(const fs::path& file, int fileClass, const std:
         return nullptr;
     }
     cache[key] = obj;
+    AssetOwners::Track(obj, OriginOf(file));
     return obj;
 }
 
