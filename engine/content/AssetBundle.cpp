@@ -8,6 +8,7 @@
 #include "engine/content/Resources.h"
 #include "engine/core/AssetHandle.h"
 #include "engine/core/Log.h"
+#include "engine/core/Threads.h"
 
 namespace engine {
 
@@ -156,6 +157,7 @@ std::optional<size_t> AssetBundle::FindEntry(std::string_view name, const std::o
 }
 
 std::shared_ptr<Object> AssetBundle::LoadAt(size_t index) {
+    detail::CheckMainThread("AssetBundle.LoadAsset");
     if (IsDestroyed() || index >= objects_.size()) return nullptr;
     auto& slot = objects_[index];
     if (slot && !slot->IsDestroyed()) return slot;

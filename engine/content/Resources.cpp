@@ -15,6 +15,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/AssetHandle.h"
 #include "engine/core/Log.h"
+#include "engine/core/Threads.h"
 
 namespace fs = std::filesystem;
 
@@ -230,9 +231,15 @@ std::string Resources::root() {
 
 void Resources::SetRoot(std::string path) { S().root = std::move(path); }
 
-Object* Resources::Load(std::string_view path) { return LoadImpl(path, std::nullopt); }
+Object* Resources::Load(std::string_view path) {
+    detail::CheckMainThread("Resources.Load");
+    return LoadImpl(path, std::nullopt);
+}
 
-Object* Resources::Load(std::string_view path, std::type_index type) { return LoadImpl(path, Filter(type)); }
+Object* Resources::Load(std::string_view path, std::type_index type) {
+    detail::CheckMainThread("Resources.Load");
+    return LoadImpl(path, Filter(type));
+}
 
 std::vector<Object*> Resources::LoadAll(std::string_view path) { return LoadAllImpl(path, std::nullopt); }
 

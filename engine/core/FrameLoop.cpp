@@ -234,6 +234,7 @@ size_t FrameLoop::RunDestroys() {
 }
 
 void FrameLoop::Step(double dt) {
+    detail::CheckMainThread("FrameLoop.Step");
     if (inFrame_) {
         Log::Error("FrameLoop::Step called from inside a frame");
         return;
@@ -341,6 +342,7 @@ void FrameLoop::ApplicationQuit() {
 }
 
 void FrameLoop::Reset() {
+    detail::CheckMainThread("FrameLoop.Reset");
     if (inFrame_) {
         Log::Error("FrameLoop::Reset called from inside a frame");
         return;

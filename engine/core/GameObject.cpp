@@ -7,6 +7,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Threads.h"
 
 namespace engine {
 
@@ -20,6 +21,7 @@ GameObject::~GameObject() {
 GameObject* GameObject::Create(std::string name) { return Create(std::move(name), nullptr); }
 
 GameObject* GameObject::Create(std::string name, std::unique_ptr<Transform> transform) {
+    detail::CheckMainThread("GameObject.Create");
     auto* go = new GameObject(std::move(name));
     if (!transform) {
         detail::ConstructingOwner owner(go);
@@ -55,6 +57,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component, uint8_t callbacks) {
+    detail::CheckMainThread("GameObject.AddComponent");
     static uint64_t serial = 0;
     Component* raw = component.get();
     raw->gameObject_ = this;
@@ -81,6 +84,7 @@ std::vector<Component*> GameObject::components() const {
 }
 
 void GameObject::SetActive(bool active) {
+    detail::CheckMainThread("GameObject.SetActive");
     if (IsDestroyed()) return;
     if (activeSelf_ == active) return;
     activeSelf_ = active;

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/core/Threads.h"
 
 namespace engine {
 namespace {
@@ -20,11 +21,13 @@ Object::~Object() {
 }
 
 void Object::Destroy(Object* obj, float delay) {
+    detail::CheckMainThread("Object.Destroy");
     if (!obj || obj->IsDestroyed()) return;
     FrameLoop::Instance().ScheduleDestroy(obj, detail::CheckedDelay(delay, "Destroy"));
 }
 
 void Object::DestroyImmediate(Object* obj) {
+    detail::CheckMainThread("Object.DestroyImmediate");
     if (!obj || obj->IsDestroyed()) return;
     if (auto* go = dynamic_cast<GameObject*>(obj)) {
         GameObject::DestroyGameObjectImmediate(go);

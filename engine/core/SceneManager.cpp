@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Threads.h"
 
 namespace engine {
 namespace {
@@ -49,6 +50,7 @@ bool SceneManager::SetActiveScene(Scene* scene) {
 }
 
 Scene* SceneManager::CreateScene(std::string name) {
+    detail::CheckMainThread("SceneManager.CreateScene");
     auto& s = S();
     s.loaded.push_back(std::make_unique<Scene>(std::move(name), s.nextHandle++));
     return s.loaded.back().get();

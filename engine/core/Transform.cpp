@@ -6,6 +6,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Threads.h"
 
 namespace engine {
 
@@ -18,6 +19,7 @@ Transform::Transform() : changedMark_(++g_changeMark) {}
 Transform::~Transform() = default;
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    detail::CheckMainThread("Transform.SetParent");
     GameObject* go = gameObject();
     if (!go || go->IsDestroyed() || go->destroying()) return;
     if (parent == parent_) return;

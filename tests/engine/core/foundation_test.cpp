@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -14,6 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Threads.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -336,5 +340,38 @@ TEST_F(FoundationTest, RetiredClocksAreNotKeptForEver) {
     for (int i = 0; i < 100; ++i) Clock::SetCurrent(std::make_shared<VirtualClock>());
     EXPECT_TRUE(first.expired());
 }
+
+#ifndef NDEBUG
+TEST_F(FoundationTest, MainThreadCallsFailLoudlyFromAnotherThreadInDebugBuilds) {
+    GameObject* go = GameObject::Create("Main");  // this thread is the main one
+    std::vector<std::string> failures;
+    std::thread worker([&] {
+        auto attempt = [&](const std::function<void()>& call) {
+            try {
+                call();
+                failures.push_back("ran");
+            } catch (const std::logic_error& e) {
+                failures.push_back(e.what());
+            }
+        };
+        attempt([] { GameObject::Create("Worker"); });
+        attempt([go] { go->AddComponent<Marker>(); });
+        attempt([go] { Destroy(go); });
+        attempt([go] { go->transform()->SetParent(nullptr); });
+        attempt([] { FrameLoop::Instance().Step(0.1); });
+    });
+    worker.join();
+    EXPECT_EQ(failures, (std::vector<std::string>{
+                            "GameObject.Create can only be called from the main thread",
+                            "GameObject.AddComponent can only be called from the main thread",
+                            "Object.Destroy can only be called from the main thread",
+                            "Transform.SetParent can only be called from the main thread",
+                            "FrameLoop.Step can only be called from the main thread",
+                        }));
+    EXPECT_EQ(log->Count(LogType::Error), 5u);
+    EXPECT_EQ(go->GetComponent<Marker>(), nullptr);
+    EXPECT_EQ(GameObject::Find("Worker"), nullptr);
+}
+#endif
 
 }  // namespace

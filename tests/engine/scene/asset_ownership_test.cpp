@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +17,7 @@
 #include "engine/content/Texture2D.h"
 #include "engine/core/AssetHandle.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Threads.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Prototype.h"
@@ -139,7 +141,12 @@ TEST_F(AssetOwnershipTest, BadAssetFieldsAndThrowingComponentsLeaveNothingBehind
         {R"({"format": "krel-template", "version": 1, "root": {"name": "F", "components": [{"type": "Fragile"}]}})",
          "component 'Fragile': no backing store"},
     };
-    const int before = Prototype::HolderScene()->GetRootGameObjects().front()->transform()->childCount();
+    auto held = [] {
+        size_t n = 0;
+        for (GameObject* holder : Prototype::HolderScene()->GetRootGameObjects()) n += holder->Subtree(true).size() - 1;  // what sits under the holder
+        return n;
+    };
+    const size_t before = held();
     for (const Case& c : cases) {
         try {
             Prototype::Load(c.doc);
@@ -147,9 +154,24 @@ TEST_F(AssetOwnershipTest, BadAssetFieldsAndThrowingComponentsLeaveNothingBehind
         } catch (const TemplateError& e) {
             EXPECT_NE(std::string(e.what()).find(c.part), std::string::npos) << e.what();
         }
-        EXPECT_EQ(Prototype::HolderScene()->GetRootGameObjects().front()->transform()->childCount(), before);
+        EXPECT_EQ(held(), before);
     }
     EXPECT_EQ(GameObject::Find("F"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AssetOwnershipTest, ATemplateLetGoOnAWorkerIsDestroyedOnTheMainThread) {
+    MainThreadQueue::MarkMainThread();
+    auto proto = Prototype::Load(Template("null"));
+    Ref<GameObject> ref(proto.get());
+    std::thread worker([p = std::move(proto)]() mutable { p.reset(); });
+    worker.join();
+    EXPECT_TRUE(ref);  // still whole: the worker only asked
+    Step();
+    EXPECT_FALSE(ref);
 }
 
 }  // namespace
