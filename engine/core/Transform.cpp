@@ -15,7 +15,7 @@ namespace {
 uint64_t g_changeMark = 0;
 }  // namespace
 
-Transform::Transform() : changedMark_(++g_changeMark) {}
+Transform::Transform() : changedMark_(++g_changeMark) { SetObjectKind(ObjectKind::Transform); }
 Transform::~Transform() = default;
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
