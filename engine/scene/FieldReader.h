@@ -36,6 +36,11 @@ namespace engine {
 
 struct FieldBag;
 
+namespace detail {
+// [a, b, ...] of exactly `n` finite numbers that fit a float (every vector, colour and rect form).
+bool ReadFloatList(const nlohmann::json& v, size_t n, float* out);
+}  // namespace detail
+
 // Turns a serialised reference into the object it names (a file's local ids, or a copy's remap table).
 class ReferenceResolver {
 public:
