@@ -1,22 +1,7 @@
 // The `protobuf.c` module as its Lua wrapper ("protobuf.lua", the 5.1 form)
-// drives it, over libprotobuf's descriptor pool and dynamic messages.
-//
-// Built:
-//   environment: _env_new, _env_register, _env_type (existence, and field
-//     code + type name), _env_enum_id, _last_error, _gc, _add_rmessage,
-//     _add_pattern;
-//   writers: _wmessage_new, _wmessage_delete, _wmessage_message and the
-//     setters _wmessage_integer, _real, _string, _int32, _int64, _int52,
-//     _uint52; _wmessage_buffer (ptr, len) and _wmessage_buffer_string;
-//   readers (defaults of absent fields): _rmessage_new (bytes, or a ptr, len
-//     from _wmessage_buffer), _rmessage_delete, _rmessage_size and the getters
-//     _rmessage_integer, _int32, _int64, _int52, _uint52, _real, _string,
-//     _message;
-//   the event decoder _decode.
-// The published module also has the positional pattern functions
-// (_pattern_new, _pattern_delete, _pattern_size, _pattern_pack,
-// _pattern_unpack) behind the wrapper's pack/unpack; they are not here, and
-// scripts that call pack or unpack fail with "attempt to call a nil value".
+// drives it, over libprotobuf's descriptor pool and dynamic messages:
+// environments, writers, readers, the event decoder and the positional
+// patterns behind the wrapper's pack and unpack.
 //
 // Handles are light userdata as in the published module, but every handle a
 // script passes in is checked against the live objects of this module, so a
@@ -64,11 +49,14 @@ struct Node {
     explicit Node(Kind k) : kind(k) {}
 };
 
+struct Pattern;
+
 struct Env {
     gp::DescriptorPool pool;
     gp::DynamicMessageFactory factory{&pool};
     std::string lastError;
     std::set<Node*> roots;
+    std::set<Pattern*> patterns;
     std::vector<Env*>* owner = nullptr;  // the Lua state's list of its envs
     Env() {
         // Like a fresh environment of the published module: the descriptor messages are known.
@@ -76,22 +64,50 @@ struct Env {
         gp::FileDescriptorProto::descriptor()->file()->CopyTo(&proto);
         pool.BuildFile(proto);
     }
-    ~Env() {
-        for (Node* n : roots) delete n;
-    }
+    ~Env();
 };
 
-// Every live handle: envs, roots and child nodes, and writer buffers.
-enum class HandleKind { Env, Node, Buffer };
+// A positional layout: the fields of one message type in the order given.
+struct Pattern {
+    Env* env = nullptr;
+    const gp::Descriptor* type = nullptr;
+    std::vector<const gp::FieldDescriptor*> fields;
+    std::vector<std::unique_ptr<std::string>> parts;  // sub-message bytes handed out by the last unpack
+};
+
+// Every live handle: envs, roots and child nodes, patterns; and the byte
+// buffers handed out as ptr, len with their lengths.
+enum class HandleKind { Env, Node, Pattern };
 std::unordered_map<const void*, HandleKind>& Handles() {
     static std::unordered_map<const void*, HandleKind> h;
     return h;
+}
+std::unordered_map<const void*, size_t>& Buffers() {
+    static std::unordered_map<const void*, size_t> b;
+    return b;
+}
+
+void ForgetParts(Pattern* p) {
+    for (const auto& part : p->parts) Buffers().erase(part->data());
+    p->parts.clear();
+}
+
+void FreePattern(Pattern* p) {
+    ForgetParts(p);
+    Handles().erase(p);
+    p->env->patterns.erase(p);
+    delete p;
+}
+
+Env::~Env() {
+    for (Node* n : roots) delete n;
+    for (Pattern* p : patterns) delete p;
 }
 
 void Forget(Node* n) {
     for (auto& c : n->children) Forget(c.get());
     Handles().erase(n);
-    if (!n->buffer.empty()) Handles().erase(n->buffer.data());
+    if (n->buffer.capacity()) Buffers().erase(n->buffer.data());
 }
 
 void FreeRoot(Node* n) {
@@ -103,6 +119,10 @@ void FreeRoot(Node* n) {
 void FreeEnv(Env* env) {
     if (env->owner) std::erase(*env->owner, env);
     for (Node* n : env->roots) Forget(n);
+    for (Pattern* p : env->patterns) {
+        ForgetParts(p);
+        Handles().erase(p);
+    }
     Handles().erase(env);
     delete env;
 }
@@ -140,19 +160,11 @@ std::string_view CheckBytes(lua_State* L, int idx) {
     }
     if (lua_type(L, idx) == LUA_TLIGHTUSERDATA) {
         const void* p = lua_touserdata(L, idx);
-        auto it = Handles().find(p);
+        auto it = Buffers().find(p);
+        if (it == Buffers().end()) Fail("bad argument #" + std::to_string(idx) + " (unknown buffer)");
         double len = lua_tonumber(L, idx + 1);
-        if (it == Handles().end() || it->second != HandleKind::Buffer) Fail("bad argument #" + std::to_string(idx) + " (unknown buffer)");
-        // Buffers are registered by their data pointer; find the owner to bound the length.
-        for (auto& [h, kind] : Handles()) {
-            if (kind != HandleKind::Node) continue;
-            auto* n = static_cast<const Node*>(h);
-            if (n->buffer.data() == p) {
-                if (len < 0 || len > double(n->buffer.size())) Fail("bad argument #" + std::to_string(idx + 1) + " (length out of range)");
-                return {n->buffer.data(), size_t(len)};
-            }
-        }
-        Fail("bad argument #" + std::to_string(idx) + " (unknown buffer)");
+        if (!(len >= 0 && len <= double(it->second))) Fail("bad argument #" + std::to_string(idx + 1) + " (length out of range)");
+        return {static_cast<const char*>(p), size_t(len)};
     }
     Fail("bad argument #" + std::to_string(idx) + " (string expected)");
 }
@@ -386,7 +398,17 @@ int AddRmessage(lua_State* L) {
     CheckNode(L, 2, Node::Kind::Reader);
     return 0;
 }
-int AddPattern(lua_State*) { return 0; }
+Pattern* CheckPattern(lua_State* L, int idx) {
+    void* p = lua_touserdata(L, idx);
+    auto it = Handles().find(p);
+    if (!p || it == Handles().end() || it->second != HandleKind::Pattern) Fail("bad argument #" + std::to_string(idx) + " (pattern expected)");
+    return static_cast<Pattern*>(p);
+}
+
+int AddPattern(lua_State* L) {
+    CheckPattern(L, 2);
+    return 0;
+}
 
 // ---- writers ----
 
@@ -531,12 +553,10 @@ int WString(lua_State* L) {
 
 std::string& Serialize(Node* w) {
     std::string& buf = w->buffer;
-    if (!buf.empty()) Handles().erase(buf.data());
+    if (buf.capacity()) Buffers().erase(buf.data());
     buf.clear();
     if (!w->mutableMsg->SerializePartialToString(&buf)) Fail("serialize failed");
-    // Keep the buffer addressable even when the message is empty.
-    buf.reserve(1);
-    Handles()[buf.data()] = HandleKind::Buffer;
+    Buffers()[buf.data()] = buf.size();
     return buf;
 }
 
@@ -710,6 +730,292 @@ int RSize(lua_State* L) {
     return 1;
 }
 
+
+// ---- patterns ----
+
+// The record letters of the wrapper (one per field; upper case: an array).
+size_t LetterSize(char c) {
+    switch (c) {
+        case 'i': case 'b': case 'p': return 4;
+        case 'r': case 'x': case 'd': case 'u': return 8;
+        case 's': case 'm': return 16;
+        default: return 0;
+    }
+}
+
+int PatternNew(lua_State* L) {
+    Env* env = CheckEnv(L, 1);
+    std::string type = TypeName(CheckText(L, 2));
+    std::string fmt = CheckText(L, 3);
+    auto failed = [&] { Fail("create patten " + type + " (" + fmt + ") failed"); };
+    const gp::Descriptor* d = env->pool.FindMessageTypeByName(type);
+    if (!d) failed();
+    auto pattern = std::make_unique<Pattern>();
+    pattern->env = env;
+    pattern->type = d;
+    size_t i = 0;
+    auto token = [&] {
+        while (i < fmt.size() && (fmt[i] == ' ' || fmt[i] == '\t' || fmt[i] == '@')) ++i;
+        size_t start = i;
+        while (i < fmt.size() && fmt[i] != ' ' && fmt[i] != '\t') ++i;
+        return fmt.substr(start, i - start);
+    };
+    for (;;) {
+        std::string name = token();
+        if (name.empty()) break;
+        std::string spec = token();
+        const gp::FieldDescriptor* f = d->FindFieldByName(name);
+        if (!f || spec.size() != 2 || spec[0] != '%') failed();
+        bool ok = false;
+        switch (spec[1]) {
+            case 'a': ok = f->is_repeated(); break;
+            case 'd':
+                ok = !f->is_repeated() && (f->cpp_type() == FD::CPPTYPE_INT32 || f->cpp_type() == FD::CPPTYPE_UINT32 ||
+                                           f->cpp_type() == FD::CPPTYPE_BOOL || f->cpp_type() == FD::CPPTYPE_ENUM);
+                break;
+            case 'D':
+                ok = !f->is_repeated() && (f->cpp_type() == FD::CPPTYPE_INT64 || f->cpp_type() == FD::CPPTYPE_UINT64 ||
+                                           f->cpp_type() == FD::CPPTYPE_INT32 || f->cpp_type() == FD::CPPTYPE_UINT32);
+                break;
+            case 'F': ok = !f->is_repeated() && (f->cpp_type() == FD::CPPTYPE_DOUBLE || f->cpp_type() == FD::CPPTYPE_FLOAT); break;
+            case 's':
+                ok = !f->is_repeated() && (f->cpp_type() == FD::CPPTYPE_STRING || f->cpp_type() == FD::CPPTYPE_MESSAGE);
+                break;
+            default: break;
+        }
+        if (!ok) failed();
+        pattern->fields.push_back(f);
+    }
+    Pattern* raw = pattern.release();
+    env->patterns.insert(raw);
+    Handles()[raw] = HandleKind::Pattern;
+    lua_pushlightuserdata(L, raw);
+    return 1;
+}
+
+int PatternDelete(lua_State* L) {
+    FreePattern(CheckPattern(L, 1));
+    return 0;
+}
+
+size_t RecordSize(const std::string& luafmt) {
+    size_t size = 0;
+    for (char c : luafmt) {
+        size_t n = c >= 'A' && c <= 'Z' ? 16 : LetterSize(c);
+        if (!n) Fail(std::string("invalid format letter '") + c + "'");
+        size += n;
+    }
+    return size;
+}
+
+int PatternSize(lua_State* L) {
+    lua_pushinteger(L, lua_Integer(RecordSize(CheckText(L, 1))));
+    return 1;
+}
+
+// The lua format must have one letter per pattern field and the record size must be its own.
+void CheckRecord(lua_State* L, const Pattern* p, const std::string& luafmt) {
+    if (luafmt.size() != p->fields.size()) Fail("format '" + luafmt + "' does not match the pattern's " + std::to_string(p->fields.size()) + " fields");
+    if (lua_tonumber(L, 3) != double(RecordSize(luafmt))) Fail("bad argument #3 (record size does not match the format)");
+}
+
+// Sets (or adds) one pattern value of letter `c` from the value at `idx`.
+void PackValue(lua_State* L, Env* env, gp::Message& m, const gp::FieldDescriptor* f, char c, int idx) {
+    auto want = [&](int type, const char* what) {
+        if (lua_type(L, idx) != type) Fail(std::string(what) + " expected for field '" + f->name() + "', got " + luaL_typename(L, idx));
+    };
+    switch (c) {
+        case 'i': {
+            want(LUA_TNUMBER, "number");
+            auto i = int64_t(int32_t(uint32_t(uint64_t(NumberToInt64(lua_tonumber(L, idx), "integer")))));
+            SetNumber(m, f, i, uint64_t(i), double(i));
+            return;
+        }
+        case 'd': case 'u': {
+            want(LUA_TNUMBER, "number");
+            double d = lua_tonumber(L, idx);
+            if (c == 'd') {
+                int64_t i = NumberToInt64(d, "integer");
+                SetNumber(m, f, i, uint64_t(i), d);
+                return;
+            }
+            if (d < 0) Fail("negative number passed to unsigned field '" + f->name() + "'");
+            if (!(d < 18446744073709551616.0)) Fail("integer out of range");
+            auto u = uint64_t(d);
+            SetNumber(m, f, int64_t(u), u, d);
+            return;
+        }
+        case 'r': {
+            want(LUA_TNUMBER, "number");
+            double d = lua_tonumber(L, idx);
+            if (f->cpp_type() == FD::CPPTYPE_DOUBLE || f->cpp_type() == FD::CPPTYPE_FLOAT) SetNumber(m, f, 0, 0, d);
+            else SetNumber(m, f, NumberToInt64(d, "number"), uint64_t(NumberToInt64(d, "number")), d);
+            return;
+        }
+        case 'b': {
+            int64_t b = lua_toboolean(L, idx) ? 1 : 0;
+            SetNumber(m, f, b, uint64_t(b), double(b));
+            return;
+        }
+        case 'p': {
+            want(LUA_TLIGHTUSERDATA, "userdata");
+            auto bits = uint32_t(reinterpret_cast<uintptr_t>(lua_touserdata(L, idx)));
+            SetNumber(m, f, int64_t(int32_t(bits)), bits, double(int32_t(bits)));
+            return;
+        }
+        case 'x': {
+            want(LUA_TSTRING, "string");
+            size_t len = 0;
+            const char* s = lua_tolstring(L, idx, &len);
+            if (len != 8) Fail("8-byte string expected for field '" + f->name() + "'");
+            uint32_t lo = 0, hi = 0;
+            std::memcpy(&lo, s, 4);
+            std::memcpy(&hi, s + 4, 4);
+            uint64_t v = uint64_t(hi) << 32 | lo;
+            SetNumber(m, f, int64_t(v), v, double(int64_t(v)));
+            return;
+        }
+        case 's': {
+            want(LUA_TSTRING, "string");
+            if (f->cpp_type() != FD::CPPTYPE_STRING) Fail("field '" + f->name() + "' is not a string");
+            size_t len = 0;
+            const char* s = lua_tolstring(L, idx, &len);
+            const gp::Reflection* r = m.GetReflection();
+            if (f->is_repeated()) r->AddString(&m, f, std::string(s, len));
+            else if (f->is_required() || std::string_view(s, len) != f->default_value_string()) r->SetString(&m, f, std::string(s, len));
+            return;
+        }
+        case 'm': {
+            if (f->cpp_type() != FD::CPPTYPE_MESSAGE) Fail("field '" + f->name() + "' is not a message");
+            std::string_view bytes;
+            if (lua_type(L, idx) == LUA_TTABLE) {
+                int top = lua_gettop(L);
+                lua_rawgeti(L, idx, 1);
+                lua_rawgeti(L, idx, 2);
+                bytes = CheckBytes(L, top + 1);
+                lua_settop(L, top);
+            } else {
+                want(LUA_TSTRING, "string");
+                bytes = CheckBytes(L, idx);
+            }
+            const gp::Reflection* r = m.GetReflection();
+            gp::Message* sub = f->is_repeated() ? r->AddMessage(&m, f, &env->factory) : r->MutableMessage(&m, f, &env->factory);
+            if (!sub->ParsePartialFromArray(bytes.data(), int(bytes.size()))) Fail("bad message data for field '" + f->name() + "'");
+            return;
+        }
+        default: Fail(std::string("invalid format letter '") + c + "'");
+    }
+}
+
+int PatternPack(lua_State* L) {
+    Pattern* p = CheckPattern(L, 1);
+    std::string luafmt = CheckText(L, 2);
+    CheckRecord(L, p, luafmt);
+    std::unique_ptr<gp::Message> msg(p->env->factory.GetPrototype(p->type)->New());
+    for (size_t i = 0; i < p->fields.size(); ++i) {
+        int idx = 4 + int(i);
+        const gp::FieldDescriptor* f = p->fields[i];
+        char c = luafmt[i];
+        if (c >= 'A' && c <= 'Z') {
+            if (lua_isnil(L, idx)) continue;
+            if (!lua_istable(L, idx)) Fail("table expected for field '" + f->name() + "'");
+            if (!lua_checkstack(L, 4)) Fail("stack overflow");
+            for (int k = 1;; ++k) {
+                lua_rawgeti(L, idx, k);
+                if (lua_isnil(L, -1)) {
+                    lua_pop(L, 1);
+                    break;
+                }
+                PackValue(L, p->env, *msg, f, char(c - 'A' + 'a'), lua_gettop(L));
+                lua_pop(L, 1);
+            }
+        } else {
+            if (lua_isnone(L, idx)) Fail("too few values for the pattern");
+            PackValue(L, p->env, *msg, f, c, idx);
+        }
+    }
+    std::string out;
+    if (!msg->SerializePartialToString(&out)) Fail("serialize failed");
+    lua_pushlstring(L, out.data(), out.size());
+    return 1;
+}
+
+void PushUnpacked(lua_State* L, Pattern* p, const gp::Message& m, const gp::FieldDescriptor* f, char c, int index) {
+    Read rd{&m, f, index};
+    switch (c) {
+        case 'i': lua_pushnumber(L, double(int32_t(uint32_t(ReadNumber(rd).u)))); return;
+        case 'd': lua_pushnumber(L, double(ReadNumber(rd).i)); return;
+        case 'u': lua_pushnumber(L, double(ReadNumber(rd).u)); return;
+        case 'r': lua_pushnumber(L, ReadNumber(rd).d); return;
+        case 'b': lua_pushboolean(L, ReadNumber(rd).i != 0); return;
+        case 'p': lua_pushlightuserdata(L, reinterpret_cast<void*>(uintptr_t(uint32_t(ReadNumber(rd).u)))); return;
+        case 'x': {
+            uint64_t v = ReadNumber(rd).u;
+            uint32_t lo = uint32_t(v), hi = uint32_t(v >> 32);
+            char buf[8];
+            std::memcpy(buf, &lo, 4);
+            std::memcpy(buf + 4, &hi, 4);
+            lua_pushlstring(L, buf, 8);
+            return;
+        }
+        case 's': {
+            if (f->cpp_type() != FD::CPPTYPE_STRING) Fail("field '" + f->name() + "' is not a string");
+            const gp::Reflection* r = m.GetReflection();
+            std::string s = index >= 0 ? r->GetRepeatedString(m, f, index) : r->GetString(m, f);
+            lua_pushlstring(L, s.data(), s.size());
+            return;
+        }
+        case 'm': {
+            if (f->cpp_type() != FD::CPPTYPE_MESSAGE) Fail("field '" + f->name() + "' is not a message");
+            const gp::Reflection* r = m.GetReflection();
+            const gp::Message& sub = index >= 0 ? r->GetRepeatedMessage(m, f, index) : r->GetMessage(m, f, &p->env->factory);
+            auto part = std::make_unique<std::string>(sub.SerializePartialAsString());
+            Buffers()[part->data()] = part->size();
+            lua_createtable(L, 2, 0);
+            lua_pushlightuserdata(L, part->data());
+            lua_rawseti(L, -2, 1);
+            lua_pushinteger(L, lua_Integer(part->size()));
+            lua_rawseti(L, -2, 2);
+            p->parts.push_back(std::move(part));
+            return;
+        }
+        default: Fail(std::string("invalid format letter '") + c + "'");
+    }
+}
+
+int PatternUnpack(lua_State* L) {
+    Pattern* p = CheckPattern(L, 1);
+    std::string luafmt = CheckText(L, 2);
+    CheckRecord(L, p, luafmt);
+    std::string_view bytes = CheckBytes(L, 4);
+    std::unique_ptr<gp::Message> msg(p->env->factory.GetPrototype(p->type)->New());
+    if (!msg->ParsePartialFromArray(bytes.data(), int(bytes.size()))) {
+        p->env->lastError = "malformed data for " + p->type->full_name();
+        return 0;
+    }
+    // Sub-message bytes of the previous unpack are gone now.
+    ForgetParts(p);
+    if (!lua_checkstack(L, int(p->fields.size()) + 4)) Fail("stack overflow");
+    const gp::Reflection* r = msg->GetReflection();
+    for (size_t i = 0; i < p->fields.size(); ++i) {
+        const gp::FieldDescriptor* f = p->fields[i];
+        char c = luafmt[i];
+        if (c >= 'A' && c <= 'Z') {
+            if (!f->is_repeated()) Fail("field '" + f->name() + "' is not repeated");
+            int n = r->FieldSize(*msg, f);
+            lua_createtable(L, n, 0);
+            for (int k = 0; k < n; ++k) {
+                PushUnpacked(L, p, *msg, f, char(c - 'A' + 'a'), k);
+                lua_rawseti(L, -2, k + 1);
+            }
+        } else {
+            if (f->is_repeated()) Fail("field '" + f->name() + "' is repeated");
+            PushUnpacked(L, p, *msg, f, c, -1);
+        }
+    }
+    return int(p->fields.size());
+}
+
 // ---- the event decoder ----
 
 // Pushes element `index` (-1: singular) of a non-message field.
@@ -867,6 +1173,11 @@ const luaL_Reg kFunctions[] = {
     {"_rmessage_message", Guarded<RMessage>},
     {"_rmessage_size", Guarded<RSize>},
     {"_decode", Guarded<Decode>},
+    {"_pattern_new", Guarded<PatternNew>},
+    {"_pattern_delete", Guarded<PatternDelete>},
+    {"_pattern_size", Guarded<PatternSize>},
+    {"_pattern_pack", Guarded<PatternPack>},
+    {"_pattern_unpack", Guarded<PatternUnpack>},
     {nullptr, nullptr},
 };
 
