@@ -11,6 +11,7 @@
 // arguments are Lua strings.
 #include <google/protobuf/descriptor.pb.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -330,6 +331,7 @@ void RunHook(lua_State* L, PbState& s, int stateIdx, int slot, Type* t) {
 // ---- encode ----
 
 struct Encoder {
+    Encoder(lua_State* l, PbState& st, int idx, Buffer& buf) : L(l), s(st), stateIdx(idx), b(buf) {}
     lua_State* L;
     PbState& s;
     int stateIdx;
@@ -581,6 +583,7 @@ const char* WireName(int w) {
 }
 
 struct Decoder {
+    Decoder(lua_State* l, PbState& st, int idx, const uint8_t* b) : L(l), s(st), stateIdx(idx), base(b) {}
     lua_State* L;
     PbState& s;
     int stateIdx;
@@ -802,6 +805,8 @@ struct Decoder {
     }
 
     const uint8_t* groupEnd = nullptr;
+    std::vector<Type*> chain;  // message types being filled, outermost first
+    int madeUp = 0;  // > 0 while filling default messages of absent fields
 
     void Fill(Type* t, const uint8_t*& p, const uint8_t* end, int tbl, int group);
     void Finish(Type* t, int tbl);
@@ -866,11 +871,13 @@ void Decoder::Prefill(Type* t, int tbl, const std::vector<char>* seen) {
         }
         if (f->oneof >= 0) continue;
         if (f->type == kMessage || f->type == kGroup) {
+            // Inside a made-up message, a type already being filled further out would nest forever.
             if (!s.decodeDefaultMessage || depth >= kMaxDepth) continue;
+            if (madeUp && std::find(chain.begin(), chain.end(), f->ref) != chain.end()) continue;
             PushName(f);
-            ++depth;
+            ++madeUp;
             PushMessage(f->ref, nullptr, nullptr);
-            --depth;
+            --madeUp;
             lua_rawset(L, tbl);
             continue;
         }
@@ -967,7 +974,9 @@ void Decoder::Fill(Type* t, const uint8_t*& p, const uint8_t* end, int tbl, int 
     }
     if (!closed) Fail("unfinished group of type '" + t->name + "'");
     const uint8_t* stop = p;
+    chain.push_back(t);
     Prefill(t, tbl, &seen);
+    chain.pop_back();
     groupEnd = stop;
     --depth;
 }
@@ -1239,14 +1248,19 @@ int FieldFn(lua_State* L, PbState& s, int) {
     return f ? PushField(L, t, f) : 0;
 }
 
-// Iterator of fields(type): the state value is the type name, the control the previous number.
+// Iterator of fields(type): the state value is the type name, the control
+// the previous field's name.
 int FieldsNext(lua_State* L, PbState& s, int nargs) {
     Type* t = s.schema.Live(CheckString(L, 1, "fields"));
     if (!t) return 0;
-    int after = nargs >= 2 && lua_type(L, Arg(2)) == LUA_TNUMBER ? int(lua_tonumber(L, Arg(2))) : INT32_MIN;
-    for (auto& f : t->fields)
-        if (f->number > after) return PushField(L, t, f.get());
-    return 0;
+    size_t next = 0;
+    if (nargs >= 2 && lua_type(L, Arg(2)) == LUA_TSTRING) {
+        const Field* prev = t->FieldByName(lua_tostring(L, Arg(2)));
+        if (!prev) return 0;
+        next = size_t(prev->index) + 1;
+    }
+    if (next >= t->fields.size()) return 0;
+    return PushField(L, t, t->fields[next].get());
 }
 
 int Fields(lua_State* L, PbState& s, int) {
