@@ -174,8 +174,17 @@ std::string TypeName(std::string name) {
     return name;
 }
 
+// A field by name; extensions go by their scoped name ("pkg.ext_name").
+const gp::FieldDescriptor* FindField(const gp::Descriptor* d, const std::string& name) {
+    if (const gp::FieldDescriptor* f = d->FindFieldByName(name)) return f;
+    const gp::FieldDescriptor* x = d->file()->pool()->FindExtensionByName(name);
+    return x && x->containing_type() == d ? x : nullptr;
+}
+
+const std::string& KeyOf(const gp::FieldDescriptor* f) { return f->is_extension() ? f->full_name() : f->name(); }
+
 const gp::FieldDescriptor* FieldOf(const gp::Message& msg, const std::string& name) {
-    const gp::FieldDescriptor* f = msg.GetDescriptor()->FindFieldByName(name);
+    const gp::FieldDescriptor* f = FindField(msg.GetDescriptor(), name);
     if (!f) Fail("field '" + name + "' is not in " + msg.GetDescriptor()->full_name());
     return f;
 }
@@ -289,6 +298,23 @@ struct Collector : gp::DescriptorPool::ErrorCollector {
     }
 };
 
+// A field's type left out means its default, double (encoders that skip
+// default values leave it out).
+void FillFieldTypes(gp::DescriptorProto& m) {
+    auto fill = [](gp::FieldDescriptorProto& f) {
+        if (!f.has_type() && !f.has_type_name()) f.set_type(gp::FieldDescriptorProto::TYPE_DOUBLE);
+    };
+    for (auto& f : *m.mutable_field()) fill(f);
+    for (auto& f : *m.mutable_extension()) fill(f);
+    for (auto& n : *m.mutable_nested_type()) FillFieldTypes(n);
+}
+
+void FillFieldTypes(gp::FileDescriptorProto& file) {
+    for (auto& m : *file.mutable_message_type()) FillFieldTypes(m);
+    for (auto& f : *file.mutable_extension())
+        if (!f.has_type() && !f.has_type_name()) f.set_type(gp::FieldDescriptorProto::TYPE_DOUBLE);
+}
+
 int EnvRegister(lua_State* L) {
     Env* env = CheckEnv(L, 1);
     std::string_view bytes = CheckBytes(L, 2);
@@ -298,8 +324,11 @@ int EnvRegister(lua_State* L) {
     else if (set.file_size() == 0) error = "empty set";
     std::vector<const gp::FileDescriptorProto*> pending;
     if (error.empty())
-        for (const auto& f : set.file())
-            if (!env->pool.FindFileByName(f.name())) pending.push_back(&f);
+        for (auto& f : *set.mutable_file()) {
+            if (env->pool.FindFileByName(f.name())) continue;
+            FillFieldTypes(f);
+            pending.push_back(&f);
+        }
     // Dependencies may come later in the same set.
     bool progress = true;
     while (error.empty() && !pending.empty() && progress) {
@@ -341,7 +370,7 @@ int EnvType(lua_State* L) {
         return 1;
     }
     std::string field = CheckText(L, 3);
-    const gp::FieldDescriptor* f = d ? d->FindFieldByName(field) : nullptr;
+    const gp::FieldDescriptor* f = d ? FindField(d, field) : nullptr;
     if (!f) {
         lua_pushinteger(L, 0);
         return 1;
@@ -764,7 +793,7 @@ int PatternNew(lua_State* L) {
         std::string name = token();
         if (name.empty()) break;
         std::string spec = token();
-        const gp::FieldDescriptor* f = d->FindFieldByName(name);
+        const gp::FieldDescriptor* f = FindField(d, name);
         if (!f || spec.size() != 2 || spec[0] != '%') failed();
         bool ok = false;
         switch (spec[1]) {
@@ -1117,7 +1146,10 @@ int Decode(lua_State* L) {
         } else if (!PushElement(L, *msg, f, -1, 2)) {
             continue;
         }
-        lua_setfield(L, 3, f->name().c_str());
+        const std::string& key = KeyOf(f);
+        lua_pushlstring(L, key.data(), key.size());
+        lua_insert(L, -2);
+        lua_rawset(L, 3);
     }
     lua_pushboolean(L, 1);
     return 1;
