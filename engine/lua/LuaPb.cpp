@@ -50,6 +50,7 @@ struct PbState {
     bool encodeOrder = false;
     bool hooks = false;
     bool encodeHooks = false;
+    bool arrayMeta = false, mapMeta = false;  // "*array" / "*map" metatables are set
 };
 
 // The state's Lua-side tables live in its environment table:
@@ -732,6 +733,7 @@ struct Decoder {
     void PushName(const Field* f) { lua_pushlstring(L, f->name.data(), f->name.size()); }
 
     void SetMetatable(int slotKey, int idx) {
+        if (!(slotKey == 1 ? s.arrayMeta : s.mapMeta)) return;
         PushSlot(L, stateIdx, kMetatables);
         lua_rawgeti(L, -1, slotKey);
         lua_remove(L, -2);
@@ -812,7 +814,7 @@ struct Decoder {
     void Finish(Type* t, int tbl);
     void PushZero(const Field* f);
     void PushDefault(const Field* f);
-    void Prefill(Type* t, int tbl, const std::vector<char>* seen);
+    void Prefill(Type* t, int tbl, const char* seen);
     bool FillsDefaults(const Type* t) const {
         return s.defaults == Defaults::Use || s.defaults == Defaults::Metatable || (s.defaults == Defaults::Auto && t->proto3);
     }
@@ -855,12 +857,12 @@ void Decoder::PushDefault(const Field* f) {
 
 // Gives absent fields of `t` their defaults in the table at `tbl` as the
 // options say; `seen` marks the fields read from the wire.
-void Decoder::Prefill(Type* t, int tbl, const std::vector<char>* seen) {
+void Decoder::Prefill(Type* t, int tbl, const char* seen) {
     bool defaults = FillsDefaults(t);
     bool scalars = defaults && s.defaults != Defaults::Metatable;
     for (auto& fp : t->fields) {
         const Field* f = fp.get();
-        if (seen && (*seen)[size_t(f->index)]) continue;
+        if (seen && seen[f->index]) continue;
         if (f->ref && f->ref->dead) continue;
         if (f->label == Label::Repeated) {
             if ((defaults && t->proto3) || s.decodeDefaultArray) {
@@ -894,8 +896,23 @@ void Decoder::Prefill(Type* t, int tbl, const std::vector<char>* seen) {
 void Decoder::Fill(Type* t, const uint8_t*& p, const uint8_t* end, int tbl, int group) {
     if (++depth > kMaxDepth) Fail("message nesting too deep at type '" + t->name + "'");
     if (!lua_checkstack(L, 12)) Fail("stack overflow");
-    std::vector<char> seen(t->fields.size(), 0);
-    std::vector<int> oneofMember(t->oneofs.size(), -1);
+    // Fields read from the wire, and the member last read of each oneof.
+    char seenInline[64] = {};
+    int oneofInline[8];
+    std::vector<char> seenHeap;
+    std::vector<int> oneofHeap;
+    char* seen = seenInline;
+    int* oneofMember = oneofInline;
+    if (t->fields.size() > sizeof seenInline) {
+        seenHeap.assign(t->fields.size(), 0);
+        seen = seenHeap.data();
+    }
+    if (t->oneofs.size() > 8) {
+        oneofHeap.assign(t->oneofs.size(), -1);
+        oneofMember = oneofHeap.data();
+    } else {
+        std::fill(oneofInline, oneofInline + 8, -1);
+    }
     bool closed = group == 0;
     while (p < end) {
         const uint8_t* at = p;
@@ -975,7 +992,7 @@ void Decoder::Fill(Type* t, const uint8_t*& p, const uint8_t* end, int tbl, int 
     if (!closed) Fail("unfinished group of type '" + t->name + "'");
     const uint8_t* stop = p;
     chain.push_back(t);
-    Prefill(t, tbl, &seen);
+    Prefill(t, tbl, seen);
     chain.pop_back();
     groupEnd = stop;
     --depth;
@@ -1152,6 +1169,7 @@ int Clear(lua_State* L, PbState& s, int nargs) {
     if (nargs == 0 || (nargs == 1 && lua_isnil(L, Arg(1)))) {
         s.schema.Reset();
         ++s.generation;
+        s.arrayMeta = s.mapMeta = false;
         for (int slot = kAnchors; slot <= kMetatables; ++slot) {
             lua_getfenv(L, 1);
             lua_newtable(L);
@@ -1301,6 +1319,7 @@ int DefaultsFn(lua_State* L, PbState& s, int nargs) {
         if (set) {
             lua_pushvalue(L, Arg(2));
             lua_rawseti(L, -3, meta);
+            (meta == 1 ? s.arrayMeta : s.mapMeta) = !lua_isnil(L, Arg(2));
         }
         return 1;
     }
