@@ -46,6 +46,17 @@ struct Node {
     std::unique_ptr<gp::Message> owned;
     std::vector<std::unique_ptr<Node>> children;
     std::string buffer;  // the writer's last _wmessage_buffer
+    // Writers: the message type, its own bytes, where children go, packed lists.
+    const gp::Descriptor* type = nullptr;
+    std::string bytes;
+    struct Sub {
+        size_t at;
+        int number;
+        Node* node;
+    };
+    std::vector<Sub> subs;
+    std::vector<std::pair<const gp::FieldDescriptor*, std::string>> packed;
+    int depth = 0;
     explicit Node(Kind k) : kind(k) {}
 };
 
@@ -464,6 +475,109 @@ Node* NewChild(Node* parent, const gp::Message* msg, gp::Message* mutableMsg) {
     return raw;
 }
 
+// Writers append each value's wire bytes in call order; a child writer's
+// bytes are spliced in where it was made, and packed lists are written once
+// at the end.
+void Varint(std::string& b, uint64_t v) {
+    char tmp[10];
+    int n = 0;
+    while (v >= 0x80) {
+        tmp[n++] = char(uint8_t(v) | 0x80);
+        v >>= 7;
+    }
+    tmp[n++] = char(v);
+    b.append(tmp, size_t(n));
+}
+void Fixed(std::string& b, uint64_t v, int n) {
+    char tmp[8];
+    for (int i = 0; i < n; ++i) tmp[i] = char(v >> (8 * i));
+    b.append(tmp, size_t(n));
+}
+void Tag(std::string& b, int number, int wire) { Varint(b, uint64_t(uint32_t(number) << 3 | uint32_t(wire))); }
+
+// Only an explicit [packed = true] packs, whatever the file's syntax.
+bool Packed(const gp::FieldDescriptor* f) { return f->is_repeated() && f->options().packed(); }
+
+// The value bytes of a number for `f`, without the tag; answers the wire type.
+int NumberBytes(std::string& b, const gp::FieldDescriptor* f, int64_t i, uint64_t u, double d) {
+    switch (f->type()) {
+        case FD::TYPE_INT32: case FD::TYPE_ENUM: Varint(b, uint64_t(int64_t(int32_t(uint32_t(uint64_t(i)))))); return 0;
+        case FD::TYPE_INT64: Varint(b, uint64_t(i)); return 0;
+        case FD::TYPE_UINT32: Varint(b, uint32_t(u)); return 0;
+        case FD::TYPE_UINT64: Varint(b, u); return 0;
+        case FD::TYPE_BOOL: Varint(b, i != 0 ? 1 : 0); return 0;
+        case FD::TYPE_SINT32: {
+            auto x = int32_t(uint32_t(uint64_t(i)));
+            Varint(b, uint32_t((uint32_t(x) << 1) ^ uint32_t(x >> 31)));
+            return 0;
+        }
+        case FD::TYPE_SINT64: Varint(b, (uint64_t(i) << 1) ^ uint64_t(i >> 63)); return 0;
+        case FD::TYPE_FIXED32: case FD::TYPE_SFIXED32: Fixed(b, uint32_t(u), 4); return 5;
+        case FD::TYPE_FIXED64: case FD::TYPE_SFIXED64: Fixed(b, u, 8); return 1;
+        case FD::TYPE_FLOAT: {
+            float x = float(d);
+            uint32_t bits;
+            std::memcpy(&bits, &x, 4);
+            Fixed(b, bits, 4);
+            return 5;
+        }
+        case FD::TYPE_DOUBLE: {
+            uint64_t bits;
+            std::memcpy(&bits, &d, 8);
+            Fixed(b, bits, 8);
+            return 1;
+        }
+        default: Fail("field '" + f->name() + "' does not take a number");
+    }
+}
+
+std::string& PackedList(Node* w, const gp::FieldDescriptor* f) {
+    for (auto& [field, bytes] : w->packed)
+        if (field == f) return bytes;
+    w->packed.emplace_back(f, std::string());
+    return w->packed.back().second;
+}
+
+void WriteNumber(Node* w, const gp::FieldDescriptor* f, int64_t i, uint64_t u, double d) {
+    if (SkipAsDefault(f, i, u, d)) return;
+    if (Packed(f)) {
+        NumberBytes(PackedList(w, f), f, i, u, d);
+        return;
+    }
+    std::string value;
+    int wire = NumberBytes(value, f, i, u, d);
+    Tag(w->bytes, f->number(), wire);
+    w->bytes += value;
+}
+
+void WriteSerialized(const Node* w, std::string& out) {
+    size_t at = 0;
+    for (const Node::Sub& sub : w->subs) {
+        out.append(w->bytes, at, sub.at - at);
+        at = sub.at;
+        std::string inner;
+        WriteSerialized(sub.node, inner);
+        Tag(out, sub.number, 2);
+        Varint(out, inner.size());
+        out += inner;
+    }
+    out.append(w->bytes, at, std::string::npos);
+    for (const auto& [f, bytes] : w->packed) {
+        if (bytes.empty()) continue;
+        Tag(out, f->number(), 2);
+        Varint(out, bytes.size());
+        out += bytes;
+    }
+}
+
+const gp::FieldDescriptor* WriterField(Node* w, const std::string& name) {
+    const gp::FieldDescriptor* f = FindField(w->type, name);
+    if (!f) Fail("field '" + name + "' is not in " + w->type->full_name());
+    return f;
+}
+
+constexpr int kMaxWriterDepth = 200;
+
 int WNew(lua_State* L) {
     Env* env = CheckEnv(L, 1);
     const gp::Descriptor* d = env->pool.FindMessageTypeByName(TypeName(CheckText(L, 2)));
@@ -471,7 +585,8 @@ int WNew(lua_State* L) {
         env->lastError = "unknown type " + CheckText(L, 2);
         return 0;
     }
-    Node* n = NewRoot(env, Node::Kind::Writer, std::unique_ptr<gp::Message>(env->factory.GetPrototype(d)->New()));
+    Node* n = NewRoot(env, Node::Kind::Writer, nullptr);
+    n->type = d;
     lua_pushlightuserdata(L, n);
     return 1;
 }
@@ -484,65 +599,67 @@ int WDelete(lua_State* L) {
 
 int WMessage(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = FieldOf(*w->mutableMsg, CheckText(L, 2));
+    const gp::FieldDescriptor* f = WriterField(w, CheckText(L, 2));
     if (f->cpp_type() != FD::CPPTYPE_MESSAGE) Fail("field '" + f->name() + "' is not a message");
-    const gp::Reflection* r = w->mutableMsg->GetReflection();
-    gp::Message* sub = f->is_repeated() ? r->AddMessage(w->mutableMsg, f, &w->env->factory)
-                                        : r->MutableMessage(w->mutableMsg, f, &w->env->factory);
-    lua_pushlightuserdata(L, NewChild(w, sub, sub));
+    if (w->depth >= kMaxWriterDepth) Fail("message nested too deeply");
+    Node* child = NewChild(w, nullptr, nullptr);
+    child->type = f->message_type();
+    child->depth = w->depth + 1;
+    w->subs.push_back({w->bytes.size(), f->number(), child});
+    lua_pushlightuserdata(L, child);
     return 1;
 }
 
 int WInteger(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = FieldOf(*w->mutableMsg, CheckText(L, 2));
+    const gp::FieldDescriptor* f = WriterField(w, CheckText(L, 2));
     double d = luaL_checknumber(L, 3);
     // 32-bit cut, negatives sign-extended.
     auto i = int64_t(int32_t(uint32_t(uint64_t(NumberToInt64(d, "integer")))));
-    SetNumber(*w->mutableMsg, f, i, uint64_t(i), double(i));
+    WriteNumber(w, f, i, uint64_t(i), double(i));
     return 0;
 }
 
 int WReal(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = FieldOf(*w->mutableMsg, CheckText(L, 2));
+    const gp::FieldDescriptor* f = WriterField(w, CheckText(L, 2));
     double d = luaL_checknumber(L, 3);
-    if (f->cpp_type() == FD::CPPTYPE_DOUBLE || f->cpp_type() == FD::CPPTYPE_FLOAT) SetNumber(*w->mutableMsg, f, 0, 0, d);
-    else SetNumber(*w->mutableMsg, f, NumberToInt64(d, "number"), uint64_t(NumberToInt64(d, "number")), d);
+    if (f->cpp_type() == FD::CPPTYPE_DOUBLE || f->cpp_type() == FD::CPPTYPE_FLOAT) WriteNumber(w, f, 0, 0, d);
+    else WriteNumber(w, f, NumberToInt64(d, "number"), uint64_t(NumberToInt64(d, "number")), d);
     return 0;
 }
 
 int WInt52(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = FieldOf(*w->mutableMsg, CheckText(L, 2));
+    const gp::FieldDescriptor* f = WriterField(w, CheckText(L, 2));
     int64_t i = NumberToInt64(luaL_checknumber(L, 3), "integer");
-    SetNumber(*w->mutableMsg, f, i, uint64_t(i), double(i));
+    WriteNumber(w, f, i, uint64_t(i), double(i));
     return 0;
 }
 
 int WUint52(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = FieldOf(*w->mutableMsg, CheckText(L, 2));
+    const gp::FieldDescriptor* f = WriterField(w, CheckText(L, 2));
     double d = luaL_checknumber(L, 3);
     if (d < 0) Fail("negative number " + std::to_string(d) + " passed to unsigned field '" + f->name() + "'");
     if (!(d < 18446744073709551616.0)) Fail("integer out of range");
     auto u = uint64_t(d);
-    SetNumber(*w->mutableMsg, f, int64_t(u), u, d);
+    WriteNumber(w, f, int64_t(u), u, d);
     return 0;
 }
 
 int WInt32(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = FieldOf(*w->mutableMsg, CheckText(L, 2));
+    const gp::FieldDescriptor* f = WriterField(w, CheckText(L, 2));
     if (lua_type(L, 3) != LUA_TLIGHTUSERDATA) Fail("need userdata");
     auto bits = uint32_t(reinterpret_cast<uintptr_t>(lua_touserdata(L, 3)));
-    SetNumber(*w->mutableMsg, f, int64_t(int32_t(bits)), bits, double(int32_t(bits)));
+    WriteNumber(w, f, int64_t(int32_t(bits)), bits, double(int32_t(bits)));
     return 0;
 }
 
 int WInt64(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = FieldOf(*w->mutableMsg, CheckText(L, 2));
+    const gp::FieldDescriptor* f = WriterField(w, CheckText(L, 2));
     uint64_t v = 0;
     if (lua_type(L, 3) == LUA_TSTRING) {
         size_t len = 0;
@@ -557,34 +674,36 @@ int WInt64(lua_State* L) {
     } else {
         Fail("need an 8-byte string or userdata");
     }
-    SetNumber(*w->mutableMsg, f, int64_t(v), v, double(int64_t(v)));
+    WriteNumber(w, f, int64_t(v), v, double(int64_t(v)));
     return 0;
 }
 
 int WString(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    gp::Message& m = *w->mutableMsg;
-    const gp::FieldDescriptor* f = FieldOf(m, CheckText(L, 2));
-    std::string value = CheckText(L, 3);
-    const gp::Reflection* r = m.GetReflection();
+    const gp::FieldDescriptor* f = WriterField(w, CheckText(L, 2));
+    size_t len = 0;
+    const char* p = lua_type(L, 3) == LUA_TSTRING || lua_type(L, 3) == LUA_TNUMBER ? lua_tolstring(L, 3, &len) : nullptr;
+    if (!p) Fail("bad argument #3 (string expected)");
+    std::string_view value(p, len);
     if (f->cpp_type() == FD::CPPTYPE_ENUM) {
-        const gp::EnumValueDescriptor* v = f->enum_type()->FindValueByName(value);
-        if (!v) Fail("Write string error : " + value);
-        SetNumber(m, f, v->number(), uint64_t(v->number()), v->number());
+        const gp::EnumValueDescriptor* v = f->enum_type()->FindValueByName(std::string(value));
+        if (!v) Fail("Write string error : " + std::string(value));
+        WriteNumber(w, f, v->number(), uint64_t(int64_t(v->number())), v->number());
         return 0;
     }
-    if (f->cpp_type() != FD::CPPTYPE_STRING) Fail("Write string error : " + value);
-    if (f->is_repeated()) r->AddString(&m, f, std::move(value));
-    else if (!f->is_required() && !f->containing_oneof() && value == f->default_value_string()) r->ClearField(&m, f);
-    else r->SetString(&m, f, std::move(value));
+    if (f->cpp_type() != FD::CPPTYPE_STRING) Fail("Write string error : " + std::string(value));
+    if (!f->is_repeated() && !f->is_required() && !f->containing_oneof() && value == f->default_value_string()) return 0;
+    Tag(w->bytes, f->number(), 2);
+    Varint(w->bytes, len);
+    w->bytes.append(p, len);
     return 0;
 }
 
 std::string& Serialize(Node* w) {
     std::string& buf = w->buffer;
-    if (buf.capacity()) Buffers().erase(buf.data());
+    Buffers().erase(buf.data());
     buf.clear();
-    if (!w->mutableMsg->SerializePartialToString(&buf)) Fail("serialize failed");
+    WriteSerialized(w, buf);
     Buffers()[buf.data()] = buf.size();
     return buf;
 }
@@ -600,7 +719,7 @@ int WBuffer(lua_State* L) {
 int WBufferString(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
     std::string buf;
-    if (!w->mutableMsg->SerializePartialToString(&buf)) Fail("serialize failed");
+    WriteSerialized(w, buf);
     lua_pushlstring(L, buf.data(), buf.size());
     return 1;
 }
@@ -1047,70 +1166,161 @@ int PatternUnpack(lua_State* L) {
 
 // ---- the event decoder ----
 
-// Pushes element `index` (-1: singular) of a non-message field.
-void PushScalar(lua_State* L, const gp::Message& m, const gp::FieldDescriptor* f, int index) {
-    const gp::Reflection* r = m.GetReflection();
-    bool rep = index >= 0;
+// The event decoder walks the wire bytes itself: values as the type codes
+// say, sub-messages handed to the callback as (type name, bytes).
+struct WireReader {
+    const uint8_t* p;
+    const uint8_t* end;
+    bool ok = true;
+    uint64_t Varint() {
+        uint64_t v = 0;
+        for (int shift = 0; shift < 70; shift += 7) {
+            if (p >= end) break;
+            uint8_t c = *p++;
+            if (shift < 64) v |= uint64_t(c & 0x7F) << shift;
+            if (!(c & 0x80)) return v;
+        }
+        ok = false;
+        return 0;
+    }
+    uint64_t Fixed(int n) {
+        if (end - p < n) {
+            ok = false;
+            p = end;
+            return 0;
+        }
+        uint64_t v = 0;
+        for (int i = 0; i < n; ++i) v |= uint64_t(p[i]) << (8 * i);
+        p += n;
+        return v;
+    }
+    std::string_view Bytes() {
+        uint64_t len = Varint();
+        if (!ok || len > uint64_t(end - p)) {
+            ok = false;
+            p = end;
+            return {};
+        }
+        std::string_view v(reinterpret_cast<const char*>(p), size_t(len));
+        p += len;
+        return v;
+    }
+    void Skip(int wire, int number, int level = 0) {
+        switch (wire) {
+            case 0: Varint(); return;
+            case 1: Fixed(8); return;
+            case 2: Bytes(); return;
+            case 5: Fixed(4); return;
+            case 3:
+                if (level > 100) break;
+                while (ok && p < end) {
+                    uint64_t tag = Varint();
+                    if ((tag & 7) == 4) {
+                        if (int(tag >> 3) != number) ok = false;
+                        return;
+                    }
+                    Skip(int(tag & 7), int(tag >> 3), level + 1);
+                }
+                break;
+            default: break;
+        }
+        ok = false;
+    }
+};
+
+int WireOf(const gp::FieldDescriptor* f) {
     switch (f->type()) {
-        case FD::TYPE_INT32: case FD::TYPE_SINT32:
-            lua_pushnumber(L, rep ? r->GetRepeatedInt32(m, f, index) : r->GetInt32(m, f));
-            break;
-        case FD::TYPE_INT64: case FD::TYPE_SINT64:
-            lua_pushnumber(L, double(rep ? r->GetRepeatedInt64(m, f, index) : r->GetInt64(m, f)));
-            break;
-        case FD::TYPE_UINT32: lua_pushnumber(L, rep ? r->GetRepeatedUInt32(m, f, index) : r->GetUInt32(m, f)); break;
-        case FD::TYPE_UINT64: lua_pushnumber(L, double(rep ? r->GetRepeatedUInt64(m, f, index) : r->GetUInt64(m, f))); break;
-        case FD::TYPE_DOUBLE: lua_pushnumber(L, rep ? r->GetRepeatedDouble(m, f, index) : r->GetDouble(m, f)); break;
-        case FD::TYPE_FLOAT: lua_pushnumber(L, rep ? r->GetRepeatedFloat(m, f, index) : r->GetFloat(m, f)); break;
-        case FD::TYPE_BOOL: lua_pushboolean(L, rep ? r->GetRepeatedBool(m, f, index) : r->GetBool(m, f)); break;
-        case FD::TYPE_STRING: case FD::TYPE_BYTES: {
-            std::string s = rep ? r->GetRepeatedString(m, f, index) : r->GetString(m, f);
-            lua_pushlstring(L, s.data(), s.size());
-            break;
+        case FD::TYPE_DOUBLE: case FD::TYPE_FIXED64: case FD::TYPE_SFIXED64: return 1;
+        case FD::TYPE_FLOAT: case FD::TYPE_FIXED32: case FD::TYPE_SFIXED32: return 5;
+        case FD::TYPE_STRING: case FD::TYPE_BYTES: case FD::TYPE_MESSAGE: return 2;
+        case FD::TYPE_GROUP: return 3;
+        default: return 0;
+    }
+}
+
+// Pushes one non-message value of `f`; false (nothing pushed) for an enum
+// number without a name.
+bool PushWireValue(lua_State* L, WireReader& r, const gp::FieldDescriptor* f) {
+    switch (f->type()) {
+        case FD::TYPE_INT32: case FD::TYPE_SINT32: {
+            auto u = uint32_t(r.Varint());
+            int32_t v = f->type() == FD::TYPE_SINT32 ? int32_t(u >> 1) ^ -int32_t(u & 1) : int32_t(u);
+            lua_pushnumber(L, v);
+            return true;
         }
-        case FD::TYPE_FIXED32: case FD::TYPE_SFIXED32: {
-            uint32_t v = f->type() == FD::TYPE_FIXED32 ? (rep ? r->GetRepeatedUInt32(m, f, index) : r->GetUInt32(m, f))
-                                                       : uint32_t(rep ? r->GetRepeatedInt32(m, f, index) : r->GetInt32(m, f));
-            lua_pushlightuserdata(L, reinterpret_cast<void*>(uintptr_t(v)));
-            break;
+        case FD::TYPE_INT64: lua_pushnumber(L, double(int64_t(r.Varint()))); return true;
+        case FD::TYPE_SINT64: {
+            uint64_t u = r.Varint();
+            lua_pushnumber(L, double(int64_t(u >> 1) ^ -int64_t(u & 1)));
+            return true;
         }
+        case FD::TYPE_UINT32: lua_pushnumber(L, double(uint32_t(r.Varint()))); return true;
+        case FD::TYPE_UINT64: lua_pushnumber(L, double(r.Varint())); return true;
+        case FD::TYPE_BOOL: lua_pushboolean(L, r.Varint() != 0); return true;
+        case FD::TYPE_ENUM: {
+            auto number = int32_t(uint32_t(r.Varint()));
+            const gp::EnumValueDescriptor* v = f->enum_type()->FindValueByNumber(number);
+            if (!v) return false;
+            lua_pushlstring(L, v->name().data(), v->name().size());
+            return true;
+        }
+        case FD::TYPE_DOUBLE: {
+            uint64_t bits = r.Fixed(8);
+            double d;
+            std::memcpy(&d, &bits, 8);
+            lua_pushnumber(L, d);
+            return true;
+        }
+        case FD::TYPE_FLOAT: {
+            auto bits = uint32_t(r.Fixed(4));
+            float x;
+            std::memcpy(&x, &bits, 4);
+            lua_pushnumber(L, x);
+            return true;
+        }
+        case FD::TYPE_FIXED32: case FD::TYPE_SFIXED32:
+            lua_pushlightuserdata(L, reinterpret_cast<void*>(uintptr_t(uint32_t(r.Fixed(4)))));
+            return true;
         case FD::TYPE_FIXED64: case FD::TYPE_SFIXED64: {
-            uint64_t v = f->type() == FD::TYPE_FIXED64 ? (rep ? r->GetRepeatedUInt64(m, f, index) : r->GetUInt64(m, f))
-                                                       : uint64_t(rep ? r->GetRepeatedInt64(m, f, index) : r->GetInt64(m, f));
+            uint64_t v = r.Fixed(8);
             uint32_t lo = uint32_t(v), hi = uint32_t(v >> 32);
             char buf[8];
             std::memcpy(buf, &lo, 4);
             std::memcpy(buf + 4, &hi, 4);
             lua_pushlstring(L, buf, 8);
-            break;
+            return true;
         }
-        default: lua_pushnil(L);
+        case FD::TYPE_STRING: case FD::TYPE_BYTES: {
+            std::string_view v = r.Bytes();
+            lua_pushlstring(L, v.data(), v.size());
+            return true;
+        }
+        default: return false;
     }
 }
 
-// Pushes the value of element `index`; false (nothing pushed) for an enum
-// number without a name.
-bool PushElement(lua_State* L, const gp::Message& m, const gp::FieldDescriptor* f, int index, int fn) {
-    const gp::Reflection* r = m.GetReflection();
-    if (f->cpp_type() == FD::CPPTYPE_ENUM) {
-        int number = index >= 0 ? r->GetRepeatedEnumValue(m, f, index) : r->GetEnumValue(m, f);
-        const gp::EnumValueDescriptor* v = f->enum_type()->FindValueByNumber(number);
-        if (!v) return false;
-        lua_pushstring(L, v->name().c_str());
-        return true;
+// Stores the value at the top of the stack under `f` in the table at `target`:
+// singular fields are replaced, repeated ones get a fresh array on their first
+// element of this decode, then grow.
+void StoreValue(lua_State* L, int target, const gp::FieldDescriptor* f, std::vector<int>& counts, int slot) {
+    const std::string& key = KeyOf(f);
+    if (!f->is_repeated()) {
+        lua_pushlstring(L, key.data(), key.size());
+        lua_insert(L, -2);
+        lua_rawset(L, target);
+        return;
     }
-    if (f->cpp_type() == FD::CPPTYPE_MESSAGE) {
-        const gp::Message& sub = index >= 0 ? r->GetRepeatedMessage(m, f, index) : r->GetMessage(m, f);
-        std::string bytes = sub.SerializePartialAsString();
-        lua_pushvalue(L, fn);
-        lua_pushstring(L, f->message_type()->full_name().c_str());
-        lua_pushlstring(L, bytes.data(), bytes.size());
-        std::string().swap(bytes);
-        lua_call(L, 2, 1);
-        return true;
+    int& n = counts[size_t(slot)];
+    if (n == 0) {
+        lua_pushlstring(L, key.data(), key.size());
+        lua_newtable(L);
+        lua_rawset(L, target);
     }
-    PushScalar(L, m, f, index);
-    return true;
+    lua_pushlstring(L, key.data(), key.size());
+    lua_rawget(L, target);
+    lua_insert(L, -2);
+    lua_rawseti(L, -2, ++n);
+    lua_pop(L, 1);
 }
 
 int Decode(lua_State* L) {
@@ -1124,32 +1334,77 @@ int Decode(lua_State* L) {
         lua_pushboolean(L, 0);
         return 1;
     }
-    std::unique_ptr<gp::Message> msg(env->factory.GetPrototype(d)->New());
-    if (!msg->ParsePartialFromArray(bytes.data(), int(bytes.size()))) {
+    if (!lua_checkstack(L, 8)) Fail("stack overflow");
+    // Element counts of repeated fields, by field index; extensions after them.
+    std::vector<int> counts(size_t(d->field_count()), 0);
+    std::vector<const gp::FieldDescriptor*> extensions;
+    WireReader r{reinterpret_cast<const uint8_t*>(bytes.data()), reinterpret_cast<const uint8_t*>(bytes.data()) + bytes.size()};
+    while (r.ok && r.p < r.end) {
+        uint64_t tag = r.Varint();
+        if (!r.ok) break;
+        int number = int(tag >> 3), wire = int(tag & 7);
+        if (number <= 0 || number > (1 << 29) - 1) {
+            r.ok = false;
+            break;
+        }
+        const gp::FieldDescriptor* f = d->FindFieldByNumber(number);
+        int slot = 0;
+        if (f) {
+            slot = f->index();
+        } else if ((f = d->file()->pool()->FindExtensionByNumber(d, number))) {
+            auto it = std::find(extensions.begin(), extensions.end(), f);
+            slot = d->field_count() + int(it - extensions.begin());
+            if (it == extensions.end()) {
+                extensions.push_back(f);
+                counts.push_back(0);
+            }
+        }
+        int want = f ? WireOf(f) : -1;
+        bool packed = f && f->is_repeated() && wire == 2 && want != 2 && want != 3;
+        if (!f || (wire != want && !packed)) {
+            r.Skip(wire, number);
+            continue;
+        }
+        if (packed) {
+            std::string_view list = r.Bytes();
+            WireReader items{reinterpret_cast<const uint8_t*>(list.data()), reinterpret_cast<const uint8_t*>(list.data()) + list.size()};
+            while (r.ok && items.ok && items.p < items.end) {
+                if (!PushWireValue(L, items, f)) continue;
+                if (!items.ok) {
+                    lua_pop(L, 1);
+                    break;
+                }
+                StoreValue(L, 3, f, counts, slot);
+            }
+            if (!items.ok) r.ok = false;
+            continue;
+        }
+        if (f->cpp_type() == FD::CPPTYPE_MESSAGE) {
+            if (wire != 2) {
+                r.Skip(wire, number);
+                continue;
+            }
+            std::string_view sub = r.Bytes();
+            if (!r.ok) break;
+            const std::string& subType = f->message_type()->full_name();
+            lua_pushvalue(L, 2);
+            lua_pushlstring(L, subType.data(), subType.size());
+            lua_pushlstring(L, sub.data(), sub.size());
+            lua_call(L, 2, 1);
+            StoreValue(L, 3, f, counts, slot);
+            continue;
+        }
+        if (!PushWireValue(L, r, f)) continue;
+        if (!r.ok) {
+            lua_pop(L, 1);
+            break;
+        }
+        StoreValue(L, 3, f, counts, slot);
+    }
+    if (!r.ok) {
         env->lastError = "malformed data for " + type;
         lua_pushboolean(L, 0);
         return 1;
-    }
-    std::vector<const gp::FieldDescriptor*> fields;
-    msg->GetReflection()->ListFields(*msg, &fields);
-    for (const gp::FieldDescriptor* f : fields) {
-        if (f->is_repeated()) {
-            int n = msg->GetReflection()->FieldSize(*msg, f);
-            lua_newtable(L);
-            int k = 0;
-            for (int i = 0; i < n; ++i)
-                if (PushElement(L, *msg, f, i, 2)) lua_rawseti(L, -2, ++k);
-            if (k == 0) {
-                lua_pop(L, 1);
-                continue;
-            }
-        } else if (!PushElement(L, *msg, f, -1, 2)) {
-            continue;
-        }
-        const std::string& key = KeyOf(f);
-        lua_pushlstring(L, key.data(), key.size());
-        lua_insert(L, -2);
-        lua_rawset(L, 3);
     }
     lua_pushboolean(L, 1);
     return 1;
