@@ -36,6 +36,7 @@ enum Code { kInt = 1, kReal = 2, kBool = 3, kEnum = 4, kString = 5, kMessage = 6
             kBytes = 9, kInt64 = 10, kUint = 11, kRepeated = 128 };
 
 struct Env;
+struct Layout;
 
 struct Node {
     enum class Kind { Writer, Reader } kind;
@@ -57,14 +58,25 @@ struct Node {
     std::vector<Sub> subs;
     std::vector<std::pair<const gp::FieldDescriptor*, std::string>> packed;
     int depth = 0;
+    Layout* layout = nullptr;
     explicit Node(Kind k) : kind(k) {}
 };
 
 struct Pattern;
 
+// Field lookups of one message type for the hot paths. Keys are the
+// interned Lua strings of the names, kept alive by the state's anchor table,
+// so a string's address stands for its text.
+struct Layout {
+    std::vector<std::pair<const char*, const gp::FieldDescriptor*>> byKey;
+    std::vector<const gp::FieldDescriptor*> byNumber;  // small numbers
+};
+
 struct Env {
     gp::DescriptorPool pool;
     gp::DynamicMessageFactory factory{&pool};
+    std::unordered_map<const gp::Descriptor*, std::unique_ptr<Layout>> layouts;
+    std::unordered_map<const char*, const gp::Descriptor*> typesByKey;
     std::string lastError;
     std::set<Node*> roots;
     std::set<Pattern*> patterns;
@@ -89,8 +101,83 @@ struct Pattern {
 // Every live handle: envs, roots and child nodes, patterns; and the byte
 // buffers handed out as ptr, len with their lengths.
 enum class HandleKind { Env, Node, Pattern };
-std::unordered_map<const void*, HandleKind>& Handles() {
-    static std::unordered_map<const void*, HandleKind> h;
+// An open-addressing set of live pointers: the hot paths make and check a
+// handle per call, without an allocation each.
+class HandleTable {
+public:
+    const HandleKind* Find(const void* p) const {
+        if (!p || slots_.empty()) return nullptr;
+        for (size_t i = Hash(p) & mask_;; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (s.key == p) return &s.kind;
+            if (!s.key && !s.dead) return nullptr;
+        }
+    }
+    size_t count(const void* p) const { return Find(p) ? 1 : 0; }
+    void Set(const void* p, HandleKind kind) {
+        if ((used_ + 1) * 2 > slots_.size()) Grow();
+        size_t tomb = SIZE_MAX;
+        for (size_t i = Hash(p) & mask_;; i = (i + 1) & mask_) {
+            Slot& s = slots_[i];
+            if (s.key == p) {
+                s.kind = kind;
+                return;
+            }
+            if (!s.key) {
+                if (s.dead) {
+                    if (tomb == SIZE_MAX) tomb = i;
+                    continue;
+                }
+                Slot& dst = tomb != SIZE_MAX ? slots_[tomb] : s;
+                if (!dst.dead) ++used_;
+                dst = {p, kind, false};
+                ++live_;
+                return;
+            }
+        }
+    }
+    void erase(const void* p) {
+        if (!p || slots_.empty()) return;
+        for (size_t i = Hash(p) & mask_;; i = (i + 1) & mask_) {
+            Slot& s = slots_[i];
+            if (s.key == p) {
+                s = {nullptr, HandleKind::Env, true};
+                --live_;
+                return;
+            }
+            if (!s.key && !s.dead) return;
+        }
+    }
+
+private:
+    struct Slot {
+        const void* key = nullptr;
+        HandleKind kind = HandleKind::Env;
+        bool dead = false;
+    };
+    static size_t Hash(const void* p) {
+        auto v = uint64_t(reinterpret_cast<uintptr_t>(p));
+        v ^= v >> 33;
+        v *= 0xff51afd7ed558ccdull;
+        v ^= v >> 33;
+        return size_t(v);
+    }
+    void Grow() {
+        std::vector<Slot> old = std::move(slots_);
+        size_t n = 64;
+        while (n < (live_ + 1) * 4) n *= 2;
+        slots_.assign(n, Slot{});
+        mask_ = n - 1;
+        used_ = live_ = 0;
+        for (const Slot& s : old)
+            if (s.key) Set(s.key, s.kind);
+    }
+    std::vector<Slot> slots_;
+    size_t mask_ = 0, used_ = 0, live_ = 0;
+};
+
+HandleTable& Handles() {
+    static HandleTable h;
     return h;
 }
 std::unordered_map<const void*, size_t>& Buffers() {
@@ -142,15 +229,15 @@ void FreeEnv(Env* env) {
 
 Env* CheckEnv(lua_State* L, int idx) {
     void* p = lua_touserdata(L, idx);
-    auto it = Handles().find(p);
-    if (!p || it == Handles().end() || it->second != HandleKind::Env) Fail("bad argument #" + std::to_string(idx) + " (env expected)");
+    const HandleKind* k = Handles().Find(p);
+    if (!k || *k != HandleKind::Env) Fail("bad argument #" + std::to_string(idx) + " (env expected)");
     return static_cast<Env*>(p);
 }
 
 Node* CheckNode(lua_State* L, int idx, Node::Kind kind) {
     void* p = lua_touserdata(L, idx);
-    auto it = Handles().find(p);
-    if (!p || it == Handles().end() || it->second != HandleKind::Node || static_cast<Node*>(p)->kind != kind)
+    const HandleKind* k = Handles().Find(p);
+    if (!k || *k != HandleKind::Node || static_cast<Node*>(p)->kind != kind)
         Fail("bad argument #" + std::to_string(idx) + (kind == Node::Kind::Writer ? " (writer expected)" : " (reader expected)"));
     return static_cast<Node*>(p);
 }
@@ -183,6 +270,50 @@ std::string_view CheckBytes(lua_State* L, int idx) {
 std::string TypeName(std::string name) {
     if (!name.empty() && name[0] == '.') name.erase(0, 1);
     return name;
+}
+
+const char kAnchorsKey[] = "protobuf.c.anchors";
+
+// Keeps the Lua string at `idx` alive for the state's lifetime.
+const char* Anchor(lua_State* L, int idx) {
+    lua_getfield(L, LUA_REGISTRYINDEX, kAnchorsKey);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, LUA_REGISTRYINDEX, kAnchorsKey);
+    }
+    lua_pushvalue(L, idx);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    return lua_tostring(L, idx);
+}
+
+Layout* LayoutOf(Env* env, const gp::Descriptor* d) {
+    auto& slot = env->layouts[d];
+    if (!slot) {
+        slot = std::make_unique<Layout>();
+        for (int i = 0; i < d->field_count(); ++i) {
+            const gp::FieldDescriptor* f = d->field(i);
+            if (f->number() < 256) {
+                if (slot->byNumber.size() <= size_t(f->number())) slot->byNumber.resize(size_t(f->number()) + 1, nullptr);
+                slot->byNumber[size_t(f->number())] = f;
+            }
+        }
+    }
+    return slot.get();
+}
+
+// A message type by the name at `idx` (with or without the leading dot).
+const gp::Descriptor* TypeAt(lua_State* L, Env* env, int idx) {
+    if (lua_type(L, idx) != LUA_TSTRING) Fail("bad argument #" + std::to_string(idx) + " (string expected)");
+    const char* key = lua_tostring(L, idx);
+    auto it = env->typesByKey.find(key);
+    if (it != env->typesByKey.end()) return it->second;
+    const gp::Descriptor* d = env->pool.FindMessageTypeByName(key[0] == '.' ? key + 1 : key);
+    if (d) env->typesByKey.emplace(Anchor(L, idx), d);
+    return d;
 }
 
 // A field by name; extensions go by their scoped name ("pkg.ext_name").
@@ -294,7 +425,7 @@ EnvList& StateEnvs(lua_State* L) {
 int EnvNew(lua_State* L) {
     EnvList& envs = StateEnvs(L);
     auto* env = new Env();
-    Handles()[env] = HandleKind::Env;
+    Handles().Set(env, HandleKind::Env);
     envs.push_back(env);
     env->owner = &envs;
     lua_pushlightuserdata(L, env);
@@ -440,8 +571,8 @@ int AddRmessage(lua_State* L) {
 }
 Pattern* CheckPattern(lua_State* L, int idx) {
     void* p = lua_touserdata(L, idx);
-    auto it = Handles().find(p);
-    if (!p || it == Handles().end() || it->second != HandleKind::Pattern) Fail("bad argument #" + std::to_string(idx) + " (pattern expected)");
+    const HandleKind* k = Handles().Find(p);
+    if (!k || *k != HandleKind::Pattern) Fail("bad argument #" + std::to_string(idx) + " (pattern expected)");
     return static_cast<Pattern*>(p);
 }
 
@@ -459,7 +590,7 @@ Node* NewRoot(Env* env, Node::Kind kind, std::unique_ptr<gp::Message> msg) {
     n->msg = msg.get();
     n->owned = std::move(msg);
     env->roots.insert(n);
-    Handles()[n] = HandleKind::Node;
+    Handles().Set(n, HandleKind::Node);
     return n;
 }
 
@@ -471,7 +602,7 @@ Node* NewChild(Node* parent, const gp::Message* msg, gp::Message* mutableMsg) {
     child->mutableMsg = mutableMsg;
     Node* raw = child.get();
     (child->root)->children.push_back(std::move(child));
-    Handles()[raw] = HandleKind::Node;
+    Handles().Set(raw, HandleKind::Node);
     return raw;
 }
 
@@ -494,6 +625,8 @@ void Fixed(std::string& b, uint64_t v, int n) {
     b.append(tmp, size_t(n));
 }
 void Tag(std::string& b, int number, int wire) { Varint(b, uint64_t(uint32_t(number) << 3 | uint32_t(wire))); }
+
+int WireOf(const gp::FieldDescriptor* f);
 
 // Only an explicit [packed = true] packs, whatever the file's syntax.
 bool Packed(const gp::FieldDescriptor* f) { return f->is_repeated() && f->options().packed(); }
@@ -544,10 +677,8 @@ void WriteNumber(Node* w, const gp::FieldDescriptor* f, int64_t i, uint64_t u, d
         NumberBytes(PackedList(w, f), f, i, u, d);
         return;
     }
-    std::string value;
-    int wire = NumberBytes(value, f, i, u, d);
-    Tag(w->bytes, f->number(), wire);
-    w->bytes += value;
+    Tag(w->bytes, f->number(), WireOf(f));
+    NumberBytes(w->bytes, f, i, u, d);
 }
 
 void WriteSerialized(const Node* w, std::string& out) {
@@ -555,11 +686,19 @@ void WriteSerialized(const Node* w, std::string& out) {
     for (const Node::Sub& sub : w->subs) {
         out.append(w->bytes, at, sub.at - at);
         at = sub.at;
-        std::string inner;
-        WriteSerialized(sub.node, inner);
+        // One length byte is reserved and widened once the child's size is known.
         Tag(out, sub.number, 2);
-        Varint(out, inner.size());
-        out += inner;
+        size_t lenAt = out.size();
+        out.push_back(0);
+        WriteSerialized(sub.node, out);
+        size_t len = out.size() - lenAt - 1;
+        if (len < 0x80) {
+            out[lenAt] = char(len);
+        } else {
+            std::string prefix;
+            Varint(prefix, len);
+            out.replace(lenAt, 1, prefix);
+        }
     }
     out.append(w->bytes, at, std::string::npos);
     for (const auto& [f, bytes] : w->packed) {
@@ -570,9 +709,15 @@ void WriteSerialized(const Node* w, std::string& out) {
     }
 }
 
-const gp::FieldDescriptor* WriterField(Node* w, const std::string& name) {
-    const gp::FieldDescriptor* f = FindField(w->type, name);
-    if (!f) Fail("field '" + name + "' is not in " + w->type->full_name());
+const gp::FieldDescriptor* WriterField(lua_State* L, Node* w, int idx) {
+    if (lua_type(L, idx) != LUA_TSTRING) Fail("bad argument #" + std::to_string(idx) + " (string expected)");
+    const char* key = lua_tostring(L, idx);
+    if (!w->layout) w->layout = LayoutOf(w->env, w->type);
+    for (const auto& [k, f] : w->layout->byKey)
+        if (k == key) return f;
+    const gp::FieldDescriptor* f = FindField(w->type, key);
+    if (!f) Fail("field '" + std::string(key) + "' is not in " + w->type->full_name());
+    w->layout->byKey.emplace_back(Anchor(L, idx), f);
     return f;
 }
 
@@ -580,7 +725,7 @@ constexpr int kMaxWriterDepth = 200;
 
 int WNew(lua_State* L) {
     Env* env = CheckEnv(L, 1);
-    const gp::Descriptor* d = env->pool.FindMessageTypeByName(TypeName(CheckText(L, 2)));
+    const gp::Descriptor* d = TypeAt(L, env, 2);
     if (!d) {
         env->lastError = "unknown type " + CheckText(L, 2);
         return 0;
@@ -599,7 +744,7 @@ int WDelete(lua_State* L) {
 
 int WMessage(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = WriterField(w, CheckText(L, 2));
+    const gp::FieldDescriptor* f = WriterField(L, w, 2);
     if (f->cpp_type() != FD::CPPTYPE_MESSAGE) Fail("field '" + f->name() + "' is not a message");
     if (w->depth >= kMaxWriterDepth) Fail("message nested too deeply");
     Node* child = NewChild(w, nullptr, nullptr);
@@ -612,7 +757,7 @@ int WMessage(lua_State* L) {
 
 int WInteger(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = WriterField(w, CheckText(L, 2));
+    const gp::FieldDescriptor* f = WriterField(L, w, 2);
     double d = luaL_checknumber(L, 3);
     // 32-bit cut, negatives sign-extended.
     auto i = int64_t(int32_t(uint32_t(uint64_t(NumberToInt64(d, "integer")))));
@@ -622,7 +767,7 @@ int WInteger(lua_State* L) {
 
 int WReal(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = WriterField(w, CheckText(L, 2));
+    const gp::FieldDescriptor* f = WriterField(L, w, 2);
     double d = luaL_checknumber(L, 3);
     if (f->cpp_type() == FD::CPPTYPE_DOUBLE || f->cpp_type() == FD::CPPTYPE_FLOAT) WriteNumber(w, f, 0, 0, d);
     else WriteNumber(w, f, NumberToInt64(d, "number"), uint64_t(NumberToInt64(d, "number")), d);
@@ -631,7 +776,7 @@ int WReal(lua_State* L) {
 
 int WInt52(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = WriterField(w, CheckText(L, 2));
+    const gp::FieldDescriptor* f = WriterField(L, w, 2);
     int64_t i = NumberToInt64(luaL_checknumber(L, 3), "integer");
     WriteNumber(w, f, i, uint64_t(i), double(i));
     return 0;
@@ -639,7 +784,7 @@ int WInt52(lua_State* L) {
 
 int WUint52(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = WriterField(w, CheckText(L, 2));
+    const gp::FieldDescriptor* f = WriterField(L, w, 2);
     double d = luaL_checknumber(L, 3);
     if (d < 0) Fail("negative number " + std::to_string(d) + " passed to unsigned field '" + f->name() + "'");
     if (!(d < 18446744073709551616.0)) Fail("integer out of range");
@@ -650,7 +795,7 @@ int WUint52(lua_State* L) {
 
 int WInt32(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = WriterField(w, CheckText(L, 2));
+    const gp::FieldDescriptor* f = WriterField(L, w, 2);
     if (lua_type(L, 3) != LUA_TLIGHTUSERDATA) Fail("need userdata");
     auto bits = uint32_t(reinterpret_cast<uintptr_t>(lua_touserdata(L, 3)));
     WriteNumber(w, f, int64_t(int32_t(bits)), bits, double(int32_t(bits)));
@@ -659,7 +804,7 @@ int WInt32(lua_State* L) {
 
 int WInt64(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = WriterField(w, CheckText(L, 2));
+    const gp::FieldDescriptor* f = WriterField(L, w, 2);
     uint64_t v = 0;
     if (lua_type(L, 3) == LUA_TSTRING) {
         size_t len = 0;
@@ -680,7 +825,7 @@ int WInt64(lua_State* L) {
 
 int WString(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = WriterField(w, CheckText(L, 2));
+    const gp::FieldDescriptor* f = WriterField(L, w, 2);
     size_t len = 0;
     const char* p = lua_type(L, 3) == LUA_TSTRING || lua_type(L, 3) == LUA_TNUMBER ? lua_tolstring(L, 3, &len) : nullptr;
     if (!p) Fail("bad argument #3 (string expected)");
@@ -936,7 +1081,7 @@ int PatternNew(lua_State* L) {
     }
     Pattern* raw = pattern.release();
     env->patterns.insert(raw);
-    Handles()[raw] = HandleKind::Pattern;
+    Handles().Set(raw, HandleKind::Pattern);
     lua_pushlightuserdata(L, raw);
     return 1;
 }
@@ -1326,14 +1471,14 @@ void StoreValue(lua_State* L, int target, const gp::FieldDescriptor* f, std::vec
 int Decode(lua_State* L) {
     Env* env = CheckEnv(L, 1);
     luaL_checktype(L, 3, LUA_TTABLE);
-    std::string type = TypeName(CheckText(L, 4));
+    const gp::Descriptor* d = TypeAt(L, env, 4);
     std::string_view bytes = CheckBytes(L, 5);
-    const gp::Descriptor* d = env->pool.FindMessageTypeByName(type);
     if (!d) {
-        env->lastError = "unknown type " + type;
+        env->lastError = "unknown type " + TypeName(CheckText(L, 4));
         lua_pushboolean(L, 0);
         return 1;
     }
+    Layout* layout = LayoutOf(env, d);
     if (!lua_checkstack(L, 8)) Fail("stack overflow");
     // Element counts of repeated fields, by field index; extensions after them.
     std::vector<int> counts(size_t(d->field_count()), 0);
@@ -1347,7 +1492,8 @@ int Decode(lua_State* L) {
             r.ok = false;
             break;
         }
-        const gp::FieldDescriptor* f = d->FindFieldByNumber(number);
+        const gp::FieldDescriptor* f = size_t(number) < layout->byNumber.size() ? layout->byNumber[size_t(number)]
+                                                                                : d->FindFieldByNumber(number);
         int slot = 0;
         if (f) {
             slot = f->index();
@@ -1402,7 +1548,7 @@ int Decode(lua_State* L) {
         StoreValue(L, 3, f, counts, slot);
     }
     if (!r.ok) {
-        env->lastError = "malformed data for " + type;
+        env->lastError = "malformed data for " + d->full_name();
         lua_pushboolean(L, 0);
         return 1;
     }
