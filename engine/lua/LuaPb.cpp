@@ -56,7 +56,8 @@ struct PbState {
 // The state's Lua-side tables live in its environment table:
 //   [1] anchored field-name strings, [2] decode hooks, [3] encode hooks,
 //   [4] default tables, [5] "*array" / "*map" metatables.
-enum Slot { kAnchors = 1, kHooks = 2, kEncodeHooks = 3, kDefaultTables = 4, kMetatables = 5 };
+//   [6] per type, the array of its field names by field position.
+enum Slot { kAnchors = 1, kHooks = 2, kEncodeHooks = 3, kDefaultTables = 4, kMetatables = 5, kNames = 6 };
 
 const char kStateMeta[] = "pb.State";
 char kCurrentKey;
@@ -82,8 +83,8 @@ PbState* NewState(lua_State* L) {
         lua_setfield(L, -2, "__name");
     }
     lua_setmetatable(L, -2);
-    lua_createtable(L, 5, 0);
-    for (int i = 1; i <= 5; ++i) {
+    lua_createtable(L, 6, 0);
+    for (int i = 1; i <= 6; ++i) {
         lua_newtable(L);
         lua_rawseti(L, -2, i);
     }
@@ -168,16 +169,25 @@ Type* CheckMessageType(lua_State* L, PbState& s, int n, const char* fn) {
 // key's string pointer identifies its field.
 void AnchorNames(lua_State* L, int stateIdx, const std::vector<Type*>& types) {
     PushSlot(L, stateIdx, kAnchors);
+    PushSlot(L, stateIdx, kNames);
     for (Type* t : types) {
         for (auto& f : t->fields) {
             lua_pushlstring(L, f->name.data(), f->name.size());
             f->key = lua_tostring(L, -1);
             lua_pushboolean(L, 1);
-            lua_rawset(L, -3);
+            lua_rawset(L, -4);
         }
         t->Index();
+        // Decoding pushes names from this array instead of interning them again.
+        lua_pushlightuserdata(L, t);
+        lua_createtable(L, int(t->fields.size()), 0);
+        for (auto& f : t->fields) {
+            lua_pushlstring(L, f->name.data(), f->name.size());
+            lua_rawseti(L, -2, f->index + 1);
+        }
+        lua_rawset(L, -3);
     }
-    lua_pop(L, 1);
+    lua_pop(L, 2);
 }
 
 // ---- numbers ----
@@ -730,7 +740,12 @@ struct Decoder {
         Finish(t, lua_gettop(L));
     }
 
-    void PushName(const Field* f) { lua_pushlstring(L, f->name.data(), f->name.size()); }
+    void PushName(const Field* f) {
+        if (names) lua_rawgeti(L, names, f->index + 1);
+        else lua_pushlstring(L, f->name.data(), f->name.size());
+    }
+    int namesTables = 0;  // stack index of the state's names arrays, when set up
+    int names = 0;        // stack index of the names array of the type being filled
 
     void SetMetatable(int slotKey, int idx) {
         if (!(slotKey == 1 ? s.arrayMeta : s.mapMeta)) return;
@@ -896,6 +911,14 @@ void Decoder::Prefill(Type* t, int tbl, const char* seen) {
 void Decoder::Fill(Type* t, const uint8_t*& p, const uint8_t* end, int tbl, int group) {
     if (++depth > kMaxDepth) Fail("message nesting too deep at type '" + t->name + "'");
     if (!lua_checkstack(L, 12)) Fail("stack overflow");
+    int outerNames = names;
+    names = 0;
+    if (namesTables) {
+        lua_pushlightuserdata(L, t);
+        lua_rawget(L, namesTables);
+        if (lua_istable(L, -1) && lua_objlen(L, -1) == t->fields.size()) names = lua_gettop(L);
+        else lua_pop(L, 1);
+    }
     // Fields read from the wire, and the member last read of each oneof.
     char seenInline[64] = {};
     int oneofInline[8];
@@ -995,6 +1018,8 @@ void Decoder::Fill(Type* t, const uint8_t*& p, const uint8_t* end, int tbl, int 
     Prefill(t, tbl, seen);
     chain.pop_back();
     groupEnd = stop;
+    if (names) lua_pop(L, 1);
+    names = outerNames;
     --depth;
 }
 
@@ -1114,6 +1139,8 @@ int Encode(lua_State* L, PbState& s, int nargs) {
 void DecodeInto(lua_State* L, PbState& s, Type* t, std::string_view data, int tbl) {
     const auto* p = reinterpret_cast<const uint8_t*>(data.data());
     Decoder d{L, s, 1, p};
+    PushSlot(L, 1, kNames);
+    d.namesTables = lua_gettop(L);
     if (tbl == 0) {
         lua_createtable(L, 0, int(t->fields.size()));
         tbl = lua_gettop(L);
@@ -1124,6 +1151,7 @@ void DecodeInto(lua_State* L, PbState& s, Type* t, std::string_view data, int tb
     const uint8_t* q = p;
     d.Fill(t, q, p + data.size(), tbl, 0);
     d.Finish(t, tbl);
+    lua_remove(L, d.namesTables);
 }
 
 int Decode(lua_State* L, PbState& s, int nargs) {
@@ -1170,7 +1198,7 @@ int Clear(lua_State* L, PbState& s, int nargs) {
         s.schema.Reset();
         ++s.generation;
         s.arrayMeta = s.mapMeta = false;
-        for (int slot = kAnchors; slot <= kMetatables; ++slot) {
+        for (int slot = kAnchors; slot <= kNames; ++slot) {
             lua_getfenv(L, 1);
             lua_newtable(L);
             lua_rawseti(L, -2, slot);
@@ -1184,7 +1212,10 @@ int Clear(lua_State* L, PbState& s, int nargs) {
     if (nargs >= 2 && !lua_isnil(L, Arg(2))) {
         Field* f = lua_type(L, Arg(2)) == LUA_TNUMBER ? t->FieldByNumber(int(lua_tonumber(L, Arg(2))))
                                                       : t->FieldByName(CheckString(L, 2, "clear"));
-        if (f) s.schema.RemoveField(t, f);
+        if (f) {
+            s.schema.RemoveField(t, f);
+            AnchorNames(L, 1, {t});
+        }
         // Cached defaults may name the field.
         PushSlot(L, 1, kDefaultTables);
         lua_pushlightuserdata(L, t);

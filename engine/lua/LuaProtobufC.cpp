@@ -1473,6 +1473,13 @@ int Decode(lua_State* L) {
     luaL_checktype(L, 3, LUA_TTABLE);
     const gp::Descriptor* d = TypeAt(L, env, 4);
     std::string_view bytes = CheckBytes(L, 5);
+    // The callback runs script code, which may free or refill a writer's
+    // buffer given as ptr, len: walk a copy of those.
+    std::string copy;
+    if (lua_type(L, 5) == LUA_TLIGHTUSERDATA) {
+        copy.assign(bytes.data(), bytes.size());
+        bytes = copy;
+    }
     if (!d) {
         env->lastError = "unknown type " + TypeName(CheckText(L, 4));
         lua_pushboolean(L, 0);

@@ -2,6 +2,8 @@
 // Lua and reports the ones that failed.
 #include <unistd.h>
 
+#include <google/protobuf/stubs/logging.h>
+
 #include "PbFixture.h"
 
 namespace {
@@ -377,6 +379,404 @@ TEST_F(PbTest, HexAndRanges) {
         for i, c in ipairs(cases) do check("case " .. i, c[1] == c[2], c[1]) end
         check("non-string data", raises(pb.tohex, {}) ~= nil and raises(pb.result, "x", "y") ~= nil)
     )LUA");
+}
+
+}  // namespace
+
+// Wire bytes of the `pb` module checked both ways against libprotobuf:
+// tables encoded by the module parse to the expected message, and messages
+// serialised by libprotobuf decode to the expected table.
+
+namespace {
+
+using krel::test::PbFixture;
+
+struct WireCase {
+    const char* what;
+    const char* type;
+    const char* table;  // Lua table literal that is encoded
+    const char* text;   // the same message in text form
+    const char* back = nullptr;  // the decoded table when it differs from `table`
+    const char* option = "int64_as_number";
+};
+
+const WireCase kCases[] = {
+    {"every scalar", "kinds.Scalars",
+     R"({ f_double = -2.5, f_float = 0.25, f_int64 = -9007199254740991, f_uint64 = 9007199254740991, f_int32 = -7,
+          f_fixed64 = 12345678901, f_fixed32 = 4294967295, f_bool = true, f_string = "h\0i", f_bytes = "\255\0\1",
+          f_uint32 = 4294967295, f_enum = "BLUE", f_sfixed32 = -5, f_sfixed64 = -6, f_sint32 = -2147483648,
+          f_sint64 = -3 })",
+     R"(f_double: -2.5 f_float: 0.25 f_int64: -9007199254740991 f_uint64: 9007199254740991 f_int32: -7
+        f_fixed64: 12345678901 f_fixed32: 4294967295 f_bool: true f_string: "h\000i" f_bytes: "\377\000\001"
+        f_uint32: 4294967295 f_enum: BLUE f_sfixed32: -5 f_sfixed64: -6 f_sint32: -2147483648 f_sint64: -3)"},
+    {"zero and false are written in proto2", "kinds.Scalars", R"({ f_int32 = 0, f_bool = false, f_string = "" })",
+     R"(f_int32: 0 f_bool: false f_string: "")"},
+    {"64-bit extremes as decimal texts", "kinds.Scalars",
+     R"({ f_int64 = "#9223372036854775807", f_uint64 = "#18446744073709551615", f_sint64 = "#-9223372036854775808",
+          f_fixed64 = "#18446744073709551615", f_sfixed64 = -1, f_int32 = 5 })",
+     R"(f_int64: 9223372036854775807 f_uint64: 18446744073709551615 f_sint64: -9223372036854775808
+        f_fixed64: 18446744073709551615 f_sfixed64: -1 f_int32: 5)",
+     nullptr, "int64_as_string"},
+    {"64-bit extremes as hex texts", "kinds.Scalars",
+     R"({ f_int64 = "#0x7FFFFFFFFFFFFFFF", f_sint64 = "#-0x8000000000000000", f_uint64 = "#0x2DFDC1C35",
+          f_fixed64 = 4294967295 })",
+     R"(f_int64: 9223372036854775807 f_sint64: -9223372036854775808 f_uint64: 12345678901 f_fixed64: 4294967295)",
+     nullptr, "int64_as_hexstring"},
+    {"enum by number, integer texts", "kinds.Scalars", R"({ f_enum = 1, f_int32 = "-12", f_uint64 = "0x10" })",
+     R"(f_enum: GREEN f_int32: -12 f_uint64: 16)", R"({ f_enum = "GREEN", f_int32 = -12, f_uint64 = 16 })"},
+    {"packed and unpacked lists", "kinds.Lists",
+     R"({ plain = { 1, -1, 300 }, packed = { 5, 6, 2147483647 }, zig = { -1, 1, -9007199254740991 },
+          reals = { 0.5, -1e300 }, names = { "a", "", "c" }, colors = { "RED", "BLUE" }, fx = { 1, 4294967295 },
+          flags = { true, false, true } })",
+     R"(plain: [1, -1, 300] packed: [5, 6, 2147483647] zig: [-1, 1, -9007199254740991] reals: [0.5, -1e300]
+        names: ["a", "", "c"] colors: [RED, BLUE] fx: [1, 4294967295] flags: [true, false, true])"},
+    {"recursive messages", "kinds.Node",
+     R"({ name = "a", children = { { name = "b" }, { name = "c", next = { name = "d" } } },
+          next = { name = "e", children = { { name = "f" } } } })",
+     R"(name: "a" children { name: "b" } children { name: "c" next { name: "d" } }
+        next { name: "e" children { name: "f" } })"},
+    {"empty sub-message is written", "kinds.Node", R"({ next = {} })", R"(next { })"},
+    {"oneof member", "kinds.Choice", R"({ node = { name = "x" }, after = 3 })", R"(node { name: "x" } after: 3)",
+     R"({ node = { name = "x" }, after = 3, pick = "node" })"},
+    {"maps of scalars, messages and enums, an extension", "kinds.Holder",
+     R"({ counts = { a = 1, b = -2 }, nodes = { [3] = { name = "x" }, [-4] = {} }, colors = { k = "GREEN" },
+          note = "ext", scalars = { f_int32 = 1 } })",
+     R"(counts { key: "a" value: 1 } counts { key: "b" value: -2 } nodes { key: 3 value { name: "x" } }
+        nodes { key: -4 value { } } colors { key: "k" value: GREEN } [kinds.note]: "ext" scalars { f_int32: 1 })"},
+    {"proto3 values", "p3.Flat",
+     R"({ n = 7, s = "x", b = true, mood = "ANGRY", d = 2.5, nums = { 1, 2, 3 }, words = { "w" }, inner = { v = 3 },
+          m = { k = 5, big = -5000000000 }, y = "yy", raw = "\0\1", loose = { 4, 5 }, inners = { { v = 1 }, {} } })",
+     R"(n: 7 s: "x" b: true mood: ANGRY d: 2.5 nums: [1, 2, 3] words: "w" inner { v: 3 } m { key: "k" value: 5 }
+        m { key: "big" value: -5000000000 } y: "yy" raw: "\000\001" loose: [4, 5] inners { v: 1 } inners { })",
+     R"({ n = 7, s = "x", b = true, mood = "ANGRY", d = 2.5, nums = { 1, 2, 3 }, words = { "w" }, inner = { v = 3 },
+          m = { k = 5, big = -5000000000 }, y = "yy", either = "y", raw = "\0\1", loose = { 4, 5 },
+          inners = { { v = 1 }, {} } })"},
+    {"proto3 zero values are left out, a zero oneof member is not", "p3.Flat",
+     R"({ n = 0, s = "", b = false, mood = "CALM", d = 0, nums = {}, x = 0 })", R"(x: 0)",
+     R"({ x = 0, either = "x" })"},
+};
+
+class PbWireTest : public PbFixture {
+protected:
+    void SetUp() override {
+        PbFixture::SetUp();
+        lua->DoString("pb = require 'pb'; assert(pb.load(schemas)); pb.option('no_default_values')");
+    }
+};
+
+TEST_F(PbWireTest, TablesEncodeToWhatLibprotobufParses) {
+    for (const WireCase& c : kCases) {
+        SCOPED_TRACE(c.what);
+        lua->DoString(std::string("pb.option('") + c.option + "')");
+        std::string bytes = lua->DoStringResults(std::string("return pb.encode('") + c.type + "', " + c.table + ")")[0].ToStringRef();
+        auto parsed = Message(c.type);
+        ASSERT_TRUE(parsed->ParseFromString(bytes));
+        auto expected = FromText(c.type, c.text);
+        EXPECT_TRUE(Equal(*parsed, *expected)) << parsed->DebugString() << "\nexpected\n" << expected->DebugString();
+    }
+}
+
+TEST_F(PbWireTest, LibprotobufBytesDecodeToTheTable) {
+    for (const WireCase& c : kCases) {
+        SCOPED_TRACE(c.what);
+        lua->DoString(std::string("pb.option('") + c.option + "')");
+        lua->Set("bytes", FromText(c.type, c.text)->SerializeAsString());
+        auto r = lua->DoStringResults(std::string("return deepeq(pb.decode('") + c.type + "', bytes), " +
+                                      (c.back ? c.back : c.table) + ")");
+        EXPECT_TRUE(r[0].ToBool()) << (r.size() > 1 ? r[1].ToString() : "");
+    }
+}
+
+// Decoding accepts either list form whatever the declaration, skips unknown
+// fields and keeps the last of a repeated singular field.
+TEST_F(PbWireTest, LenientDecoding) {
+    struct Case {
+        const char* what;
+        const char* type;
+        std::string bytes;
+        const char* table;
+    };
+    const Case cases[] = {
+        {"packed form of an unpacked list", "kinds.Lists", std::string("\x0a\x02\x01\x02", 4), "{ plain = { 1, 2 } }"},
+        {"unpacked form of a packed list", "kinds.Lists", std::string("\x10\x05\x10\x06", 4), "{ packed = { 5, 6 } }"},
+        {"both forms append", "kinds.Lists", std::string("\x10\x05\x12\x01\x06\x10\x07", 7), "{ packed = { 5, 6, 7 } }"},
+        {"unknown fields of every wire type", "p3.Inner",
+         std::string("\x08\x01\x10\x05\x19" "12345678" "\x22\x01x\x2d" "1234" "\x33\x08\x02\x34", 25), "{ v = 1 }"},
+        {"last singular value wins", "kinds.Node", std::string("\x0a\x01" "a\x0a\x01" "b", 6), "{ name = 'b' }"},
+        {"a sub-message seen twice is replaced", "kinds.Node", std::string("\x1a\x03\x0a\x01x\x1a\x00", 7),
+         "{ next = {} }"},
+        {"a later oneof member replaces the earlier", "kinds.Choice", std::string("\x08\x05\x12\x01t", 5),
+         "{ text = 't', pick = 'text' }"},
+        {"unknown enum number stays a number", "kinds.Scalars", std::string("\x70\x09", 2), "{ f_enum = 9 }"},
+        {"negative int32 in ten bytes", "kinds.Scalars", std::string("\x28\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01", 11),
+         "{ f_int32 = -1 }"},
+        {"map entry without key or value", "kinds.Holder", std::string("\x0a\x00\x12\x02\x08\x07", 6),
+         "{ counts = { [''] = 0 }, nodes = { [7] = {} } }"},
+    };
+    for (const Case& c : cases) {
+        lua->Set("bytes", c.bytes);
+        auto r = lua->DoStringResults(std::string("return deepeq(pb.decode('") + c.type + "', bytes), " + c.table + ")");
+        EXPECT_TRUE(r[0].ToBool()) << c.what << ": " << (r.size() > 1 ? r[1].ToString() : "");
+    }
+}
+
+TEST_F(PbWireTest, MalformedBytesAreErrors) {
+    struct Case {
+        std::string bytes;
+        const char* part;
+    };
+    const Case cases[] = {
+        {std::string("\x28", 1), "invalid varint"},
+        {std::string("\x28\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01", 12), "invalid varint"},
+        {std::string("\x0a\x80", 2), "invalid varint"},
+        {std::string("\x0a\x05" "ab", 4), "invalid bytes length"},
+        {std::string("\x0d\x01\x02", 3), "type mismatch for field 'name'"},
+        {std::string("\x1a\x02\x08", 3), "invalid bytes length"},
+        {std::string("\x1a\x02\x0a\x05", 4), "invalid bytes length"},
+        {std::string("\x3b\x08\x01", 3), "unfinished group"},
+        {std::string("\x3c", 1), "unexpected group end"},
+        {std::string("\x00\x01", 2), "invalid tag"},
+        {std::string("\x47", 1), "invalid wire type"},
+    };
+    for (const Case& c : cases) {
+        lua->Set("bytes", c.bytes);
+        std::string err = lua->DoStringResults("return raises(pb.decode, 'kinds.Node', bytes)")[0].ToString();
+        EXPECT_NE(err.find(c.part), std::string::npos) << krel::test::Hex(c.bytes) << " -> " << err;
+    }
+}
+
+}  // namespace
+
+// A .proto compiler written in plain Lua runs in the state, encodes its
+// FileDescriptorSet through `pb` and loads it back: the schema it gives must
+// be the one the reference compiler gives at build time.
+
+namespace {
+
+using krel::test::PbFixture;
+
+class PbCompilerTest : public PbFixture {
+protected:
+    void SetUp() override {
+        PbFixture::SetUp();
+        lua->DoString(R"LUA(
+            pb = require "pb"
+            local function read(path)
+              local f = assert(io.open(path, "rb"))
+              local s = f:read("*a")
+              f:close()
+              return s
+            end
+            compiler = dofile(scripts_dir .. "/proto_compiler.lua")
+            sources = {}
+            for _, name in ipairs({ "kinds.proto", "flat3.proto", "person.proto" }) do
+              sources[#sources + 1] = { name = name, text = read(protos_dir .. "/" .. name) }
+            end
+            -- The reference schema in one state, the compiled one in another.
+            assert(pb.load(schemas))
+            reference = pb.state(nil)
+            compiled_set = compiler.new(pb, descriptor_set):compile(sources)
+            assert(pb.load(compiled_set))
+            compiled = pb.state()
+        )LUA");
+    }
+};
+
+TEST_F(PbCompilerTest, SameTypesAndFieldsAsTheReference) {
+    lua->DoString(R"LUA(
+        local function describe(state)
+          pb.state(state)
+          local out = {}
+          for name, basename, kind in pb.types() do
+            if not name:find("^%.google%.protobuf") then
+              local fields = {}
+              for fname, number, ftype, default, label, oneof, oindex in pb.fields(name) do
+                fields[#fields + 1] = table.concat({ fname, number, ftype, tostring(default), label, tostring(oneof), tostring(oindex) }, " ")
+              end
+              local values = {}
+              if kind == "enum" then
+                for _, v in ipairs({ 0, 1, 2 }) do values[#values + 1] = tostring(pb.enum(name, v)) end
+              end
+              out[name] = kind .. " | " .. table.concat(fields, "; ") .. " | " .. table.concat(values, ",")
+            end
+          end
+          return out
+        end
+        local want, got = describe(reference), describe(compiled)
+        check("the reference is described", want[".kinds.Holder"] and want[".kinds.Holder"]:find("counts 1 .kinds.Holder.CountsEntry", 1, true), want[".kinds.Holder"])
+        for name, d in pairs(want) do check(name, got[name] == d, tostring(got[name]) .. "  <>  " .. d) end
+        for name in pairs(got) do check("extra " .. name, want[name] ~= nil) end
+        pb.state(compiled)
+    )LUA");
+    EXPECT_EQ(Failures(), "");
+}
+
+TEST_F(PbCompilerTest, CompiledSchemaEncodesLikeTheReference) {
+    lua->DoString(R"LUA(
+        pb.option("encode_order")
+        local values = {
+          { "kinds.Holder", { counts = { a = 1 }, nodes = { [2] = { name = "n", children = { {} } } }, note = "x",
+                              scalars = { f_sint32 = -3, f_enum = "BLUE", f_bytes = "\0" } } },
+          { "kinds.Lists", { packed = { 1, 2 }, plain = { 3 }, colors = { "GREEN" }, flags = { true } } },
+          { "p3.Flat", { nums = { 1 }, loose = { 2 }, y = "y", m = { k = 1 }, mood = "HAPPY" } },
+          { "bench.Person", { name = "n", id = 1, phones = { { number = "1", type = 2 } }, scores = { s = 3 } } },
+        }
+        for _, v in ipairs(values) do
+          pb.state(reference)
+          pb.option("encode_order")
+          local a = pb.encode(v[1], v[2])
+          pb.state(compiled)
+          local b = pb.encode(v[1], v[2])
+          check(v[1], a == b, pb.tohex(a) .. " <> " .. pb.tohex(b))
+        end
+        pb.state(compiled)
+        check("defaults", pb.defaults("kinds.WithDefaults").s == "hi" and pb.defaults("kinds.WithDefaults").big == -5000000000)
+    )LUA");
+    EXPECT_EQ(Failures(), "");
+}
+
+TEST_F(PbCompilerTest, SyntaxErrorsAreReported) {
+    lua->DoString(R"LUA(
+        local c = compiler.new(pb, descriptor_set)
+        local cases = {
+          { "message A { int32 a = ; }", "number expected" },
+          { "message A { B b = 1; }", "unknown type 'B'" },
+          { "message A { string s = 1 [default = \"x]; }", "unfinished string" },
+          { "message A {", "unfinished message" },
+          { "frobnicate;", "unexpected 'frobnicate'" },
+        }
+        for _, case in ipairs(cases) do
+          local ok, err = pcall(c.compile, c, { { name = "bad.proto", text = case[1] } })
+          check(case[1], not ok and tostring(err):find(case[2], 1, true), err)
+        end
+    )LUA");
+    EXPECT_EQ(Failures(), "");
+}
+
+}  // namespace
+
+// Mutated encodings through every decoding function of both modules: each
+// gives a value or a Lua error, never a crash or a sanitizer report.
+
+
+namespace {
+
+using krel::test::PbFixture;
+
+class PbMutationTest : public PbFixture {
+protected:
+    // The library logs each bad UTF-8 text it parses; thousands are expected here.
+    void TearDown() override {
+        google::protobuf::SetLogHandler(previous);
+        PbFixture::TearDown();
+    }
+    void SetUp() override {
+        previous = google::protobuf::SetLogHandler(nullptr);
+        PbFixture::SetUp();
+        lua->DoString(R"LUA(
+            pb = require "pb"
+            assert(pb.load(schemas))
+            dofile(scripts_dir .. "/protobuf.lua")
+            pbw = package.loaded["protobuf"]
+            pbw.register(schemas)
+            math.randomseed(30)
+            function mutate(s)
+              for _ = 1, math.random(1, 4) do
+                local n = #s
+                local op = math.random(1, 5)
+                local i = math.random(1, math.max(n, 1))
+                if op == 1 and n > 0 then      -- flip a byte
+                  s = s:sub(1, i - 1) .. string.char(math.random(0, 255)) .. s:sub(i + 1)
+                elseif op == 2 then            -- insert a byte
+                  s = s:sub(1, i - 1) .. string.char(math.random(0, 255)) .. s:sub(i)
+                elseif op == 3 and n > 0 then  -- drop a run
+                  s = s:sub(1, i - 1) .. s:sub(i + math.random(1, 4))
+                elseif op == 4 then            -- cut the end
+                  s = s:sub(1, i)
+                else                           -- repeat a run
+                  local j = math.min(n, i + math.random(0, 8))
+                  s = s:sub(1, j) .. s:sub(i, j) .. s:sub(j + 1)
+                end
+              end
+              return s
+            end
+            seeds = {
+              { "kinds.Holder", pb.encode("kinds.Holder", { counts = { a = 1, b = 2 }, nodes = { [3] = { name = "x", children = { {} } } },
+                                 colors = { k = "GREEN" }, note = "n", scalars = { f_int32 = -1, f_double = 1.5 } }) },
+              { "kinds.Scalars", pb.encode("kinds.Scalars", { f_double = 1, f_float = 2, f_int64 = -3, f_uint64 = 4, f_int32 = -5,
+                                 f_fixed64 = 6, f_fixed32 = 7, f_bool = true, f_string = "s", f_bytes = "b", f_uint32 = 8,
+                                 f_enum = "BLUE", f_sfixed32 = -9, f_sfixed64 = -10, f_sint32 = -11, f_sint64 = -12 }) },
+              { "kinds.Lists", pb.encode("kinds.Lists", { plain = { 1, 300 }, packed = { 5, -6 }, zig = { -1 }, reals = { 0.5 },
+                                 names = { "a" }, colors = { "RED", "BLUE" }, fx = { 1 }, flags = { true } }) },
+              { "kinds.Node", pb.encode("kinds.Node", { name = "a", children = { { name = "b", next = { name = "c" } } }, next = { name = "d" } }) },
+              { "kinds.Choice", pb.encode("kinds.Choice", { node = { name = "x" }, after = 3 }) },
+              { "p3.Flat", pb.encode("p3.Flat", { n = 7, s = "x", b = true, mood = "ANGRY", d = 2.5, nums = { 1, 2 }, inner = { v = 3 },
+                                 m = { k = 5 }, y = "yy", raw = "\0", loose = { 4 }, inners = { { v = 1 } } }) },
+            }
+        )LUA");
+    }
+    google::protobuf::LogHandler* previous = nullptr;
+};
+
+TEST_F(PbMutationTest, BothDecodersSurviveMutatedMessages) {
+    lua->DoString(R"LUA(
+        local c = protobuf.c
+        local env = c._env_new()
+        local gc = c._gc(env)
+        c._env_register(env, schemas)
+        local options = { "enum_as_value", "int64_as_string", "int64_as_hexstring", "use_default_values",
+                          "use_default_metatable", "decode_default_array", "decode_default_message", "enable_hooks" }
+        pb.hook("kinds.Node", function(t) t.seen = true end)
+        local decoded, refused = 0, 0
+        for round = 1, 20000 do
+          local seed = seeds[(round % #seeds) + 1]
+          local bytes = mutate(seed[2])
+          if round % 97 == 0 then pb.option(options[(round / 97) % #options + 1]) end
+          local ok = pcall(pb.decode, seed[1], bytes)
+          if ok then decoded = decoded + 1 else refused = refused + 1 end
+          pcall(pb.unpack, seed[1], bytes)
+          local t = pbw.decode(seed[1], bytes)
+          if t then pcall(pbw.extract, t) end
+          local r = c._rmessage_new(env, seed[1], bytes)
+          if r then
+            pcall(c._rmessage_size, r, "name")
+            c._rmessage_delete(r)
+          end
+          if seed[1] == "kinds.Scalars" then
+            pcall(pbw.unpack, "kinds.Scalars f_int32 f_string f_double f_fixed64 f_fixed32 f_int64", bytes)
+          end
+        end
+        check("both outcomes happen", decoded > 1000 and refused > 1000, decoded .. " decoded, " .. refused .. " refused")
+    )LUA");
+    EXPECT_EQ(Failures(), "");
+}
+
+TEST_F(PbMutationTest, MutatedSchemasLoadOrFail) {
+    lua->DoString(R"LUA(
+        local c = protobuf.c
+        local main = pb.state()
+        for round = 1, 1500 do
+          local bytes = mutate(schemas)
+          pb.state(nil)
+          local ok, pos = pb.load(bytes)
+          check("load answers ok, pos", type(pos) == "number")
+          if ok then
+            for name, _, kind in pb.types() do
+              if kind ~= "enum" then pcall(pb.decode, name, seeds[(round % #seeds) + 1][2]) end
+            end
+          end
+          if round % 50 == 0 then
+            local env = c._env_new()
+            local gc = c._gc(env)
+            pcall(c._env_register, env, bytes)
+            c._last_error(env)
+            gc = nil
+            collectgarbage()
+          end
+        end
+        pb.state(main)
+    )LUA");
+    EXPECT_EQ(Failures(), "");
 }
 
 }  // namespace
