@@ -244,14 +244,7 @@ public:
     char* data() { return data_; }
     size_t size() const { return size_; }
     void Reserve(size_t more) {
-        if (size_ + more <= cap_) return;
-        size_t cap = cap_ * 2;
-        while (cap < size_ + more) cap *= 2;
-        char* p = new char[cap];
-        std::memcpy(p, data_, size_);
-        if (data_ != inline_) delete[] data_;
-        data_ = p;
-        cap_ = cap;
+        if (size_ + more > cap_) [[unlikely]] Grow(more);
     }
     void Byte(uint8_t b) {
         Reserve(1);
@@ -259,6 +252,10 @@ public:
     }
     void Varint(uint64_t v) {
         Reserve(10);
+        if (v < 0x80) {
+            data_[size_++] = char(v);
+            return;
+        }
         while (v >= 0x80) {
             data_[size_++] = char(uint8_t(v) | 0x80);
             v >>= 7;
@@ -303,13 +300,22 @@ public:
     void Truncate(size_t n) { size_ = n; }
 
 private:
+    [[gnu::noinline]] void Grow(size_t more) {
+        size_t cap = cap_ * 2;
+        while (cap < size_ + more) cap *= 2;
+        char* p = new char[cap];
+        std::memcpy(p, data_, size_);
+        if (data_ != inline_) delete[] data_;
+        data_ = p;
+        cap_ = cap;
+    }
     char inline_[256];
     char* data_ = inline_;
     size_t size_ = 0;
     size_t cap_ = sizeof inline_;
 };
 
-void Tag(Buffer& b, int number, int wire) { b.Varint(uint64_t(uint32_t(number) << 3 | uint32_t(wire))); }
+inline void Tag(Buffer& b, int number, int wire) { b.Varint(uint64_t(uint32_t(number) << 3 | uint32_t(wire))); }
 
 // ---- hooks ----
 
@@ -762,7 +768,8 @@ struct Decoder {
         lua_rawget(L, t);
         if (lua_istable(L, -1)) return;
         lua_pop(L, 1);
-        lua_newtable(L);
+        // Room for a few entries: most lists and maps are short.
+        lua_createtable(L, map ? 0 : 4, map ? 4 : 0);
         SetMetatable(map ? 2 : 1, lua_gettop(L));
         PushName(f);
         lua_pushvalue(L, -2);
