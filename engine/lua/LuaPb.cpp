@@ -20,6 +20,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/lua/LuaInt64.h"
@@ -51,6 +52,8 @@ struct PbState {
     bool hooks = false;
     bool encodeHooks = false;
     bool arrayMeta = false, mapMeta = false;  // "*array" / "*map" metatables are set
+    std::unordered_map<const char*, Type*> typeCache;  // by anchored Lua string
+    uint64_t typeCacheGeneration = 0;
 };
 
 // The state's Lua-side tables live in its environment table:
@@ -153,9 +156,24 @@ std::string_view CheckData(lua_State* L, int n, const char* fn) {
 }
 
 Type* CheckType(lua_State* L, PbState& s, int n, const char* fn) {
+    // Names seen before are found by their interned string, anchored in the state.
+    if (s.typeCacheGeneration != s.generation) {
+        s.typeCache.clear();
+        s.typeCacheGeneration = s.generation;
+    }
+    if (lua_type(L, Arg(n)) == LUA_TSTRING) {
+        auto it = s.typeCache.find(lua_tostring(L, Arg(n)));
+        if (it != s.typeCache.end()) return it->second;
+    }
     std::string name = CheckString(L, n, fn);
     Type* t = s.schema.Live(name);
     if (!t) Fail(ArgError(n, fn, "type '" + name + "' does not exists"));
+    PushSlot(L, 1, kAnchors);
+    lua_pushvalue(L, Arg(n));
+    lua_pushboolean(L, 1);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    s.typeCache.emplace(lua_tostring(L, Arg(n)), t);
     return t;
 }
 
@@ -568,11 +586,12 @@ void Encoder::Message(Type* t, int idx) {
             lua_pop(L, 1);
         }
     } else {
+        int key = lua_gettop(L) + 1;
         lua_pushnil(L);
         while (lua_next(L, idx)) {
-            if (lua_type(L, -2) == LUA_TSTRING)
-                if (const Field* f = t->FieldByKey(lua_tostring(L, -2))) FieldValue(f, lua_gettop(L));
-            lua_pop(L, 1);
+            if (lua_type(L, key) == LUA_TSTRING)
+                if (const Field* f = t->FieldByKey(lua_tostring(L, key))) FieldValue(f, key + 1);
+            lua_settop(L, key);
         }
     }
     --depth;

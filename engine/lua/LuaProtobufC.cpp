@@ -79,6 +79,7 @@ struct Env {
     std::unordered_map<const char*, const gp::Descriptor*> typesByKey;
     std::string lastError;
     std::set<Node*> roots;
+    std::vector<std::unique_ptr<Node>> spare;  // freed nodes kept for reuse, with their buffers' room
     std::set<Pattern*> patterns;
     std::vector<Env*>* owner = nullptr;  // the Lua state's list of its envs
     Env() {
@@ -208,10 +209,40 @@ void Forget(Node* n) {
     if (n->buffer.capacity()) Buffers().erase(n->buffer.data());
 }
 
+constexpr size_t kSpareNodes = 64;
+
+void Recycle(Env* env, std::unique_ptr<Node> n) {
+    if (env->spare.size() >= kSpareNodes) return;
+    n->root = nullptr;
+    n->msg = nullptr;
+    n->mutableMsg = nullptr;
+    n->owned.reset();
+    n->buffer.clear();
+    n->type = nullptr;
+    n->bytes.clear();
+    n->subs.clear();
+    n->packed.clear();
+    n->depth = 0;
+    n->layout = nullptr;
+    env->spare.push_back(std::move(n));
+}
+
 void FreeRoot(Node* n) {
     Forget(n);
-    n->env->roots.erase(n);
-    delete n;
+    Env* env = n->env;
+    env->roots.erase(n);
+    std::vector<std::unique_ptr<Node>> children = std::move(n->children);
+    n->children.clear();
+    for (auto& c : children) Recycle(env, std::move(c));
+    Recycle(env, std::unique_ptr<Node>(n));
+}
+
+std::unique_ptr<Node> MakeNode(Env* env, Node::Kind kind) {
+    if (env->spare.empty()) return std::make_unique<Node>(kind);
+    std::unique_ptr<Node> n = std::move(env->spare.back());
+    env->spare.pop_back();
+    n->kind = kind;
+    return n;
 }
 
 void FreeEnv(Env* env) {
@@ -584,7 +615,7 @@ int AddPattern(lua_State* L) {
 // ---- writers ----
 
 Node* NewRoot(Env* env, Node::Kind kind, std::unique_ptr<gp::Message> msg) {
-    auto* n = new Node(kind);
+    Node* n = MakeNode(env, kind).release();
     n->env = env;
     n->mutableMsg = msg.get();
     n->msg = msg.get();
@@ -595,7 +626,7 @@ Node* NewRoot(Env* env, Node::Kind kind, std::unique_ptr<gp::Message> msg) {
 }
 
 Node* NewChild(Node* parent, const gp::Message* msg, gp::Message* mutableMsg) {
-    auto child = std::make_unique<Node>(parent->kind);
+    std::unique_ptr<Node> child = MakeNode(parent->env, parent->kind);
     child->env = parent->env;
     child->root = parent->root ? parent->root : parent;
     child->msg = msg;
