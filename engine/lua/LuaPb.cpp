@@ -71,6 +71,12 @@ struct PbError : std::runtime_error {
 
 [[noreturn]] void Fail(const std::string& m) { throw PbError(m); }
 
+// Failures of the hot paths, kept out of line.
+[[noreturn, gnu::cold, gnu::noinline]] void FailField(const char* before, std::string_view value, const char* middle,
+                                                      const std::string& field, const char* after = "") {
+    Fail(std::string(before) + std::string(value) + middle + field + after);
+}
+
 int StateGc(lua_State* L) {
     auto* s = static_cast<PbState*>(luaL_checkudata(L, 1, kStateMeta));
     s->~PbState();
@@ -373,7 +379,7 @@ struct Encoder {
     Buffer& b;
     int depth = 0;
 
-    [[noreturn]] void Expected(const char* what, const Field* f, int idx) {
+    [[noreturn, gnu::cold, gnu::noinline]] void Expected(const char* what, const Field* f, int idx) {
         Fail(std::string(what) + " expected at field '" + f->name + "', got " + luaL_typename(L, idx));
     }
 
@@ -381,13 +387,13 @@ struct Encoder {
         uint64_t v = 0;
         int t = lua_type(L, idx);
         if (t == LUA_TNUMBER) {
-            if (!NumberToBits(lua_tonumber(L, idx), v)) Fail("integer overflow at field '" + f->name + "'");
+            if (!NumberToBits(lua_tonumber(L, idx), v)) [[unlikely]] FailField("integer overflow", "", " at field '", f->name, "'");
             return v;
         }
         if (t == LUA_TSTRING) {
             size_t len = 0;
             const char* p = lua_tolstring(L, idx, &len);
-            if (!ParseInteger(p, len, v)) Fail("integer format error: '" + std::string(p, len) + "' at field '" + f->name + "'");
+            if (!ParseInteger(p, len, v)) [[unlikely]] FailField("integer format error: '", {p, len}, "' at field '", f->name, "'");
             return v;
         }
         if (auto boxed = LuaInt64::To(L, idx)) return uint64_t(*boxed);
@@ -406,7 +412,7 @@ struct Encoder {
             const char* p = lua_tolstring(L, idx, &len);
             auto it = f->ref->valueByName.find(std::string(p, len));
             if (it == f->ref->valueByName.end())
-                Fail("can not encode unknown enum '" + std::string(p, len) + "' at field '" + f->name + "'");
+                FailField("can not encode unknown enum '", {p, len}, "' at field '", f->name, "'");
             return it->second;
         }
         if (lua_type(L, idx) == LUA_TNUMBER || lua_type(L, idx) == LUA_TSTRING || LuaInt64::IsBox(L, idx))
@@ -497,7 +503,7 @@ struct Encoder {
             idx = lua_gettop(L);
         }
         if (f->type == kMessage || f->type == kGroup) {
-            if (!lua_istable(L, idx)) Fail("table expected at field '" + f->name + "', got " + luaL_typename(L, idx));
+            if (!lua_istable(L, idx)) [[unlikely]] FailField("table expected at field '", f->name, "', got ", luaL_typename(L, idx));
             if (f->type == kGroup) {
                 Tag(b, f->number, 3);
                 Message(ref, idx);
