@@ -112,6 +112,12 @@ GameModule* GameManager::GetGameModule(const std::string& name) const {
     return GameModuleList[it->second].second.get();
 }
 
+std::shared_ptr<GameModule> GameManager::FindGameModule(const std::string& name) const {
+    auto it = moduleIndex_.find(name);
+    if (it == moduleIndex_.end()) throw std::out_of_range("The given key '" + name + "' was not present in the dictionary.");
+    return GameModuleList[it->second].second;
+}
+
 int32_t GameManager::GetLogicFrame() const {
     auto* timer = dynamic_cast<NormalScriptTimer*>(GetGameModule("NormalScriptTimer"));
     return timer ? timer->GetLogicFrame() : 0;

@@ -45,6 +45,8 @@ public:
     void LuaOK(const std::vector<std::string>& tbl);
     // Throws std::out_of_range for an unknown name.
     GameModule* GetGameModule(const std::string& name) const;
+    // The same, sharing ownership with the registry.
+    std::shared_ptr<GameModule> FindGameModule(const std::string& name) const;
     int32_t GetLogicFrame() const;
     int32_t GetBattleLogicFrame() const;
     void SetTimeScale(float scale);

@@ -85,7 +85,7 @@ TEST_F(ResumableTest, TempFileCases) {
         EXPECT_EQ(cb.starts, c.expectStarts);
         auto reqs = server.Requests();
         ASSERT_EQ(reqs.size(), c.expectRequest ? 1u : 0u);
-        if (c.expectRequest) EXPECT_EQ(reqs[0].range, c.expectRange);
+        if (c.expectRequest) { EXPECT_EQ(reqs[0].range, c.expectRange); }
     }
 }
 
