@@ -3,6 +3,7 @@
 // steps of 1/60 s on the unscaled and on the time-scaled clock, the time
 // scale, the logic frames, the second half of start-up and the soft reset.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -87,9 +88,16 @@ private:
     void ForEachModule(F&& f) {
         ForEachPass([&] {
             GameModule* const* data = modules_.data();
-            for (size_t i = 0, n = modules_.size(); i < n; ++i) f(data[i]);
+            for (size_t i = 0, n = modules_.size(); i < n; ++i) {
+                try {
+                    f(data[i]);
+                } catch (...) {
+                    LogModuleFailure(std::current_exception());
+                }
+            }
         });
     }
+    void LogModuleFailure(std::exception_ptr e);
     void FlushPendingModules();
     engine::Routine InitAsync();
     void OnInitialize();
