@@ -69,12 +69,25 @@ bool TcpClientWebSocket::Close() {
 engine::Routine TcpClientWebSocket::CloseAsync() {
     // Stay alive until the close event came, even if the owner lets go meanwhile.
     auto self = weak_from_this().lock();
-    if (CloseSocket()) {
-        while (!_closed) co_await engine::NextFrame{};
+    std::shared_ptr<WebSocket> socket = _socket;
+    if (!socket) co_return;
+    // Any number of closes may overlap: the first asks the socket, every one
+    // waits for the same close event, and the first to see it releases the
+    // socket, once. The others find it released and end too.
+    if (!_closeRequested) {
+        if (!CloseSocket()) {
+            _closed = false;
+            ResetSocket();
+            co_return;
+        }
+        _closeRequested = true;
     }
-    // Cleared in both cases, so that the next ConnectAsync starts afresh.
-    _closed = false;
-    ResetSocket();
+    while (_socket == socket && !_closed) co_await engine::NextFrame{};
+    if (_socket == socket) {
+        // Cleared, so that the next ConnectAsync starts afresh.
+        _closed = false;
+        ResetSocket();
+    }
 }
 
 bool TcpClientWebSocket::CloseSocket() {
@@ -85,7 +98,11 @@ bool TcpClientWebSocket::CloseSocket() {
 }
 
 void TcpClientWebSocket::ForceClose() {
-    if (CloseSocket()) return;  // the close event finishes it
+    if (_closeRequested) return;  // a close under way finishes it
+    if (CloseSocket()) {
+        _closeRequested = true;  // the close event finishes it
+        return;
+    }
     _closed = false;
     ResetSocket();
 }
@@ -98,6 +115,7 @@ void TcpClientWebSocket::ResetSocket() {
     _socket->OnError.Remove(_onError);
     _onOpen = _onMessage = _onClose = _onError = 0;
     _socket.reset();
+    _closeRequested = false;
 }
 
 void TcpClientWebSocket::OnOpen() {
