@@ -251,15 +251,19 @@ public:
     void WriteNext() override {
         if (finished_) return;
         bool have = false;
-        {
+        if (pending_.empty()) {
+            // The whole outbox at once: one lock per batch, not per message.
             std::lock_guard lock(channel_->mutex);
             if (!channel_->outbox.empty()) {
-                current_ = std::move(channel_->outbox.front());
-                channel_->outbox.pop_front();
-                have = true;
+                pending_.swap(channel_->outbox);
             } else if (!closeRequested_) {
                 channel_->writing = false;
             }
+        }
+        if (!pending_.empty()) {
+            current_ = std::move(pending_.front());
+            pending_.pop_front();
+            have = true;
         }
         if (!have) {
             if (closeRequested_) DoClose();
@@ -433,6 +437,7 @@ private:
             channel_->session.reset();
             channel_->outbox.clear();
         }
+        pending_.clear();
         channel_->Push(Event{Event::Close, {}, code, std::move(reason)});
     }
 
@@ -445,6 +450,7 @@ private:
     std::optional<Ws> ws_;
     beast::flat_buffer buffer_;
     std::vector<uint8_t> current_;
+    std::deque<std::vector<uint8_t>> pending_;  // taken from the outbox, not yet written
     bool open_ = false;
     bool closeRequested_ = false;
     bool closeStarted_ = false;
