@@ -178,7 +178,10 @@ struct WebSocket::Channel {
     std::deque<Event> events;
     std::deque<std::vector<uint8_t>> outbox;
     bool writing = false;  // a write loop runs, or the close owns the stream
-    std::shared_ptr<SessionBase> session;  // cleared when the session ends
+    // Weak: the session's pending operations own it, so that sessions still
+    // in flight when the I/O context goes away at exit are freed with it
+    // (a strong handle here and the session's own to us made a cycle).
+    std::weak_ptr<SessionBase> session;  // cleared when the session ends
     std::weak_ptr<WebSocket> front;
 
     // From the I/O thread: queues an event and wakes the main thread once per batch.
@@ -494,7 +497,7 @@ WebSocket::~WebSocket() {
     std::shared_ptr<SessionBase> session;
     {
         std::lock_guard lock(channel_->mutex);
-        session = channel_->session;
+        session = channel_->session.lock();
     }
     if (session) net::post(IoThread::Instance().Context(), [session] { session->Abort(); });
 }
@@ -526,11 +529,11 @@ void WebSocket::SendAsync(std::vector<uint8_t> data) {
     std::shared_ptr<SessionBase> kick;
     {
         std::lock_guard lock(channel_->mutex);
-        if (!channel_->session) return;  // already ended; the close event is on its way
+        if (channel_->session.expired()) return;  // already ended; the close event is on its way
         channel_->outbox.push_back(std::move(data));
         if (!channel_->writing) {
             channel_->writing = true;
-            kick = channel_->session;
+            kick = channel_->session.lock();
         }
     }
     if (kick) net::post(IoThread::Instance().Context(), [kick] { kick->WriteNext(); });
@@ -546,7 +549,7 @@ void WebSocket::CloseAsync() {
     std::shared_ptr<SessionBase> session;
     {
         std::lock_guard lock(channel_->mutex);
-        session = channel_->session;
+        session = channel_->session.lock();
     }
     if (session) net::post(IoThread::Instance().Context(), [session] { session->RequestClose(); });
 }
