@@ -29,7 +29,7 @@ void TcpClientWebSocket::InitWebSocket() {
     std::string address = engine::Format("{0}:{1}", _host, _port);
     _socket = WebSocket::Create(address);
     _onOpen = _socket->OnOpen.Add([this] { OnOpen(); });
-    _onMessage = _socket->OnMessage.Add([this](const WebSocketMessage& m) { OnMessage(m); });
+    _socket->MessageSink = [this](WebSocketMessage&& m) { OnMessage(std::move(m)); };
     _onClose = _socket->OnClose.Add([this](uint16_t code, const std::string& reason) { OnClose(code, reason); });
     _onError = _socket->OnError.Add([this](const std::string& message) { OnError(message); });
 }
@@ -110,10 +110,10 @@ void TcpClientWebSocket::ForceClose() {
 void TcpClientWebSocket::ResetSocket() {
     if (!_socket) return;
     _socket->OnOpen.Remove(_onOpen);
-    _socket->OnMessage.Remove(_onMessage);
+    _socket->MessageSink = nullptr;
     _socket->OnClose.Remove(_onClose);
     _socket->OnError.Remove(_onError);
-    _onOpen = _onMessage = _onClose = _onError = 0;
+    _onOpen = _onClose = _onError = 0;
     _socket.reset();
     _closeRequested = false;
 }
@@ -122,10 +122,10 @@ void TcpClientWebSocket::OnOpen() {
     engine::Log::Info(engine::Format("OnConnectCallback {0},{1}", _host, _port));
 }
 
-void TcpClientWebSocket::OnMessage(const WebSocketMessage& message) {
+void TcpClientWebSocket::OnMessage(WebSocketMessage&& message) {
     if (!message.binary) return;  // the protocol is binary only
     try {
-        EnqueuePacket(UnpackPacket(message.data));
+        EnqueuePacket(UnpackPacket(std::move(message.data)));
     } catch (const std::exception& e) {
         engine::Log::Error(e.what());
     }

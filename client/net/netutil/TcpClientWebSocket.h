@@ -40,7 +40,7 @@ private:
     void ResetSocket();
 
     void OnOpen();
-    void OnMessage(const WebSocketMessage& message);
+    void OnMessage(WebSocketMessage&& message);
     void OnClose(uint16_t code, const std::string& reason);
     void OnError(const std::string& message);
 
@@ -48,7 +48,7 @@ private:
     bool _closeRequested = false;   // a close of the current socket is under way
     std::shared_ptr<WebSocket> _socket;
     std::mutex _lock;  // the close decision
-    engine::EventHandle _onOpen = 0, _onMessage = 0, _onClose = 0, _onError = 0;
+    engine::EventHandle _onOpen = 0, _onClose = 0, _onError = 0;
 };
 
 }  // namespace KrelGame::Network

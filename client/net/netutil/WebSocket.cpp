@@ -568,7 +568,10 @@ void WebSocket::Deliver() {
                 OnOpen.Raise();
                 break;
             case Channel::Event::Message:
-                if (state_ == WebSocketState::Open || state_ == WebSocketState::Closing) OnMessage.Raise(event.message);
+                if (state_ == WebSocketState::Open || state_ == WebSocketState::Closing) {
+                    if (MessageSink) MessageSink(std::move(event.message));
+                    else OnMessage.Raise(event.message);
+                }
                 break;
             case Channel::Event::Error:
                 OnError.Raise(event.text);
