@@ -227,6 +227,8 @@ TEST_F(NetFixture, OverlappingClosesAllEndAndTheNextOpenConnects) {
             return std::all_of(running.begin(), running.end(), [](const engine::RoutineHandle& h) { return !h.IsRunning(); });
         })) << "every close ends";
         ASSERT_TRUE(Until([&] { return peer->ClosedCount() > closedBefore; }));
+        // The connection's own closes (unknown ids) run on their own: wait for the close event.
+        ASSERT_TRUE(Until([&] { return log->CountPart("OnClose ") > onCloseBefore; }));
         engine::FrameLoop::Instance().StepFrames(5, 0.1);
         EXPECT_EQ(firstCalls, 1);
         EXPECT_EQ(secondCalls, 1);
