@@ -223,8 +223,9 @@ TEST_F(GameManagerTest, ResetWaitsForLoadsAndBlockersBeforeClearingScripts) {
     loader->AddQuickRemoveBundle("actors");
     KrelGame::AssetBundleModule::AssetBundleManager::loader = loader;
     loader->BeginLoad();
-    Blocker blocker;
-    KrelGame::Resource::AsyncHandler::Add(7, &blocker);
+    auto blockerHeld = std::make_shared<Blocker>();
+    Blocker& blocker = *blockerHeld;
+    KrelGame::Resource::AsyncHandler::Add(7, blockerHeld);
     UI_FadeInOut_Manager::GetInst();
     auto* timer = dynamic_cast<ScriptTimer*>(gm->GetGameModule("NormalScriptTimer"));
     timer->Register(99);
