@@ -51,11 +51,13 @@ void ABFileLocalMgr::OnUpdate() {
                 nowState = ABFileManagerInitStepState::Start;
                 break;
             case ABFileManagerInitStep::DownloadFileList:
-                StepDownload(AssetBundleDefine::FileList, m_isOnlyCheckFileList ? ABFileManagerInitStep::End
+                StepDownload(AssetBundleDefine::FileList, AssetBundleDefine::DownloadFileList,
+                             m_isOnlyCheckFileList ? ABFileManagerInitStep::End
                                                                                 : ABFileManagerInitStep::DownloadManifest);
                 break;
             case ABFileManagerInitStep::DownloadManifest:
-                StepDownload(AssetBundleDefine::AssetBundleManifestFileName, ABFileManagerInitStep::End);
+                StepDownload(AssetBundleDefine::AssetBundleManifestFileName, AssetBundleDefine::AssetBundleManifestFileName,
+                             ABFileManagerInitStep::End);
                 break;
             case ABFileManagerInitStep::End:
                 StepEnd();
@@ -69,7 +71,7 @@ void ABFileLocalMgr::OnUpdate() {
     }
 }
 
-void ABFileLocalMgr::StepDownload(std::string_view fileName, ABFileManagerInitStep next) {
+void ABFileLocalMgr::StepDownload(std::string_view fileName, std::string_view saveName, ABFileManagerInitStep next) {
     if (!fileDownloadStep) fileDownloadStep = std::make_unique<DownloadFileStep>(downloadUrls);
     if (nowState == ABFileManagerInitStepState::Start) {
         nowState = ABFileManagerInitStepState::Wait;
@@ -80,7 +82,7 @@ void ABFileLocalMgr::StepDownload(std::string_view fileName, ABFileManagerInitSt
     if (nowState != ABFileManagerInitStepState::Wait) return;
     switch (fileDownloadStep->Status()) {
         case DownloadFileStepEnum::Finish:
-            SaveDownloadFile(std::string(fileName), fileDownloadStep->DownloadBytes());
+            SaveDownloadFile(std::string(saveName), fileDownloadStep->DownloadBytes());
             nowStep = next;
             nowState = ABFileManagerInitStepState::Start;
             break;

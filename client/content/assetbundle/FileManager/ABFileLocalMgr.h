@@ -49,7 +49,7 @@ public:
 
 private:
     void BuildLocalTable();
-    void StepDownload(std::string_view fileName, ABFileManagerInitStep next);
+    void StepDownload(std::string_view fileName, std::string_view saveName, ABFileManagerInitStep next);
     void StepEnd();
     static NameDict ReadPackagedNameDict();
 
