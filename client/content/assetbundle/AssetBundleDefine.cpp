@@ -1,6 +1,7 @@
 #include "client/content/assetbundle/AssetBundleDefine.h"
 
 #include <filesystem>
+#include <mutex>
 #include <optional>
 
 #include "client/content/assetbundle/Utility.h"
@@ -9,12 +10,18 @@
 namespace KrelGame::AssetBundleModule {
 
 namespace {
-std::optional<std::string>& SPathCache() {
-    static std::optional<std::string> v;
+// A folder computed from a setting, kept until that setting changes.
+struct CachedPath {
+    std::mutex mutex;
+    std::optional<std::string> from;
+    std::string value;
+};
+CachedPath& SPathCache() {
+    static CachedPath v;
     return v;
 }
-std::optional<std::string>& DPathCache() {
-    static std::optional<std::string> v;
+CachedPath& DPathCache() {
+    static CachedPath v;
     return v;
 }
 std::string PlatformOrEmpty() {
@@ -27,18 +34,32 @@ std::string AssetBundleDefine::DataPath() {
     return engine::Application::persistentDataPath() + "/Download/";
 }
 
-const std::string& AssetBundleDefine::SPath_Url() {
+std::string AssetBundleDefine::SPath_Url() {
     auto& c = SPathCache();
-    if (!c) c = engine::Application::streamingAssetsPath() + "/" + PlatformOrEmpty() + "/";
-    return *c;
+    const std::string base = engine::Application::streamingAssetsPath();
+    std::lock_guard guard(c.mutex);
+    if (c.from != base) {
+        c.from = base;
+        c.value = base + "/" + PlatformOrEmpty() + "/";
+    }
+    return c.value;
 }
 
-const std::string& AssetBundleDefine::DPath_Url() {
+std::string AssetBundleDefine::DPath_Url() {
     auto& c = DPathCache();
-    if (!c) c = DataPath() + "assets/" + PlatformOrEmpty() + "/";
+    const std::string base = DataPath();
+    std::string value;
+    {
+        std::lock_guard guard(c.mutex);
+        if (c.from != base) {
+            c.from = base;
+            c.value = base + "assets/" + PlatformOrEmpty() + "/";
+        }
+        value = c.value;
+    }
     std::error_code ec;
-    if (!std::filesystem::exists(*c, ec)) std::filesystem::create_directories(*c, ec);
-    return *c;
+    if (!std::filesystem::exists(value, ec)) std::filesystem::create_directories(value, ec);
+    return value;
 }
 
 std::string AssetBundleDefine::StreamingPkgCustomConfigPath() {
@@ -46,8 +67,10 @@ std::string AssetBundleDefine::StreamingPkgCustomConfigPath() {
 }
 
 void AssetBundleDefine::ResetPathsForTests() {
-    SPathCache().reset();
-    DPathCache().reset();
+    for (CachedPath* c : {&SPathCache(), &DPathCache()}) {
+        std::lock_guard guard(c->mutex);
+        c->from.reset();
+    }
 }
 
 }  // namespace KrelGame::AssetBundleModule

@@ -61,10 +61,12 @@ public:
     // current folder. Computed at each call, so a moved persistent folder is seen.
     static std::string DataPath();
 
-    // Packaged folder + "/" + platform + "/"; computed once.
-    static const std::string& SPath_Url();
-    // DataPath() + "assets/" + platform + "/"; computed once, created when missing at every read.
-    static const std::string& DPath_Url();
+    // Packaged folder + "/" + platform + "/"; computed once (again only when
+    // the packaged folder setting moves, as tests move it).
+    static std::string SPath_Url();
+    // DataPath() + "assets/" + platform + "/"; computed once likewise, and
+    // created when missing at every read.
+    static std::string DPath_Url();
 
     static std::string StreamingVersionPath() { return SPath_Url() + std::string(ClientVersionName); }
     static std::string StreamingFileListPath() { return SPath_Url() + std::string(FileList); }

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "client/content/assetbundle/AssetBundleDefine.h"
+#include "client/content/assetbundle/Load/StreamingAssetsLoader.h"
 #include "client/content/utilities/AtomicFileWriter.h"
 #include "client/content/utilities/PlatformHelper.h"
 #include "engine/core/Application.h"
@@ -84,7 +85,8 @@ std::optional<std::string> Utility::ReadText(const std::string& path) {
 }
 
 std::string Utility::GetStreamingAssetsClientVersionString() {
-    auto text = ReadText(AssetBundleDefine::StreamingVersionPath());
+    auto text = StreamingAssetsLoader::LoadString(AssetBundleDefine::StreamingVersionPath());
+    if (text && text->starts_with("\xEF\xBB\xBF")) text->erase(0, 3);
     if (text && IsVersionValid(*text)) return *text;
     return std::string(FallbackVersion);
 }

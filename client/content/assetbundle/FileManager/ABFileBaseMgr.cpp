@@ -49,7 +49,13 @@ void ABFileBaseMgr::InitDownloadUrls() {
     }
 }
 
-std::optional<std::string> ABFileBaseMgr::GetAssetBundlePath(const std::string& assetBundleName) {
+std::optional<std::string> ABFileBaseMgr::GetABBasePath(const std::string& assetBundleName, int32_t) const {
+    std::lock_guard guard(lock_);
+    if (!fileInfoDict || !fileInfoDict->Contains(assetBundleName)) return std::nullopt;
+    return AssetBundleDefine::SPath_Url();
+}
+
+std::optional<std::string> ABFileBaseMgr::GetAssetBundlePath(const std::string& assetBundleName) const {
     auto base = GetABBasePath(assetBundleName, 0);
     if (!base) return std::nullopt;
     std::lock_guard guard(lock_);
@@ -160,7 +166,7 @@ int32_t ABFileBaseMgr::GetABDownloadLevel(const std::string& abName) const {
 
 bool ABFileBaseMgr::IsABEncryption() {
     auto locator = Locator::Inst();
-    auto* config = locator ? locator->Config() : nullptr;
+    auto config = locator ? locator->Config() : nullptr;
     return config && !config->DESKey.empty();
 }
 
@@ -169,7 +175,7 @@ void ABFileBaseMgr::InitFileInfoDict(const FileListDict& abFileDict, bool isABEn
     auto table = std::make_unique<FileInfoDict>();
     try {
         auto locator = Locator::Inst();
-        auto* config = locator ? locator->Config() : nullptr;
+        auto config = locator ? locator->Config() : nullptr;
         if (config && config->IncludeAssetBundle) {
             table->Reserve(abFileDict.Size());
             for (const auto& [key, entry] : abFileDict) {

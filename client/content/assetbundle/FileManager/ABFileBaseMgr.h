@@ -31,27 +31,31 @@ public:
     ABFileBaseMgr();
     virtual ~ABFileBaseMgr();
 
+    // The two table kinds answer differently; the base is a table that knows
+    // no bundle, fetches nothing and stores nothing.
     virtual void Initialize(EndCallBack callback);
-    virtual void OnUpdate() = 0;
-    virtual void Continue() = 0;
-    virtual void Stop() = 0;
-    virtual std::optional<std::string> GetABBasePath(const std::string& assetBundleName, int32_t index) = 0;
+    virtual void OnUpdate() {}
+    virtual void Continue() {}
+    virtual void Stop() {}
+    // The folder the copy in use is read from; none for an unknown bundle.
+    virtual std::optional<std::string> GetABBasePath(const std::string& assetBundleName, int32_t index) const;
     // Base path + LoadName; none for an unknown bundle.
-    virtual std::optional<std::string> GetAssetBundlePath(const std::string& assetBundleName);
-    virtual std::string GetABSavePath(const std::string& assetBundleName) = 0;
-    virtual void SaveLocalFileDict() = 0;
-    virtual std::vector<std::string> GetDownloadFileList(int32_t startAssetBundleLevel,
-                                                         int32_t maxAssetBundleLevel) = 0;
-    virtual std::vector<std::string> GetDownloadListWithDependencies(const std::string& _assetBundleName,
-                                                                     bool _includeSelf) = 0;
-    virtual bool RefreshLocalFileDictInfo(bool isABEncryption) = 0;
-    virtual bool HasCacheFileChanged(const std::string& assetBundleName, int64_t& size) = 0;
-    virtual void TrySaveTempFileData(const std::string& assetBundleName, int64_t downloadSize) = 0;
-    virtual void RemoveTempFileData(const std::string& assetBundleName) = 0;
-    virtual void TrySaveCacheFileInfo() = 0;
-    virtual int64_t GetTempFileDownloadSize(const std::string& assetBundleName) = 0;
-    virtual void OpenOrCloseBreakpoint(bool isOpen) = 0;
-    virtual std::shared_ptr<engine::AssetBundleManifest> GetABManifest(const std::string& manifestPath) = 0;
+    virtual std::optional<std::string> GetAssetBundlePath(const std::string& assetBundleName) const;
+    virtual std::string GetABSavePath(const std::string&) { return {}; }
+    virtual void SaveLocalFileDict() {}
+    virtual std::vector<std::string> GetDownloadFileList(int32_t, int32_t) { return {}; }
+    virtual std::vector<std::string> GetDownloadListWithDependencies(const std::string&, bool) { return {}; }
+    virtual bool RefreshLocalFileDictInfo(bool) { return false; }
+    virtual bool HasCacheFileChanged(const std::string&, int64_t& size) {
+        size = 0;
+        return false;
+    }
+    virtual void TrySaveTempFileData(const std::string&, int64_t) {}
+    virtual void RemoveTempFileData(const std::string&) {}
+    virtual void TrySaveCacheFileInfo() {}
+    virtual int64_t GetTempFileDownloadSize(const std::string&) { return 0; }
+    virtual void OpenOrCloseBreakpoint(bool) {}
+    virtual std::shared_ptr<engine::AssetBundleManifest> GetABManifest(const std::string&) { return nullptr; }
 
     bool IsDivideAssetBundle() const { return isDivideAssetBundle; }
     int32_t MaxDivideResLevel() const { return maxDivideResLevel; }

@@ -177,10 +177,11 @@ void ABFileLocalMgr::CheckLocalResIntegrality(const FileListDict* downloadFileDi
     if (!AssetBundleManager::IsNeedDownloadAssetBundle) return;
     if (RecordCount() == 0 || !downloadFileDictTemp || downloadFileDictTemp->Empty()) return;
     try {
+        const std::string folder = AssetBundleDefine::DPath_Url();
         std::lock_guard guard(lock_);
         for (auto& [name, info] : *fileInfoDict) {
             if (!downloadFileDictTemp->Contains(name) || info.inAppAssetMark != 1 || info.NeedDownload()) continue;
-            const std::string path = AssetBundleDefine::DPath_Url() + info.LoadName();
+            const std::string path = folder + info.LoadName();
             std::error_code ec;
             if (!fs::exists(path, ec)) {
                 info.ResetDownloadMark();
@@ -200,7 +201,7 @@ void ABFileLocalMgr::Stop() {
     if (fileDownloadStep) fileDownloadStep->Stop();
 }
 
-std::optional<std::string> ABFileLocalMgr::GetABBasePath(const std::string& assetBundleName, int32_t) {
+std::optional<std::string> ABFileLocalMgr::GetABBasePath(const std::string& assetBundleName, int32_t) const {
     std::lock_guard guard(lock_);
     const AssetBundleFileInfo* info = fileInfoDict ? fileInfoDict->Find(assetBundleName) : nullptr;
     if (!info) return std::nullopt;

@@ -93,7 +93,7 @@ void ABFileWebMgr::OnUpdate() {
 
 void ABFileWebMgr::Continue() { engine::Log::Error("[ABFileWebMgr.Continue] 当前平台不支持下载,无法继续下载"); }
 
-std::optional<std::string> ABFileWebMgr::GetABBasePath(const std::string& assetBundleName, int32_t index) {
+std::optional<std::string> ABFileWebMgr::GetABBasePath(const std::string& assetBundleName, int32_t index) const {
     std::lock_guard guard(lock_);
     const AssetBundleFileInfo* info = fileInfoDict ? fileInfoDict->Find(assetBundleName) : nullptr;
     if (!info) return std::nullopt;

@@ -14,7 +14,7 @@ public:
     void OnUpdate() override;
     void Continue() override;
     void Stop() override {}
-    std::optional<std::string> GetABBasePath(const std::string& assetBundleName, int32_t index) override;
+    std::optional<std::string> GetABBasePath(const std::string& assetBundleName, int32_t index) const override;
     std::string GetABSavePath(const std::string& assetBundleName) override;
     void SaveLocalFileDict() override;
     using ABFileBaseMgr::GetDownloadFileList;

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "client/content/assetbundle/AssetBundleDefine.h"
 #include "client/content/assetbundle/FileManager/ABFileLocalMgr.h"
 #include "client/content/assetbundle/FileManager/ABFileWebMgr.h"
 #include "client/content/assetbundle/Load/ChangeDownloadModeGUI.h"
@@ -56,6 +57,11 @@ void Contained(int worker, F&& f) {
     }
 }
 }  // namespace
+
+std::optional<std::string> AssetBundleManager::GetAssetBundlePath(const std::string& abName) {
+    if (auto files = fileManager) return files->GetAssetBundlePath(abName);
+    return AssetBundleDefine::SPath_Url() + abName;
+}
 
 std::shared_ptr<AssetBundleLoader> AssetBundleManager::EnsureLoader() {
     if (!loader) loader = std::make_shared<AssetBundleLoader>();

@@ -4,9 +4,11 @@
 // order and resets them on logout.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "client/content/assetbundle/FileManager/ABFileBaseMgr.h"
 #include "client/content/assetbundle/Load/AssetBundleLoader.h"
 #include "client/content/assetbundle/Update/AssetBundleCheckPatchUpdate.h"
 #include "client/content/assetbundle/Update/AssetBundleUpdater.h"
@@ -16,7 +18,6 @@
 
 namespace KrelGame::AssetBundleModule {
 
-class ABFileBaseMgr;
 class IAssetBundleLocator;
 
 class AssetBundleManager : public engine::Behaviour {
@@ -30,6 +31,9 @@ public:
     static void EditorInitialize(std::vector<std::string> luaDirList, std::string configPath, bool luaBundleMode);
     static AssetBundleManager* GetInst() { return instance.Get(); }
     static bool IsEnableSimulate4GNetwork() { return false; }
+
+    // The file table's path of a bundle, or its packaged copy while there is no table.
+    static std::optional<std::string> GetAssetBundlePath(const std::string& abName);
 
     // The workers made on first use (each once per process).
     static std::shared_ptr<AssetBundleLoader> EnsureLoader();

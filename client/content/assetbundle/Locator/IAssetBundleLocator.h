@@ -10,22 +10,28 @@
 
 namespace KrelGame::AssetBundleModule {
 
+// Only the settings are required; every other member answers "nothing
+// configured" (no servers, no variants, no delay, no handler) unless a
+// locator says more.
 class IAssetBundleLocator {
 public:
     virtual ~IAssetBundleLocator() = default;
-    virtual AssetBundleConfig* Config() = 0;
-    virtual std::vector<std::string> DownloadPath() = 0;
-    virtual std::vector<std::string> ClientVersionPath() = 0;
-    virtual std::vector<std::string>& Variants() = 0;
-    virtual std::string ConfigType() = 0;
-    virtual std::string Language() = 0;
-    virtual float DelayRemoveTime() = 0;
-    virtual bool CacheAllAssetsForResident() = 0;
-    virtual bool CacheAllUsedAssets() = 0;
-    virtual bool IsServerMaintenanceDuring() = 0;
-    virtual IAssetBundleException* ExceptionHandler() = 0;
-    virtual void OnResourceLoadError(const std::string& reason) = 0;
-    virtual bool NeedCacheAllAssetsForResident(const std::string& assetBundleName) = 0;
+    virtual std::shared_ptr<AssetBundleConfig> Config() const = 0;
+    virtual std::vector<std::string> DownloadPath() { return {}; }
+    virtual std::vector<std::string> ClientVersionPath() { return {}; }
+    virtual std::vector<std::string>& Variants() { return noVariants_; }
+    virtual std::string ConfigType() { return {}; }
+    virtual std::string Language() { return {}; }
+    virtual float DelayRemoveTime() { return 0; }
+    virtual bool CacheAllAssetsForResident() { return false; }
+    virtual bool CacheAllUsedAssets() { return false; }
+    virtual bool IsServerMaintenanceDuring() { return false; }
+    virtual IAssetBundleException* ExceptionHandler() { return nullptr; }
+    virtual void OnResourceLoadError(const std::string&) {}
+    virtual bool NeedCacheAllAssetsForResident(const std::string&) { return false; }
+
+private:
+    std::vector<std::string> noVariants_;
 };
 
 }  // namespace KrelGame::AssetBundleModule

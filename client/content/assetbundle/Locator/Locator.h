@@ -10,10 +10,10 @@ namespace KrelGame::AssetBundleModule {
 
 class Locator {
 public:
-    static std::shared_ptr<IAssetBundleLocator> Inst() { return _inst; }
+    static const std::shared_ptr<IAssetBundleLocator>& Inst() { return _inst; }
     static void SetInst(std::shared_ptr<IAssetBundleLocator> locator) { _inst = std::move(locator); }
     // Both need a locator; without one they throw std::logic_error.
-    static AssetBundleConfig* Config() { return Required()->Config(); }
+    static std::shared_ptr<AssetBundleConfig> Config() { return Required()->Config(); }
     static IAssetBundleException* ExceptionHandler() { return Required()->ExceptionHandler(); }
     static void LoadResError(const std::string& reason) {
         if (_inst) _inst->OnResourceLoadError(reason);

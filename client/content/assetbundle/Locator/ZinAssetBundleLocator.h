@@ -8,7 +8,7 @@ namespace KrelGame::AssetBundleModule {
 
 class ZinAssetBundleLocator : public IAssetBundleLocator {
 public:
-    AssetBundleConfig* Config() override { return config.get(); }
+    std::shared_ptr<AssetBundleConfig> Config() const override { return config; }
     std::vector<std::string> DownloadPath() override { return downloadPath; }
     std::vector<std::string> ClientVersionPath() override { return clientVersionPath; }
     std::vector<std::string>& Variants() override { return variants; }

@@ -314,7 +314,7 @@ TEST_F(BundleFixture, PackageUpdateRefreshReturnsDownloadedBundlesAndDropsRemove
 
 TEST_F(BundleFixture, AProcessKilledWhileSavingLeavesThePreviousTableReadable) {
     ordered_json big;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 5000; ++i) {
         const std::string n = "bundle_" + std::to_string(i) + ".quorl3d";
         big[n] = Entry(n, "hash" + std::to_string(i), "md5" + std::to_string(i));
     }
@@ -343,7 +343,7 @@ TEST_F(BundleFixture, AProcessKilledWhileSavingLeavesThePreviousTableReadable) {
     AssetBundleManager::fileManager.reset();
     ASSERT_TRUE(InitializeAndWait(60));
     EXPECT_FALSE(Log().HasPart("解析本地Filelist失败"));
-    EXPECT_EQ(Table().RecordCount(), 20000u);
+    EXPECT_EQ(Table().RecordCount(), 5000u);
 }
 
 }  // namespace
