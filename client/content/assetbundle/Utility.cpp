@@ -124,8 +124,9 @@ std::shared_ptr<engine::AssetBundleManifest> Utility::GetAssetBundleManifestAtPa
         engine::Log::Error("GetAssetBundleManifestAtPath :" + manifestPath + ", manifestPath is empty");
         return nullptr;
     }
-    // Packaged files sit in a plain folder on the emulated device, so one reader serves both.
-    auto text = ReadText(manifestPath);
+    const std::string packaged = engine::Application::streamingAssetsPath();
+    auto text = !packaged.empty() && manifestPath.starts_with(packaged) ? StreamingAssetsLoader::LoadString(manifestPath)
+                                                                        : ReadText(manifestPath);
     if (!text || text->empty()) {
         engine::Log::Error("GetAssetBundleManifestAtPath :" + manifestPath + ", manifest fileStr is empty");
         return nullptr;
