@@ -96,7 +96,7 @@ std::string Utility::GetClientVersion() {
     engine::Log::Info("[GetClientVersion] DPath_Url: " + folder);
     const std::string path = LocalVersionPath();
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) SaveClientVersion(GetStreamingAssetsClientVersionString());
+    if (!std::filesystem::exists(path, ec)) Utilities::AtomicFileWriter::Write(path, GetStreamingAssetsClientVersionString());
     auto local = ReadText(path);
     if (local && IsVersionValid(*local)) return *local;
     const std::string packaged = GetStreamingAssetsClientVersionString();
