@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/AndroidBridge.h"
+#include "engine/core/ImmediateGui.h"
 
 namespace engine {
 namespace {
@@ -163,6 +164,8 @@ const std::vector<Setting>& Settings() {
          [](std::string_view, std::string_view v) { Application::SetVersion(v); }},
         {"identifier", "application identifier",
          [](std::string_view, std::string_view v) { Application::SetIdentifier(v); }},
+        {"gui-answer", "button text pressed whenever a developer dialog shows it (unattended runs)",
+         [](std::string_view, std::string_view v) { ImmediateGui::SetUnattendedAnswer(v); }},
         {"run-in-background", "true or false",
          [](std::string_view k, std::string_view v) {
              if (v == "true" || v == "1") return Application::SetRunInBackground(true);

@@ -29,6 +29,7 @@ public:
     //   memory, graphics-memory, processors
     //   device-model, device-name, device-id, gpu, gpu-version, os
     //   version, identifier, run-in-background (true/false)
+    //   gui-answer      button text pressed in immediate-mode dialogs
     //   android:CLASS/METHOD  an Android bridge answer (AndroidBridge.h)
     // Throws PlatformSettingError for an unknown key or a bad value; nothing
     // changes then.

@@ -13,6 +13,7 @@
 #include "client/net/login/RoleController.h"
 #include "client/net/netutil/DownloadManager.h"
 #include "client/platform/Audio/AudioManager.h"
+#include "client/platform/Device/DeviceRating.h"
 #include "client/platform/Device/DeviceTool.h"
 #include "client/platform/Device/MemoryInfo.h"
 #include "client/platform/SDK/KrelPusherAction.h"
@@ -256,7 +257,15 @@ void BindGlobal(LuaState& state) {
         .Method("GetChildFolders", [](FileCacheManager* f, std::string_view d) { return f->GetChildFolders(d); })
         .Method("GetContent", [](FileCacheManager* f, std::string_view p) { return f->GetContent(p); })
         .Method("WriteContent", [](FileCacheManager* f, std::string_view p, std::string_view t) { f->WriteContent(p, t); });
-    g.Class<DeviceTool>("DeviceTool").Static("KeepResolution", [] { DeviceTool::KeepResolution(); });
+    g.Class<DeviceTool>("DeviceTool")
+        .Static("KeepResolution", [] { DeviceTool::KeepResolution(); })
+        .StaticProperty("MemoryLevel", [] { return int32_t(DeviceTool::MemoryLevel()); })
+        .StaticProperty("IsLowAndroidLevel", [] { return DeviceTool::IsLowAndroidLevel(); })
+        .StaticProperty("isLowMemoryLevel", [] { return DeviceTool::isLowMemoryLevel; })
+        .Static("SetLowMemoryLevel", [](bool on) { DeviceTool::SetLowMemoryLevel(on); });
+    g.Class<DeviceRating>("DeviceRating")
+        .Static("UpdateMemory", [] { DeviceRating::UpdateMemory(); })
+        .StaticProperty("UsingDelayRemoveTime", [] { return DeviceRating::UsingDelayRemoveTime(); });
     g.Class<AudioManager, Manager>("AudioManager");
     g.Class<KrelPusherAction>("KrelPusherAction").StaticProperty("Instance", [] { return KrelPusherAction::Instance(); });
     g.Class<UI_FadeInOut_Manager>("UI_FadeInOut_Manager")
@@ -269,7 +278,10 @@ void BindGlobal(LuaState& state) {
         .Method("ClosedUI", &UI_Waiting_Panel_Manager::ClosedUI);
     g.Class<GYInputManager, engine::Behaviour>("GYInputManager");
     g.Class<SceneSchedulerNative, Manager>("SceneSchedulerNative")
-        .StaticProperty("IsUnloadDuring", [] { return SceneSchedulerNative::IsUnloadDuring; });
+        .StaticProperty("IsUnloadDuring", [] { return SceneSchedulerNative::IsUnloadDuring; })
+        .StaticProperty(
+            "GCMode", [] { return int32_t(SceneSchedulerNative::GCMode); },
+            [](int32_t mode) { SceneSchedulerNative::GCMode = static_cast<SceneSchedulerGCMode>(mode); });
 }
 
 void BindTovrel(LuaState& state) {

@@ -31,6 +31,11 @@ public:
     DownloadABMode selectDownloadMode = DownloadABMode::DontDownloadAB;
     std::vector<std::string> ResidentResWhiteList;
     std::vector<std::string> CacheAllAssetsResidentABList;
+
+    // Editor-time: turns the packaged-bundle cipher off, or on with a key from the clock.
+    void SetXOR(bool isOpen);
+    // Whole minutes since 1970-01-01 on the local clock, as a 32-bit integer.
+    static int32_t TimestampInMinute();
 };
 
 }  // namespace KrelGame::AssetBundleModule
