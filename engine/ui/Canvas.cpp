@@ -47,6 +47,8 @@ bool Listed(const Canvas* c) {
 
 }  // namespace
 
+void ui_detail::EnsureCanvasUpdates() { EnsureHooked(); }
+
 Canvas::Canvas() = default;
 
 Canvas::~Canvas() {

@@ -154,6 +154,8 @@ namespace ui_detail {
 // Bumped whenever the interface tree changes; depth orders are rebuilt lazily.
 inline uint64_t g_hierarchyGeneration = 1;
 inline void HierarchyChanged() { ++g_hierarchyGeneration; }
+// Makes sure canvases and pending layout are updated every frame.
+void EnsureCanvasUpdates();
 }  // namespace ui_detail
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Mathf.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 namespace {
@@ -150,6 +151,7 @@ float LayoutUtility::GetFlexibleSize(const RectTransform* rect, int axis) {
 
 void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
     if (!rect || P().rebuilding) return;
+    ui_detail::EnsureCanvasUpdates();
     RectTransform* root = rect;
     for (auto* p = dynamic_cast<RectTransform*>(rect->parent()); p; p = dynamic_cast<RectTransform*>(p->parent())) {
         if (!HasUsable(p, IsGroup)) break;
