@@ -7,6 +7,7 @@
 #include "engine/math/Ray.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasTypes.h"
 #include "engine/ui/UIBehaviour.h"
 
 namespace engine {
@@ -26,7 +27,11 @@ void SubtreeCanvasChanged(Transform* t) {
 }
 }  // namespace
 
-RectTransform::RectTransform() = default;
+RectTransform::RectTransform() {
+    // Copies of rect transforms need their kind registered.
+    static const bool registered = (RegisterCanvasTypes(), true);
+    (void)registered;
+}
 
 Rect RectTransform::parentRect() const {
     if (auto* p = dynamic_cast<const RectTransform*>(parent())) return p->rect();
