@@ -7,6 +7,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Threads.h"
 
 namespace engine {
 
@@ -20,6 +21,7 @@ GameObject::~GameObject() {
 GameObject* GameObject::Create(std::string name) { return Create(std::move(name), nullptr); }
 
 GameObject* GameObject::Create(std::string name, std::unique_ptr<Transform> transform) {
+    detail::CheckMainThread("GameObject.Create");
     auto* go = new GameObject(std::move(name));
     if (!transform) {
         detail::ConstructingOwner owner(go);
@@ -55,6 +57,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component, uint8_t callbacks) {
+    detail::CheckMainThread("GameObject.AddComponent");
     static uint64_t serial = 0;
     Component* raw = component.get();
     raw->gameObject_ = this;
@@ -81,6 +84,7 @@ std::vector<Component*> GameObject::components() const {
 }
 
 void GameObject::SetActive(bool active) {
+    detail::CheckMainThread("GameObject.SetActive");
     if (IsDestroyed()) return;
     if (activeSelf_ == active) return;
     activeSelf_ = active;
@@ -88,33 +92,43 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::RefreshActive() {
-    GameObject* parent = parentObject();
-    bool now = activeSelf_ && (parent ? parent->activeInHierarchy_ : true) && !IsDestroyed();
-    if (now == activeInHierarchy_) return;
-    activeInHierarchy_ = now;
-    Ref<GameObject> self(this);
-    // Snapshot: callbacks may add or destroy components.
+    // Depth first, parents before children, without recursion (chains can be very deep).
+    std::vector<Ref<GameObject>> pending{Ref<GameObject>(this)};
     std::vector<Ref<Behaviour>> behaviours;
-    for (auto& c : components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.emplace_back(b);
-    for (auto& ref : behaviours) {
-        if (!self || activeInHierarchy_ != now) return;  // a callback changed things again
-        Behaviour* b = ref.Get();
-        if (!b) continue;
-        if (now) {
-            if (!b->awoken_) b->CallAwake();
-            if (ref && b->enabled_ && !b->enabledCalled_ && activeInHierarchy_) b->CallEnable();
-        } else {
-            if (b->enabledCalled_) b->CallDisable();
-            if (ref) b->StopAllCoroutines();
+    while (!pending.empty()) {
+        Ref<GameObject> self = std::move(pending.back());
+        pending.pop_back();
+        GameObject* go = self.Get();
+        if (!go) continue;
+        GameObject* parent = go->parentObject();
+        bool now = go->activeSelf_ && (parent ? parent->activeInHierarchy_ : true) && !go->IsDestroyed();
+        if (now == go->activeInHierarchy_) continue;
+        go->activeInHierarchy_ = now;
+        // Snapshot: callbacks may add or destroy components.
+        behaviours.clear();
+        for (auto& c : go->components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.emplace_back(b);
+        bool changedAgain = false;
+        for (auto& ref : behaviours) {
+            if (!self || go->activeInHierarchy_ != now) {  // a callback changed things again
+                changedAgain = true;
+                break;
+            }
+            Behaviour* b = ref.Get();
+            if (!b) continue;
+            if (now) {
+                if (!b->awoken_) b->CallAwake();
+                if (ref && b->enabled_ && !b->enabledCalled_ && go->activeInHierarchy_) b->CallEnable();
+            } else {
+                if (b->enabledCalled_) b->CallDisable();
+                if (ref) b->StopAllCoroutines();
+            }
+            if (ref) b->RefreshRunnable();
         }
-        if (ref) b->RefreshRunnable();
+        if (changedAgain || !self || go->activeInHierarchy_ != now) continue;
+        auto& ch = go->transform_->children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) pending.emplace_back((*it)->gameObject());
     }
-    if (!self || activeInHierarchy_ != now) return;
-    std::vector<Ref<GameObject>> children;
-    for (Transform* t : transform_->children()) children.emplace_back(t->gameObject());
-    for (auto& child : children)
-        if (child) child->RefreshActive();
 }
 
 void GameObject::SetLayer(int layer) {
@@ -266,7 +280,7 @@ void GameObject::DestroyGameObjectImmediate(GameObject* go) {
     for (GameObject* g : tree) {
         for (Transform* ct : g->transform_->children())
             if (!ct->gameObject()->destroying_) strays.push_back(ct->gameObject());
-        g->transform_->children_.clear();
+        g->transform_->children_.Clear();
     }
     for (GameObject* c : strays) {
         c->transform_->parent_ = nullptr;

@@ -3,6 +3,8 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Threads.h"
 
 namespace engine {
 namespace {
@@ -19,11 +21,13 @@ Object::~Object() {
 }
 
 void Object::Destroy(Object* obj, float delay) {
+    detail::CheckMainThread("Object.Destroy");
     if (!obj || obj->IsDestroyed()) return;
-    FrameLoop::Instance().ScheduleDestroy(obj, delay < 0 ? 0.0 : double(delay));
+    FrameLoop::Instance().ScheduleDestroy(obj, detail::CheckedDelay(delay, "Destroy"));
 }
 
 void Object::DestroyImmediate(Object* obj) {
+    detail::CheckMainThread("Object.DestroyImmediate");
     if (!obj || obj->IsDestroyed()) return;
     if (auto* go = dynamic_cast<GameObject*>(obj)) {
         GameObject::DestroyGameObjectImmediate(go);

@@ -133,6 +133,7 @@ void BindEngine(LuaState& state) {
         .StaticProperty("unscaledTime", [] { return engine::Time::unscaledTime(); })
         .StaticProperty("fixedDeltaTime", [] { return engine::Time::fixedDeltaTime(); }, [](float v) { engine::Time::SetFixedDeltaTime(v); })
         .StaticProperty("timeScale", [] { return engine::Time::timeScale(); }, [](float v) { engine::Time::SetTimeScale(v); })
+        .StaticProperty("maximumDeltaTime", [] { return engine::Time::maximumDeltaTime(); }, [](float v) { engine::Time::SetMaximumDeltaTime(v); })
         .StaticProperty("frameCount", [] { return double(engine::Time::frameCount()); })
         .StaticProperty("realtimeSinceStartup", [] { return engine::Time::realtimeSinceStartup(); });
     m.Class<engine::Screen>("Screen")
