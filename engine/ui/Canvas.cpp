@@ -53,7 +53,8 @@ Canvas::Canvas() = default;
 
 Canvas::~Canvas() {
     std::erase(R().enabled, this);
-    for (Graphic* g : graphics_) {
+    for (auto& e : graphics_) {
+        Graphic* g = e.graphic;
         g->canvas_ = nullptr;
         g->depth_ = -1;
     }
@@ -150,17 +151,22 @@ void Canvas::SetScaleFactor(float v) {
 
 void Canvas::AddGraphic(Graphic* g) {
     g->slot_ = graphics_.size();
-    graphics_.push_back(g);
+    graphics_.push_back({g, g->rect(), g->raycastTarget()});
     ui_detail::HierarchyChanged();
 }
 
 void Canvas::RemoveGraphic(Graphic* g) {
     size_t i = g->slot_;
-    if (i >= graphics_.size() || graphics_[i] != g) return;
+    if (i >= graphics_.size() || graphics_[i].graphic != g) return;
     graphics_[i] = graphics_.back();
-    graphics_[i]->slot_ = i;
+    graphics_[i].graphic->slot_ = i;
     graphics_.pop_back();
     ui_detail::HierarchyChanged();
+}
+
+void Canvas::SetRaycastTarget(Graphic* g, bool v) {
+    size_t i = g->slot_;
+    if (i < graphics_.size() && graphics_[i].graphic == g) graphics_[i].raycastTarget = v;
 }
 
 void Canvas::RefreshDepths() {
@@ -268,6 +274,13 @@ void CanvasScaler::OnEnable() {
 
 // --- groups -----------------------------------------------------------------
 
+namespace {
+int g_enabledGroups = 0;
+}
+int CanvasGroup::enabledCount() { return g_enabledGroups; }
+void CanvasGroup::OnEnable() { ++g_enabledGroups; }
+void CanvasGroup::OnDisable() { --g_enabledGroups; }
+
 void CanvasGroup::SetAlpha(float v) { alpha_ = Mathf::Clamp01(v); }
 
 float CanvasGroup::AlphaFor(const Transform* t) {
@@ -285,6 +298,7 @@ float CanvasGroup::AlphaFor(const Transform* t) {
 }
 
 bool CanvasGroup::BlocksRaycastsFor(const Transform* t) {
+    if (g_enabledGroups <= 0) return true;
     for (; t; t = t->parent()) {
         GameObject* go = t->gameObject();
         if (!go) continue;
@@ -298,6 +312,7 @@ bool CanvasGroup::BlocksRaycastsFor(const Transform* t) {
 }
 
 bool CanvasGroup::InteractableFor(const Transform* t) {
+    if (g_enabledGroups <= 0) return true;
     for (; t; t = t->parent()) {
         GameObject* go = t->gameObject();
         if (!go) continue;

@@ -61,7 +61,14 @@ public:
     static Canvas* FindFor(const Transform* t);
 
     // Graphics drawn by this canvas (engine use).
-    const std::vector<Graphic*>& graphics() const { return graphics_; }
+    // Packed for hit tests: what a test reads without touching the graphic.
+    struct GraphicEntry {
+        Graphic* graphic;
+        RectTransform* rect;
+        bool raycastTarget;
+    };
+    const std::vector<GraphicEntry>& graphics() const { return graphics_; }
+    void SetRaycastTarget(Graphic* g, bool v);
     void AddGraphic(Graphic* g);
     void RemoveGraphic(Graphic* g);
     // Gives every graphic under this root its drawing depth when the tree changed.
@@ -84,7 +91,7 @@ private:
     float planeDistance_ = 100.0f;
     float scaleFactor_ = 1.0f;
     float referencePixelsPerUnit_ = 100.0f;
-    std::vector<Graphic*> graphics_;
+    std::vector<GraphicEntry> graphics_;
     uint64_t depthGeneration_ = 0;
 };
 
@@ -142,6 +149,11 @@ public:
     // False when an enabled group from `t` up blocks no raycasts.
     static bool BlocksRaycastsFor(const Transform* t);
     static bool InteractableFor(const Transform* t);
+    // Enabled groups anywhere (none: nothing to look up).
+    static int enabledCount();
+
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     float alpha_ = 1.0f;

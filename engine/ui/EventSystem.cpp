@@ -143,10 +143,9 @@ void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<Raycast
     for (Canvas* k : Canvas::enabledCanvases()) {
         if (k != own && RaycastOwner(k) != own) continue;
         const int layer = k->effectiveLayerValue(), order = k->effectiveOrder();
-        for (Graphic* g : k->graphics()) {
-            if (!g->raycastTarget() || g->depth() < 0) continue;
-            const RectTransform* rt = g->rectTransform();
-            if (!rt) continue;
+        for (const Canvas::GraphicEntry& e : k->graphics()) {
+            const RectTransform* rt = e.rect;
+            if (!e.raycastTarget || !rt) continue;
             const Rect r = rt->rect();
             const Matrix4x4 m = rt->localToWorldMatrix();
             const Vector2 q[4] = {project(m.MultiplyPoint3x4(Vector3(r.x, r.y, 0))),
@@ -154,6 +153,8 @@ void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<Raycast
                                   project(m.MultiplyPoint3x4(Vector3(r.x + r.width, r.y + r.height, 0))),
                                   project(m.MultiplyPoint3x4(Vector3(r.x + r.width, r.y, 0)))};
             if (!InQuad(q, p)) continue;
+            Graphic* g = e.graphic;
+            if (g->depth() < 0) continue;
             RaycastResult hit;
             hit.gameObject = g->gameObject();
             hit.module = this;
@@ -199,9 +200,9 @@ void EventSystem::OnDisable() {
 
 void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& results) const {
     results.clear();
-    auto raycasters = Raycasters();
-    for (BaseRaycaster* r : raycasters)
-        if (r->isActiveAndEnabled()) r->Raycast(data, results);
+    // By index: a raycaster may go while others run.
+    for (size_t i = 0; i < Raycasters().size(); ++i)
+        if (BaseRaycaster* r = Raycasters()[i]; r->isActiveAndEnabled()) r->Raycast(data, results);
     std::stable_sort(results.begin(), results.end(), [](const RaycastResult& a, const RaycastResult& b) {
         if (a.module != b.module) {
             Camera* ca = a.module->eventCamera();

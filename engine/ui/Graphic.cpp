@@ -16,7 +16,13 @@ void Graphic::Attach() {
     if (c == canvas_) return;
     Detach();
     canvas_ = c;
+    rect_ = rectTransform();
     if (c) c->AddGraphic(this);
+}
+
+void Graphic::SetRaycastTarget(bool v) {
+    raycastTarget_ = v;
+    if (canvas_) canvas_->SetRaycastTarget(this, v);
 }
 
 void Graphic::Detach() {

@@ -26,9 +26,11 @@ public:
     const std::shared_ptr<Material>& material() const { return material_; }
     void SetMaterial(std::shared_ptr<Material> m) { material_ = std::move(m); }
     bool raycastTarget() const { return raycastTarget_; }
-    void SetRaycastTarget(bool v) { raycastTarget_ = v; }
+    void SetRaycastTarget(bool v);
 
     Canvas* canvas() const { return canvas_; }
+    // Its rect transform (null on a plain transform); kept while attached.
+    RectTransform* rect() const { return rect_; }
     // Drawing order under the root canvas (-1 while not drawn).
     int depth() const { return depth_; }
 
@@ -54,6 +56,7 @@ private:
     std::shared_ptr<Material> material_;
     bool raycastTarget_ = true;
     Canvas* canvas_ = nullptr;
+    RectTransform* rect_ = nullptr;
     size_t slot_ = 0;  // index in the canvas's list
     int depth_ = -1;
     int dirtyCount_ = 0;

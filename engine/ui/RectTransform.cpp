@@ -21,10 +21,6 @@ void ForEachUIBehaviour(GameObject* go, F&& f) {
     for (UIBehaviour* b : go->GetComponents<UIBehaviour>()) f(b);
 }
 
-void SubtreeCanvasChanged(Transform* t) {
-    ForEachUIBehaviour(t->gameObject(), [](UIBehaviour* b) { b->OnCanvasHierarchyChanged(); });
-    for (Transform* c : t->children()) SubtreeCanvasChanged(c);
-}
 }  // namespace
 
 RectTransform::RectTransform() {
@@ -160,23 +156,32 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
 }
 
 void RectTransform::OnTransformParentChanged() {
-    // Moved without keeping its world place: the rectangle keeps its
-    // anchored values. Moved keeping it: the anchored position follows from
-    // the new local position.
-    Vector3 lp = localPosition();
-    if (lp == seenLocal_) {
-        Recalculate(true);
-    } else {
-        Rect p = parentRect();
-        size_ = sizeDelta_ + Vector2::Scale(anchorMax_ - anchorMin_, Vector2(p.width, p.height));
-        anchoredPosition_ = Vector2(lp.x, lp.y) - AnchorReference();
-        seenLocal_ = lp;
-        for (Transform* c : children())
-            if (auto* rc = dynamic_cast<RectTransform*>(c)) rc->Recalculate(false);
+    // Called for every transform of a moved subtree; only the moved one has a
+    // new parent rectangle, the others keep theirs.
+    const bool moved = parent() != lastParent_;
+    lastParent_ = parent();
+    if (moved) {
+        // Moved without keeping its world place: the rectangle keeps its
+        // anchored values. Moved keeping it: the anchored position follows
+        // from the new local position.
+        Vector3 lp = localPosition();
+        if (lp == seenLocal_) {
+            Recalculate(true);
+        } else {
+            Rect p = parentRect();
+            Vector2 size = sizeDelta_ + Vector2::Scale(anchorMax_ - anchorMin_, Vector2(p.width, p.height));
+            bool changed = size != size_;
+            size_ = size;
+            anchoredPosition_ = Vector2(lp.x, lp.y) - AnchorReference();
+            seenLocal_ = lp;
+            for (Transform* c : children())
+                if (auto* rc = dynamic_cast<RectTransform*>(c)) rc->Recalculate(false);
+            if (changed) NotifySizeChanged();
+        }
+        ui_detail::HierarchyChanged();
+        ForEachUIBehaviour(gameObject(), [](UIBehaviour* b) { b->OnTransformParentChanged(); });
     }
-    ui_detail::HierarchyChanged();
-    ForEachUIBehaviour(gameObject(), [](UIBehaviour* b) { b->OnTransformParentChanged(); });
-    SubtreeCanvasChanged(this);
+    ForEachUIBehaviour(gameObject(), [](UIBehaviour* b) { b->OnCanvasHierarchyChanged(); });
 }
 
 void RectTransform::OnTransformChildrenChanged() {

@@ -81,6 +81,7 @@ private:
     Vector2 sizeDelta_{100, 100};
     Vector2 size_{100, 100};
     bool applying_ = false;
+    const Transform* lastParent_ = nullptr;
     Vector3 seenLocal_{0, 0, 0};  // the local position as last applied or set
 };
 
