@@ -3,7 +3,13 @@
 #include <cmath>
 #include <memory>
 
-#include "client/ui/ScalerAdjust.h"
+#include "client/ui/Adapter/AdjustFullScreen.h"
+#include "client/ui/Adapter/AdjustPos.h"
+#include "client/ui/Adapter/AdjustVideo.h"
+#include "client/ui/Adapter/FullScreenEffectAdapter.h"
+#include "client/ui/Adapter/ScalerAdjust.h"
+#include "client/ui/Adapter/UIAdapter.h"
+#include "client/ui/Adapter/UpdateMatchWidthOrHeight.h"
 #include "client/ui/UIClickEffect.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
@@ -31,6 +37,50 @@ void RegisterUIComponents() {
             f.Write("_scaler", c._scaler);
             f.Write("_uiRoot", c._uiRoot);
         });
+    engine::RegisterComponent<KrelGame::UIAdapter>(
+        "UIAdapter",
+        [](KrelGame::UIAdapter& c, const engine::FieldReader& f) {
+            f.Read("_mode", c._mode);
+            f.Read("_topOffset", c._topOffset);
+            f.Read("_bottomOffset", c._bottomOffset);
+            f.Read("_defaultResourceBarHeight", c._defaultResourceBarHeight);
+            f.Read("withResourceBar", c.withResourceBar);
+        },
+        [](const KrelGame::UIAdapter& c, engine::FieldWriter& f) {
+            f.Write("_mode", c._mode);
+            f.Write("_topOffset", c._topOffset);
+            f.Write("_bottomOffset", c._bottomOffset);
+            f.Write("_defaultResourceBarHeight", c._defaultResourceBarHeight);
+            f.Write("withResourceBar", c.withResourceBar);
+        });
+    engine::RegisterComponent<AdjustFullScreen>(
+        "AdjustFullScreen",
+        [](AdjustFullScreen& c, const engine::FieldReader& f) {
+            f.Read("mode", c.mode);
+            f.Read("_delayExecute", c._delayExecute);
+        },
+        [](const AdjustFullScreen& c, engine::FieldWriter& f) {
+            f.Write("mode", c.mode);
+            f.Write("_delayExecute", c._delayExecute);
+        });
+    engine::RegisterComponent<AdjustPos>(
+        "AdjustPos",
+        [](AdjustPos& c, const engine::FieldReader& f) {
+            f.Read("followTarget", c.followTarget);
+            f.Read("adjustScale", c.adjustScale);
+            f.Read("forceAdjustPosXInScreen", c.forceAdjustPosXInScreen);
+        },
+        [](const AdjustPos& c, engine::FieldWriter& f) {
+            f.Write("followTarget", c.followTarget);
+            f.Write("adjustScale", c.adjustScale);
+            f.Write("forceAdjustPosXInScreen", c.forceAdjustPosXInScreen);
+        });
+    engine::RegisterComponent<AdjustVideo>("AdjustVideo");
+    engine::RegisterComponent<UpdateMatchWidthOrHeight>("UpdateMatchWidthOrHeight");
+    engine::RegisterComponent<FullScreenEffectAdapter>(
+        "FullScreenEffectAdapter",
+        [](FullScreenEffectAdapter& c, const engine::FieldReader& f) { f.Read("EffectWidth", c.EffectWidth); },
+        [](const FullScreenEffectAdapter& c, engine::FieldWriter& f) { f.Write("EffectWidth", c.EffectWidth); });
 }
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "client/ui/ScalerAdjust.h"
+#include "client/ui/Adapter/ScalerAdjust.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"

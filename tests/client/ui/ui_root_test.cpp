@@ -2,7 +2,7 @@
 
 #include "client/platform/Device/DeviceTool.h"
 #include "client/ui/ItemPool.h"
-#include "client/ui/ScalerAdjust.h"
+#include "client/ui/Adapter/ScalerAdjust.h"
 #include "client/ui/UIClickEffect.h"
 #include "client/ui/UIManager.h"
 #include "engine/content/Resources.h"

@@ -1,8 +1,11 @@
-#include "client/ui/ScalerAdjust.h"
+#include "client/ui/Adapter/ScalerAdjust.h"
 
 #include <cfloat>
 
 #include "client/platform/Device/DeviceTool.h"
+#include "client/ui/Adapter/AdjustFullScreen.h"
+#include "client/ui/Adapter/UIAdapter.h"
+#include "client/ui/UITools.h"
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -85,7 +88,8 @@ void ScalerAdjust::Update() {
         _screenOrientation = o;
     } else if (*_screenOrientation != o) {
         _screenOrientation = o;
-        // The adapters re-apply themselves here once they exist.
+        if (_safeArea) _safeArea = DeviceTool::SafeArea();
+        KrelGame::UIAdapter::OnOrientationChanged();
     }
 }
 
@@ -101,8 +105,11 @@ void ScalerAdjust::StartDimensionRoutine() {
 
 engine::Routine ScalerAdjust::DoDimensionsChangeOnFrameEnd() {
     co_await engine::WaitForEndOfFrame{};
+    UITools::ResetCanvasCache();
     AdjustScalerMatch();
     OnDimensionsChange.Raise();
+    // Every background below the canvas, inactive ones included.
+    for (AdjustFullScreen* a : gameObject()->GetComponentsInChildren<AdjustFullScreen>(true)) a->Execute();
     dimensionPending_ = false;
     engine::Log::Info(engine::Format("[ScalerAdjust] DoDimensionsChangeOnFrameEnd,Screen width:{0},height:{1}",
                                      engine::Screen::width(), engine::Screen::height()));
