@@ -44,9 +44,11 @@ public:
     void OnDestroy() override;
 
     static const std::vector<UIAdapter*>& adapters() { return _adapters; }
+    // Limits the insets of `area` (canvas units) by the offsets; with the
+    // allowance, the resource bar's height is given back at the top.
+    engine::Rect AdjustSafeArea(engine::Rect area, bool resourceBarAllowance) const;
 
 private:
-    engine::Rect AdjustSafeArea(engine::Rect area, bool resourceBarAllowance) const;
     void Apply(engine::Rect area);
     void OnDimensionsChange();
     void OnSafeAreaChange();
