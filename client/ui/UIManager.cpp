@@ -10,6 +10,14 @@
 #include "client/ui/Adapter/ScalerAdjust.h"
 #include "client/ui/Adapter/UIAdapter.h"
 #include "client/ui/Adapter/UpdateMatchWidthOrHeight.h"
+#include "client/ui/Layout/AdjustRotateUIObj.h"
+#include "client/ui/Layout/AutoLayoutGridView.h"
+#include "client/ui/Layout/BottomScrollViewLayout.h"
+#include "client/ui/Layout/ContentScaleFitter.h"
+#include "client/ui/Layout/ContentSizeFitterWithMax.h"
+#include "client/ui/Layout/MyGridLayoutGroup.h"
+#include "client/ui/Layout/PreferredAutoSize.h"
+#include "client/ui/Layout/SpriteButton.h"
 #include "client/ui/UIClickEffect.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
@@ -81,6 +89,45 @@ void RegisterUIComponents() {
         "FullScreenEffectAdapter",
         [](FullScreenEffectAdapter& c, const engine::FieldReader& f) { f.Read("EffectWidth", c.EffectWidth); },
         [](const FullScreenEffectAdapter& c, engine::FieldWriter& f) { f.Write("EffectWidth", c.EffectWidth); });
+
+    engine::RegisterComponent<PreferredAutoSize>("PreferredAutoSize", [](PreferredAutoSize& c, const engine::FieldReader& f) {
+        f.Read("FindImage", c.FindImage);
+        f.Read("FindText", c.FindText);
+        f.Read("DefaultSize", c.DefaultSize);
+        f.Read("Offset", c.Offset);
+        f.Read("ApplyWidth", c.ApplyWidth);
+        f.Read("ApplyHeight", c.ApplyHeight);
+        f.Read("NeedUpdate", c.NeedUpdate);
+        f.Read("DelayUpdate", c.DelayUpdate);
+    });
+    engine::RegisterComponent<AdjustRotateUIObj>("AdjustRotateUIObj");
+    engine::RegisterComponent<AutoLayoutGridView>("AutoLayoutGridView", [](AutoLayoutGridView& c, const engine::FieldReader& f) {
+        f.Read("col", c.col);
+        f.Read("row", c.row);
+    });
+    engine::RegisterComponent<BottomScrollViewLayout>(
+        "BottomScrollViewLayout", [](BottomScrollViewLayout& c, const engine::FieldReader& f) {
+            f.Read("scrollRect", c.scrollRect);
+            f.Read("anchorObject", c.anchorObject);
+        });
+    engine::RegisterComponent<ContentScaleFitter>("ContentScaleFitter", [](ContentScaleFitter& c, const engine::FieldReader& f) {
+        f.Read("_baseSize", c._baseSize);
+        f.Read("_maxScale", c._maxScale);
+        f.Read("_horFit", c._horFit);
+        f.Read("_verFit", c._verFit);
+    });
+    engine::RegisterComponent<ContentSizeFitterWithMax>(
+        "ContentSizeFitterWithMax", [](ContentSizeFitterWithMax& c, const engine::FieldReader& f) {
+            engine::ContentSizeFitter::FitMode h = c.horizontalFit(), v = c.verticalFit();
+            f.Read("horizontalFit", h);
+            f.Read("verticalFit", v);
+            c.SetHorizontalFit(h);
+            c.SetVerticalFit(v);
+            f.Read("m_HorizontalSizeMax", c.m_HorizontalSizeMax);
+            f.Read("m_VerticalSizeMax", c.m_VerticalSizeMax);
+        });
+    engine::RegisterComponent<engine::MyGridLayoutGroup>("MyGridLayoutGroup");
+    engine::RegisterComponent<SpriteButton>("SpriteButton");
 }
 
 namespace {
