@@ -2,6 +2,7 @@
 
 #include "client/platform/Device/DeviceTool.h"
 #include "client/ui/ItemPool.h"
+#include "client/ui/ScreenSwitchBase.h"
 #include "client/ui/Adapter/ScalerAdjust.h"
 #include "client/ui/UIClickEffect.h"
 #include "client/ui/UIManager.h"
@@ -208,4 +209,39 @@ TEST_F(UIRootTest, MatchRuleAndResolutionLevel) {
     EXPECT_TRUE(log->Has("ResolutionLevel:750,1334"));
     DeviceTool::ResolutionLevel(2000, 4000);  // the native size is not larger
     EXPECT_EQ(Screen::width(), 750);
+}
+
+TEST_F(UIRootTest, ScreenCaptureRendersListedCamerasOnce) {
+    ScreenSwitchBase capture;
+    auto* go = GameObject::Create("Cam");
+    auto* cam = go->AddComponent<Camera>();
+    cam->SetOrthographic(true);
+    cam->SetOrthographicSize(5);
+    cam->SetClearFlags(CameraClearFlags::SolidColor);
+    cam->SetBackgroundColor(Color(1, 0, 0, 1));
+    int renders = 0;
+    cam->rendered.Add([&](Camera*) { ++renders; });
+    capture.AddCamera(cam);
+    capture.AddCamera(cam);
+    capture.AddCamera(nullptr);
+    EXPECT_EQ(capture.m_CamToRenderList.size(), 1u);
+    capture.SetWatchCamera(cam);
+    // The view is 2 * 5 * aspect world units wide over the screen's pixels.
+    EXPECT_NEAR(capture.m_fSpriteScale, 10 * cam->aspect() / float(Screen::width()) * 10000, 1e-3);
+
+    auto tex = capture.CaptureScreenshot(engine::Rect(0, 0, 8, 4), 8, 4);
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(renders, 1);
+    EXPECT_EQ(tex->GetPixel(7, 3).r, 255);
+    EXPECT_EQ(tex->GetPixel(7, 3).g, 0);
+    EXPECT_EQ(cam->targetTexture(), nullptr);
+
+    capture.CreateSprite(engine::Rect(0, 0, 8, 4), 8, 4);
+    ASSERT_EQ(capture.m_SpriteList.size(), 1u);
+    SpriteRenderer* r = capture.m_SpriteList[0].Get();
+    EXPECT_EQ(r->gameObject()->name(), "Sprite_");
+    EXPECT_EQ(r->sortingOrder(), 100);
+    EXPECT_EQ(r->transform()->parent(), go->transform());
+    EXPECT_EQ(r->transform()->localPosition(), Vector3(0, 0, 100));
+    EXPECT_EQ(r->sprite()->pivot(), Vector2(0.5f, 0.5f));
 }
