@@ -8,7 +8,7 @@
 
 namespace engine {
 
-Behaviour::Behaviour() = default;
+Behaviour::Behaviour() { SetObjectKind(ObjectKind::Behaviour); }
 
 Behaviour::~Behaviour() {
     // Normally empty by now; never leave a routine pointing at freed memory.

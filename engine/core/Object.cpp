@@ -29,10 +29,10 @@ void Object::Destroy(Object* obj, float delay) {
 void Object::DestroyImmediate(Object* obj) {
     detail::CheckMainThread("Object.DestroyImmediate");
     if (!obj || obj->IsDestroyed()) return;
-    if (auto* go = dynamic_cast<GameObject*>(obj)) {
-        GameObject::DestroyGameObjectImmediate(go);
-    } else if (auto* c = dynamic_cast<Component*>(obj)) {
-        GameObject::DestroyComponentImmediate(c);
+    if (obj->objectKind() == ObjectKind::GameObject) {
+        GameObject::DestroyGameObjectImmediate(static_cast<GameObject*>(obj));
+    } else if (obj->IsComponentKind()) {
+        GameObject::DestroyComponentImmediate(static_cast<Component*>(obj));
     } else {
         DestroyPlainImmediate(obj);
     }

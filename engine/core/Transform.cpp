@@ -15,7 +15,7 @@ namespace {
 uint64_t g_changeMark = 0;
 }  // namespace
 
-Transform::Transform() : changedMark_(++g_changeMark) {}
+Transform::Transform() : changedMark_(++g_changeMark) { SetObjectKind(ObjectKind::Transform); }
 Transform::~Transform() = default;
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -175,25 +175,45 @@ void Transform::LocalChanged() {
     OnTransformChanged();
 }
 
+namespace {
+// parent * local for matrices whose last row is 0 0 0 1 (every TRS and their
+// products), summed in the order the general product sums.
+void ComposeAffine(const Matrix4x4& a, const Matrix4x4& b, Matrix4x4& r) {
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row)
+            r(row, col) = a(row, 0) * b(0, col) + a(row, 1) * b(1, col) + a(row, 2) * b(2, col);
+    for (int row = 0; row < 3; ++row)
+        r(row, 3) = a(row, 0) * b(0, 3) + a(row, 1) * b(1, 3) + a(row, 2) * b(2, 3) + a(row, 3);
+    r(3, 0) = r(3, 1) = r(3, 2) = 0.0f;
+    r(3, 3) = 1.0f;
+}
+}  // namespace
+
+void Transform::ComputeWorld() const {
+    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    if (const Transform* p = parent_) {
+        ComposeAffine(p->cache_.world, local, cache_.world);
+        cache_.rotation = p->cache_.rotation * localRotation_;
+        cache_.scale = Vector3::Scale(p->cache_.scale, localScale_);
+    } else {
+        cache_.world = local;
+        cache_.rotation = localRotation_;
+        cache_.scale = localScale_;
+    }
+    worldStale_ = false;
+}
+
 void Transform::Refresh() const {
+    // Nearly always only this one is stale (its parent was read just before).
+    if (!parent_ || !parent_->worldStale_) {
+        ComputeWorld();
+        return;
+    }
     // The stale transforms from here up to the first fresh ancestor, computed downwards.
     thread_local std::vector<const Transform*> chain;
     chain.clear();
     for (const Transform* t = this; t && t->worldStale_; t = t->parent_) chain.push_back(t);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const Transform* t = *it;
-        Matrix4x4 local = Matrix4x4::TRS(t->localPosition_, t->localRotation_, t->localScale_);
-        if (const Transform* p = t->parent_) {
-            t->cache_.world = p->cache_.world * local;
-            t->cache_.rotation = p->cache_.rotation * t->localRotation_;
-            t->cache_.scale = Vector3::Scale(p->cache_.scale, t->localScale_);
-        } else {
-            t->cache_.world = local;
-            t->cache_.rotation = t->localRotation_;
-            t->cache_.scale = t->localScale_;
-        }
-        t->worldStale_ = false;
-    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->ComputeWorld();
 }
 
 Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }

@@ -126,6 +126,7 @@ private:
         return cache_;
     }
     void Refresh() const;
+    void ComputeWorld() const;  // from a fresh parent
     // Marks this subtree's world values stale (stopping below stale ones).
     void Invalidate();
     void LocalChanged();
