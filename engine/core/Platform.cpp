@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/AndroidBridge.h"
+
 namespace engine {
 namespace {
 
@@ -174,6 +176,11 @@ const std::vector<Setting>& Settings() {
 }  // namespace
 
 void Platform::ApplySetting(std::string_view key, std::string_view value) {
+    if (key.starts_with(AndroidBridge::kSettingPrefix)) {
+        if (!AndroidBridge::ApplySetting(key.substr(AndroidBridge::kSettingPrefix.size()), value))
+            throw PlatformSettingError("setting '" + std::string(key) + "' is not android:CLASS/METHOD");
+        return;
+    }
     for (auto& s : Settings()) {
         if (key == s.key) return s.apply(key, value);
     }
@@ -195,6 +202,7 @@ std::string Platform::SettingKeysHelp() {
         key.resize(std::max<size_t>(key.size(), 20), ' ');
         text += "    " + key + s.help + "\n";
     }
+    text += "    android:CLASS/METHOD  the Android bridge's answer to that call\n";
     return text;
 }
 
@@ -202,6 +210,7 @@ void Platform::ResetForTests() {
     Application::ResetForTests();
     Screen::ResetForTests();
     SystemInfo::ResetForTests();
+    AndroidBridge::ResetForTests();
 }
 
 }  // namespace engine

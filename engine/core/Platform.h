@@ -29,6 +29,7 @@ public:
     //   memory, graphics-memory, processors
     //   device-model, device-name, device-id, gpu, gpu-version, os
     //   version, identifier, run-in-background (true/false)
+    //   android:CLASS/METHOD  an Android bridge answer (AndroidBridge.h)
     // Throws PlatformSettingError for an unknown key or a bad value; nothing
     // changes then.
     static void ApplySetting(std::string_view key, std::string_view value);
@@ -37,7 +38,7 @@ public:
     // The keys ApplySetting knows, for help texts.
     static std::string SettingKeysHelp();
 
-    // Resets Application, Screen and SystemInfo to their defaults.
+    // Resets Application, Screen, SystemInfo and the Android bridge to their defaults.
     static void ResetForTests();
 };
 

@@ -8,4 +8,8 @@ std::string AssetBundleDefine::DataPath() {
     return engine::Application::persistentDataPath() + "/Download/";
 }
 
+std::string AssetBundleDefine::SPath_Url() {
+    return engine::Application::streamingAssetsPath() + "/" + engine::Application::platformFolder() + "/";
+}
+
 }  // namespace KrelGame::AssetBundleModule

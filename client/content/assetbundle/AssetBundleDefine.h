@@ -23,6 +23,9 @@ public:
     // The download data folder (bundles, file lists): persistent folder +
     // "/Download/". Computed at each call, so a moved persistent folder is seen.
     static std::string DataPath();
+    // The packaged bundle folder: packaged folder + "/" + platform folder +
+    // "/". Computed at each call, like DataPath.
+    static std::string SPath_Url();
 };
 
 }  // namespace KrelGame::AssetBundleModule

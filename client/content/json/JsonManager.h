@@ -17,9 +17,24 @@
 
 namespace KrelGame::Utilities {
 
+// The shared serializer: the JSON library with its default settings.
+class JsonSerializer {
+public:
+    template <class T>
+    std::string Serialize(const T& value) const;
+    template <class T>
+    T Deserialize(std::string_view text) const;
+};
+
 class JsonManager {
 public:
     using Json = nlohmann::ordered_json;
+
+    // Made on first use and kept for the run.
+    static JsonSerializer& Serializer() {
+        static JsonSerializer serializer;
+        return serializer;
+    }
 
     template <class T>
     static std::string Serialize(const T& value) {
@@ -77,5 +92,14 @@ private:
     static std::vector<uint8_t> ReadFile(const std::string& path);
     static void LogFileFailure(const std::string& path, const std::exception& e);
 };
+
+template <class T>
+std::string JsonSerializer::Serialize(const T& value) const {
+    return JsonManager::Serialize(value);
+}
+template <class T>
+T JsonSerializer::Deserialize(std::string_view text) const {
+    return JsonManager::Deserialize<T>(text);
+}
 
 }  // namespace KrelGame::Utilities

@@ -14,8 +14,10 @@ namespace {
 struct SettingsFile {
     std::string customEncryptorKey;
     std::string customEncryptorIV;
+    std::string zipEncryptorKey;
+    std::string zipEncryptorIV;
 };
-KREL_JSON_RECORD(SettingsFile, customEncryptorKey, customEncryptorIV)
+KREL_JSON_RECORD(SettingsFile, customEncryptorKey, customEncryptorIV, zipEncryptorKey, zipEncryptorIV)
 
 std::mutex g_mutex;
 bool g_loaded = false;
@@ -53,6 +55,20 @@ std::string EncryptorSettings::Key() {
 std::string EncryptorSettings::IV() {
     std::lock_guard lock(g_mutex);
     return Values().customEncryptorIV;
+}
+
+std::string EncryptorSettings::ZipKey() {
+    std::lock_guard lock(g_mutex);
+    const auto& v = Values().zipEncryptorKey;
+    if (v.empty()) throw DESError("the encryptor settings lack zipEncryptorKey");
+    return v;
+}
+
+std::string EncryptorSettings::ZipIV() {
+    std::lock_guard lock(g_mutex);
+    const auto& v = Values().zipEncryptorIV;
+    if (v.empty()) throw DESError("the encryptor settings lack zipEncryptorIV");
+    return v;
 }
 
 void EncryptorSettings::Load(const std::string& path) {

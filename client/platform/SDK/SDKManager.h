@@ -34,12 +34,26 @@ public:
     static inline bool isLogoutSucc = false;
     static inline bool isSwitchAcc = false;
 
+    // The SDK's bridge class and its channel questions.
+    static constexpr const char* kBridgeClass = "com.krelgame.sdk.SdkBridge";
+    static constexpr const char* kChannelIdMethod = "getChannelId";
+    static constexpr const char* kSubChannelIdMethod = "getSubChannelId";
+    // The SDK channel id x 1000 + SubChannelId, asked on first read and kept.
+    // A channel the SDK does not report counts as 0; a product outside the
+    // 32-bit range wraps, with a warning.
+    static int32_t ChannelId();
+    static int32_t SubChannelId();
+    // Forgets both, so that the next read asks again.
+    static void ResetChannelsForTests();
+
     // Clears the SDK session state, both flags included.
     virtual void Initialize();
     // The concrete manager sends the review reports; nothing here.
     virtual void ReviewUpload(UploadType type, const std::string& info, bool ischeckReview) {}
 
 private:
+    static inline int32_t channelId_ = -1;     // -1: not read yet
+    static inline int32_t subChannelId_ = -1;  // -1: not read yet
     static inline std::unique_ptr<SDKManager> _instance;
     static inline std::mutex _syncRoot;
 };

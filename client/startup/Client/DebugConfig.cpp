@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "client/content/utilities/FileHelper.h"
+#include "client/startup/Client/Client.h"
 #include "engine/core/Log.h"
 
 DebugConfig* DebugConfig::Instance() {
@@ -35,4 +37,14 @@ bool DebugConfig::Init(std::string_view bytes) {
         engine::Log::Error(std::string("[DebugConfig]init failed: ") + e.what());
         return false;
     }
+}
+
+bool DebugConfig::InitFromPath(const std::string& path) {
+    try {
+        jsonFile = KrelGame::Utilities::FileHelper::ReadFileText(path, Client::GetFileDESKey(), Client::GetFileDESIV());
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("[DebugConfig]init failed: ") + e.what());
+        return false;
+    }
+    return Init(std::string_view(jsonFile));
 }

@@ -26,8 +26,17 @@ public:
     // Parses the bytes and makes them the instance; a failure is logged and
     // leaves the previous instance in place.
     static bool Init(std::string_view bytes);
+    // Reads the file's text with the client's file key (an absent file reads
+    // as empty text, which fails), keeps it in jsonFile and parses it.
+    static bool InitFromPath(const std::string& path);
 
-    static void ResetForTests() { instance_.reset(); }
+    // The text last read by InitFromPath.
+    static inline std::string jsonFile;
+
+    static void ResetForTests() {
+        instance_.reset();
+        jsonFile.clear();
+    }
 
 private:
     static inline std::unique_ptr<DebugConfig> instance_;

@@ -17,6 +17,9 @@ public:
     void PreloadLoginImage();
     // True when every entry of the login-texture map is loaded (true when empty).
     bool CheckPreloadReady() const;
+    // The splash-screen copyright notice of the customisation file; empty
+    // until the customisation is read.
+    static std::string SplashCopyRight() { return {}; }
 
 protected:
     // Texture name -> loaded.

@@ -25,9 +25,33 @@ engine::AssetBundle* OpenScriptBundle(const std::string& bundleName) {
     }
     return nullptr;
 }
+// "Config/" + name + extension, named by the configuration bundle rule.
+std::optional<std::vector<uint8_t>> LoadConfigFileBytes(const std::string& name, const std::string& ext) {
+    std::string path = "Config/" + name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const size_t p = path.rfind('/');
+    std::string folders = path.substr(0, p);
+    std::replace(folders.begin(), folders.end(), '/', '_');
+    const std::string file = path.substr(p + 1) + ext;
+    const std::string bundleName = engine::AsciiLower("lua_" + folders + kBundleExt);
+    engine::AssetBundle* bundle = OpenScriptBundle(bundleName);
+    if (!bundle) return std::nullopt;
+    auto* asset = bundle->LoadAsset<engine::TextAsset>(engine::AsciiLower(file));
+    if (!asset) return std::nullopt;
+    const std::string_view text = asset->bytes();
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
 }  // namespace
 
 engine::Routine ResourceModule::Reset() { co_return; }
+
+std::optional<std::vector<uint8_t>> ResourceModule::LoadMultiLngConfigBytes(const std::string& name) {
+    return LoadConfigFileBytes(name, ".json");
+}
+
+std::optional<std::vector<uint8_t>> ResourceModule::LoadMultiVersionConfigBytes(const std::string& name) {
+    return LoadConfigFileBytes(name, ".json");
+}
 
 std::optional<std::string> ResourceModule::LoadLuaFile(const std::string& fileName) {
     std::string path = fileName;

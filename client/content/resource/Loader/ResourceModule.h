@@ -1,7 +1,9 @@
 #pragma once
 // The static resource facade.
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Routine.h"
 
@@ -19,6 +21,12 @@ public:
     // process): a/b/c reads "c.lua" of "lua_a_b[_64].quorl3d", a name without
     // a folder reads from "lua[_64].quorl3d". nullopt when not there.
     static std::optional<std::string> LoadLuaFile(const std::string& fileName);
+
+    // A configuration table's bytes from the configuration bundles, by the
+    // script bundles' reader: "a/b" reads "b.json" of "lua_config_a.quorl3d"
+    // ("b" alone: "lua_config.quorl3d"). nullopt when not there.
+    static std::optional<std::vector<uint8_t>> LoadMultiLngConfigBytes(const std::string& name);
+    static std::optional<std::vector<uint8_t>> LoadMultiVersionConfigBytes(const std::string& name);
 
 private:
     static inline std::string configVariantName;

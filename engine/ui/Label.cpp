@@ -1,0 +1,2 @@
+#include "engine/ui/Label.h"
+#include "engine/ui/RichLabel.h"
