@@ -5,7 +5,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/RichLabel.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Renderers.h"
 #include "engine/ui/Widgets.h"
@@ -148,6 +150,20 @@ void RegisterCanvasTypes() {
             f.Write("preserveAspect", c.preserveAspect());
         });
     RegisterGraphicBase<RawImage>("RawImage");
+    auto readLabel = [](Label& c, const FieldReader& f) {
+        std::string text = c.text();
+        f.Read("text", text);
+        c.SetText(text);
+        float size = c.fontSize();
+        f.Read("fontSize", size);
+        c.SetFontSize(size);
+    };
+    auto writeLabel = [](const Label& c, FieldWriter& f) {
+        f.Write("text", c.text());
+        f.Write("fontSize", c.fontSize());
+    };
+    RegisterGraphicBase<Label>("Label", FieldReadFn<Label>(readLabel), FieldWriteFn<Label>(writeLabel));
+    RegisterGraphicBase<RichLabel>("RichLabel", FieldReadFn<RichLabel>(readLabel), FieldWriteFn<RichLabel>(writeLabel));
 
     RegisterComponent<Button>("Button", [](Button& c, const FieldReader& f) { ReadSelectable(c, f); },
                               [](const Button& c, FieldWriter& f) { WriteSelectable(c, f); });

@@ -9,8 +9,7 @@ void PreferredAutoSize::Collect() {
     if (FindImage)
         for (engine::Image* i : gameObject()->GetComponentsInChildren<engine::Image>(false)) _imgs.emplace_back(i);
     if (FindText)
-        for (engine::Graphic* g : gameObject()->GetComponentsInChildren<engine::Graphic>(false))
-            if (!dynamic_cast<engine::Image*>(g) && dynamic_cast<engine::ILayoutElement*>(g)) _txts.emplace_back(g);
+        for (engine::RichLabel* l : gameObject()->GetComponentsInChildren<engine::RichLabel>(false)) _txts.emplace_back(l);
 }
 
 void PreferredAutoSize::UpdateNow() {
@@ -41,13 +40,10 @@ void PreferredAutoSize::UpdateSize() {
         h += img->rectTransform()->sizeDelta().y;
     }
     for (auto& r : _txts) {
-        engine::Graphic* g = r.Get();
-        if (!counts(g)) continue;
-        auto* e = dynamic_cast<engine::ILayoutElement*>(g);
-        e->CalculateLayoutInputHorizontal();
-        e->CalculateLayoutInputVertical();
-        w += e->preferredWidth();
-        h += e->preferredHeight();
+        engine::RichLabel* l = r.Get();
+        if (!counts(l)) continue;
+        w += l->preferredWidth();
+        h += l->preferredHeight();
     }
     if (!FindImage && !FindText && rt->childCount() > 0) {
         if (auto* first = dynamic_cast<engine::RectTransform*>(rt->GetChild(0))) {

@@ -5,6 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RichLabel.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIBehaviour.h"
 
@@ -32,6 +33,5 @@ private:
 
     engine::Ref<engine::RectTransform> _rectTrans;
     std::vector<engine::Ref<engine::Image>> _imgs;
-    // Labels: graphics that report a layout size (any text label does).
-    std::vector<engine::Ref<engine::Graphic>> _txts;
+    std::vector<engine::Ref<engine::RichLabel>> _txts;
 };

@@ -9,19 +9,21 @@
 #include "client/ui/Layout/PreferredAutoSize.h"
 #include "client/ui/Layout/SpriteButton.h"
 #include "engine/content/Texture2D.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RichLabel.h"
 #include "engine/ui/EventSystem.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
 
 namespace {
-// A label with a fixed preferred size.
-class FixedLabel : public Graphic, public ILayoutElement {
-public:
-    float w = 0, h = 0;
-    float preferredWidth() const override { return w; }
-    float preferredHeight() const override { return h; }
-};
+// A rich label `width` wide at font size 10 (5 per character), 10 tall.
+RichLabel* AddLabel(GameObject* go, int width) {
+    auto* l = go->AddComponent<RichLabel>();
+    l->SetFontSize(10);
+    l->SetText("<b>" + std::string(size_t(width / 5), 'x') + "</b>");
+    return l;
+}
 
 GameObject* MakeRect(const char* name, GameObject* parent = nullptr, Vector2 size = Vector2(100, 100)) {
     auto* go = GameObject::CreateWith<RectTransform>(name);
@@ -45,18 +47,14 @@ TEST_F(LayoutHelpersTest, PreferredAutoSizeSumsWhatItFound) {
                    Case{"nothing to find: the first child", false, false, true, false, Vector2(20 + 8, 34)}}) {
         loop().Reset();
         auto* go = MakeRect("Auto");
-        auto* own = go->AddComponent<FixedLabel>();  // on its own object: never counted
-        own->w = 999;
+        AddLabel(go, 995);  // on its own object: never counted
         auto* imgA = MakeRect("ImgA", go, Vector2(20, 5));
         imgA->AddComponent<Image>();
         MakeRect("ImgB", go, Vector2(30, 7))->AddComponent<Image>();
         auto* hiddenImg = MakeRect("Hidden", go, Vector2(500, 500));
         hiddenImg->AddComponent<Image>();
-        for (float w : {40.0f, 60.0f}) {
-            auto* l = MakeRect("Label", go)->AddComponent<FixedLabel>();
-            l->w = w;
-            l->h = 11;
-        }
+        for (int w : {40, 60}) AddLabel(MakeRect("Label", go), w);
+        MakeRect("Plain", go)->AddComponent<Label>()->SetText("not a rich label");
         auto* p = go->AddComponent<PreferredAutoSize>();
         p->FindImage = k.findImage;
         p->FindText = k.findText;

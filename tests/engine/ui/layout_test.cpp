@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/RichLabel.h"
 
 using namespace engine;
 using krel::test::UiFixture;
@@ -113,4 +115,22 @@ TEST_F(LayoutTest, FitterSizesAVerticalListToItsChildren) {
     Child(list, Vector2(50, 30));
     Step();
     EXPECT_EQ(RT(list)->size().y, 4 * 30 + 3 * 4);
+}
+
+TEST_F(LayoutTest, LabelsPreferTheirTextsMeasuredSize) {
+    struct Case {
+        const char* text;
+        bool rich;
+        Vector2 size;  // font size 20: 10 per UTF-16 unit, 20 per line
+    };
+    for (Case k : {Case{"abcd", false, {40, 20}}, Case{"ab\nabcdef\n", false, {60, 60}},
+                   Case{"<color=#ff0000>ab</color>", true, {20, 20}}, Case{"<color=#ff0000>ab</color>", false, {250, 20}},
+                   Case{"a < b", true, {50, 20}}, Case{"\xE4\xBD\xA0\xF0\x9F\x98\x80", false, {30, 20}}, Case{"", false, {0, 0}}}) {
+        auto* go = Rect("Text");
+        Label* l = k.rich ? go->AddComponent<RichLabel>() : go->AddComponent<Label>();
+        l->SetFontSize(20);
+        l->SetText(k.text);
+        EXPECT_EQ(Vector2(l->preferredWidth(), l->preferredHeight()), k.size) << k.text;
+        EXPECT_EQ(LayoutUtility::GetPreferredWidth(RT(go)), k.size.x) << k.text;
+    }
 }
