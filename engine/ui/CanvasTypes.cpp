@@ -1,5 +1,6 @@
 #include "engine/ui/CanvasTypes.h"
 
+#include "engine/core/AssetHandle.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -30,11 +31,15 @@ void RegisterGraphicBase(const std::string& name, FieldReadFn<T> more = {}, Fiel
         [more](T& c, const FieldReader& f) {
             ReadVia<Color>(f, "color", c, c.color(), &Graphic::SetColor);
             ReadVia<bool>(f, "raycastTarget", c, c.raycastTarget(), &Graphic::SetRaycastTarget);
+            AssetHandle<Material> material(c.material());
+            f.Read("material", material);
+            c.SetMaterial(material.shared());
             if (more) more(c, f);
         },
         [moreWrite](const T& c, FieldWriter& f) {
             f.Write("color", c.color());
             f.Write("raycastTarget", c.raycastTarget());
+            f.Write("material", AssetHandle<Material>(c.material()));
             if (moreWrite) moreWrite(c, f);
         });
 }
@@ -140,16 +145,31 @@ void RegisterCanvasTypes() {
     RegisterGraphicBase<Image>(
         "Image",
         [](Image& c, const FieldReader& f) {
+            AssetHandle<Sprite> sprite(c.sprite());
+            f.Read("sprite", sprite);
+            c.SetSprite(sprite.shared());
             ReadVia<Image::Type>(f, "type", c, c.type(), &Image::SetType);
             ReadVia<float>(f, "fillAmount", c, c.fillAmount(), &Image::SetFillAmount);
             ReadVia<bool>(f, "preserveAspect", c, c.preserveAspect(), &Image::SetPreserveAspect);
         },
         [](const Image& c, FieldWriter& f) {
+            f.Write("sprite", AssetHandle<Sprite>(c.sprite()));
             f.Write("type", c.type());
             f.Write("fillAmount", c.fillAmount());
             f.Write("preserveAspect", c.preserveAspect());
         });
-    RegisterGraphicBase<RawImage>("RawImage");
+    RegisterGraphicBase<RawImage>(
+        "RawImage",
+        [](RawImage& c, const FieldReader& f) {
+            AssetHandle<Texture> texture(c.texture());
+            f.Read("texture", texture);
+            c.SetTexture(texture.shared());
+            ReadVia<engine::Rect>(f, "uvRect", c, c.uvRect(), &RawImage::SetUvRect);
+        },
+        [](const RawImage& c, FieldWriter& f) {
+            f.Write("texture", AssetHandle<Texture>(c.texture()));
+            f.Write("uvRect", c.uvRect());
+        });
     auto readLabel = [](Label& c, const FieldReader& f) {
         std::string text = c.text();
         f.Read("text", text);
@@ -307,3 +327,8 @@ void RegisterCanvasTypes() {
 }
 
 }  // namespace engine
+
+namespace {
+// Any program that links the canvas can read templates holding it.
+const bool kCanvasTypesRegistered = (engine::RegisterCanvasTypes(), true);
+}  // namespace

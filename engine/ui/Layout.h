@@ -152,8 +152,6 @@ protected:
 
 private:
     float totalMin_[2] = {0, 0}, totalPreferred_[2] = {0, 0}, totalFlexible_[2] = {0, 0};
-    bool settingLayout_ = false;
-    friend class LayoutGroupGuard;
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
@@ -263,7 +261,6 @@ protected:
 
 private:
     FitMode fit_[2] = {FitMode::Unconstrained, FitMode::Unconstrained};
-    bool fitting_ = false;
 };
 
 }  // namespace engine
