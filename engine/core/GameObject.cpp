@@ -97,6 +97,14 @@ void GameObject::RefreshActive() {
         GameObject* parent = parentObject();
         bool now = activeSelf_ && (parent ? parent->activeInHierarchy_ : true) && !IsDestroyed();
         if (now == activeInHierarchy_) return;  // the common case: nothing to walk
+        if (transform_->children_.empty()) {
+            bool behaviours = false;
+            for (auto& c : components_) behaviours |= c->objectKind() == ObjectKind::Behaviour;
+            if (!behaviours) {  // no callbacks to call, no subtree to walk
+                activeInHierarchy_ = now;
+                return;
+            }
+        }
     }
     // Depth first, parents before children, without recursion (chains can be very deep).
     std::vector<Ref<GameObject>> pending{Ref<GameObject>(this)};

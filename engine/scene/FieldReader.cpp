@@ -82,12 +82,18 @@ bool ToInt(const json& v, I& out) {
     return false;
 }
 
-bool Floats(const json& v, size_t n, float* out) {
+bool Floats(const json& v, size_t n, float* out) { return detail::ReadFloatList(v, n, out); }
+
+}  // namespace
+
+bool detail::ReadFloatList(const json& v, size_t n, float* out) {
     if (!v.is_array() || v.size() != n) return false;
     for (size_t i = 0; i < n; ++i)
         if (!ToFloat(v[i], out[i])) return false;
     return true;
 }
+
+namespace {
 
 bool Ints(const json& v, size_t n, int* out) {
     if (!v.is_array() || v.size() != n) return false;

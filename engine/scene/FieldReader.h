@@ -36,6 +36,11 @@ namespace engine {
 
 struct FieldBag;
 
+namespace detail {
+// [a, b, ...] of exactly `n` finite numbers that fit a float (every vector, colour and rect form).
+bool ReadFloatList(const nlohmann::json& v, size_t n, float* out);
+}  // namespace detail
+
 // Turns a serialised reference into the object it names (a file's local ids, or a copy's remap table).
 class ReferenceResolver {
 public:
@@ -105,7 +110,10 @@ public:
         std::shared_ptr<Object> o = ReadAsset(key, present, std::type_index(typeid(T)));
         if (!present) return;
         T* t = o ? dynamic_cast<T*>(o.get()) : nullptr;
-        if (o && !t) FailRefType(key, typeid(T).name(), typeid(*o).name());
+        if (o && !t) {
+            const Object& found = *o;
+            FailRefType(key, typeid(T).name(), typeid(found).name());
+        }
         out = t ? AssetHandle<T>(std::shared_ptr<T>(std::move(o), t)) : AssetHandle<T>();
     }
 
@@ -117,7 +125,10 @@ private:
     T* Cast(Object* o, std::string_view key) const {
         if (!o) return nullptr;
         T* t = dynamic_cast<T*>(o);
-        if (!t) FailRefType(key, typeid(T).name(), typeid(*o).name());
+        if (!t) {
+            const Object& found = *o;
+            FailRefType(key, typeid(T).name(), typeid(found).name());
+        }
         return t;
     }
     void ReadEnum(std::string_view key, int64_t& out) const;

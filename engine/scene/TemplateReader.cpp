@@ -151,17 +151,7 @@ private:
             Fail(at, "the id " + std::to_string(id->get<int64_t>()) + " is used twice");
     }
 
-    static bool Floats(const json* v, size_t n, float* out) {
-        if (!v->is_array() || v->size() != n) return false;
-        for (size_t i = 0; i < n; ++i) {
-            const json& e = (*v)[i];
-            if (!e.is_number()) return false;
-            double d = e.get<double>();
-            if (!(d >= -3.4e38 && d <= 3.4e38)) return false;
-            out[i] = float(d);
-        }
-        return true;
-    }
+    static bool Floats(const json* v, size_t n, float* out) { return detail::ReadFloatList(*v, n, out); }
 
     GameObject* Object(const json& node, Transform* parent, int depth, std::string_view defaultName) {
         const GameObject* at = parent ? parent->gameObject() : nullptr;
