@@ -10,6 +10,7 @@
 #include "client/ui/UITools.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Screen.h"
+#include "engine/ui/Canvas.h"
 #include "tests/client/script/ScriptFixture.h"
 
 using namespace engine;
@@ -174,4 +175,54 @@ TEST_F(AdapterTest, WideScreenMetrics) {
     EXPECT_EQ(UITools::AdapterCanvasOffset(), 0);
     UITools::ResetCanvasCache();
     EXPECT_EQ(UITools::AdapterCanvasOffset(), 50);
+}
+
+TEST_F(AdapterTest, ScalerAdjustWatchesTheDisplayAndTheScreenSize) {
+    auto* canvasGo = GameObject::CreateWith<RectTransform>("UICanvas");
+    auto* scaler = canvasGo->AddComponent<CanvasScaler>();
+    scaler->SetReferenceResolution(Vector2(750, 1334));
+    auto* adjust = canvasGo->AddComponent<ScalerAdjust>();
+    adjust->_scaler = scaler;
+    adjust->AdjustScalerMatch();
+    EXPECT_EQ(scaler->matchWidthOrHeight(), 1);  // 750 x 1334 is the reference shape
+    Ref<ScalerAdjust> second = GameObject::Create("Other")->AddComponent<ScalerAdjust>();
+    EXPECT_EQ(ScalerAdjust::Inst, adjust);
+    Step();
+    EXPECT_EQ(second.Get(), nullptr);  // a later one removes itself
+
+    int changes = 0;
+    adjust->OnDimensionsChange.Add([&] { ++changes; });
+    Screen::SetSystemResolution(1080, 2340);
+    DeviceTool::realtimeResolution = Vector2(1080, 2340);  // the device got narrower
+    Step();
+    EXPECT_EQ(DeviceTool::RawResolution, Vector2Int(1080, 2340));
+    EXPECT_TRUE(log->Has("DisplayModule:更新设备分辨率width:1080height:2340"));
+    EXPECT_EQ(changes, 1);  // at the end of that frame
+    EXPECT_EQ(scaler->matchWidthOrHeight(), 0);
+    Step();
+    EXPECT_EQ(changes, 1);
+
+    scaler->SetReferenceResolution(Vector2(0, 1334));
+    adjust->AdjustScalerMatch();
+    EXPECT_TRUE(log->Has(LogType::Error, "[ScalerAdjust]referenceResolution值错误：(0, 1334)"));
+    EXPECT_EQ(scaler->matchWidthOrHeight(), 0);
+}
+
+TEST_F(AdapterTest, ScreenPointsBecomeAdaptationRootPoints) {
+    auto* canvasGo = GameObject::CreateWith<RectTransform>("UICanvas");
+    auto* canvas = canvasGo->AddComponent<Canvas>();
+    auto* uiRoot = GameObject::CreateWith<RectTransform>("UIRoot");
+    uiRoot->transform()->SetParent(canvasGo->transform(), false);
+    auto* rt = static_cast<RectTransform*>(uiRoot->transform());
+    rt->SetAnchors(Vector2::zero, Vector2::one);
+    rt->SetSizeDelta(Vector2::zero);
+    Canvas::ForceUpdateCanvases();
+    Vector2 local;
+    // Without the adaptation component the "UICanvas" rectangle is used; an overlay canvas at scale 1.
+    ASSERT_TRUE(UITools::Screen2UIPoint(Vector2(375, 667), local));
+    EXPECT_NEAR(local.x, 0, 1e-3);
+    EXPECT_NEAR(local.y, 0, 1e-3);
+    canvas->SetScaleFactor(2);
+    ASSERT_TRUE(UITools::Screen2UIPoint(Vector2(475, 667), local, rt));
+    EXPECT_NEAR(local.x, 50, 1e-3);
 }
