@@ -18,6 +18,7 @@
 #include "client/platform/Device/MemoryInfo.h"
 #include "client/platform/SDK/KrelPusherAction.h"
 #include "client/scene/Camera/CameraModule.h"
+#include "engine/ui/Camera.h"
 #include "client/scene/Gestry/GYInputManager.h"
 #include "client/scene/SceneSchedulerNative.h"
 #include "client/script/Framework/Core/Base.h"
@@ -140,6 +141,16 @@ void BindEngine(LuaState& state) {
     m.Class<engine::Behaviour, engine::Component>("Behaviour")
         .Property("enabled", [](engine::Behaviour* b) { return b->enabled(); }, [](engine::Behaviour* b, bool e) { b->SetEnabled(e); })
         .Property("isActiveAndEnabled", [](engine::Behaviour* b) { return b->isActiveAndEnabled(); });
+    m.Class<engine::Camera, engine::Behaviour>("Camera")
+        .Property("orthographic", [](engine::Camera* c) { return c->orthographic(); }, [](engine::Camera* c, bool v) { c->SetOrthographic(v); })
+        .Property("orthographicSize", [](engine::Camera* c) { return c->orthographicSize(); }, [](engine::Camera* c, float v) { c->SetOrthographicSize(v); })
+        .Property("fieldOfView", [](engine::Camera* c) { return c->fieldOfView(); }, [](engine::Camera* c, float v) { c->SetFieldOfView(v); })
+        .Property("aspect", [](engine::Camera* c) { return c->aspect(); })
+        .Property("depth", [](engine::Camera* c) { return c->depth(); }, [](engine::Camera* c, float v) { c->SetDepth(v); })
+        .Method("WorldToScreenPoint", [](engine::Camera* c, engine::Vector3 p) { return c->WorldToScreenPoint(p); })
+        .Method("ScreenToWorldPoint", [](engine::Camera* c, engine::Vector3 p) { return c->ScreenToWorldPoint(p); })
+        .Method("ViewportToWorldPoint", [](engine::Camera* c, engine::Vector3 p) { return c->ViewportToWorldPoint(p); })
+        .StaticProperty("main", [] { return engine::Camera::main(); });
     m.Class<engine::Time>("Time")
         .StaticProperty("deltaTime", [] { return engine::Time::deltaTime(); })
         .StaticProperty("unscaledDeltaTime", [] { return engine::Time::unscaledDeltaTime(); })
