@@ -1,0 +1,180 @@
+// The exception receivers: the client's failure policy, loads of missing
+// bundles turned into group 0 downloads, and the script calls.
+#include "DownloadFixture.h"
+
+using namespace downloadtest;
+
+namespace {
+
+constexpr const char* kSubPack = R"(
+calls = {}
+GL_SubPack_C = {}
+function GL_SubPack_C.LoadCallBack(t, name) calls[#calls + 1] = "load:" .. t .. ":" .. name end
+function GL_SubPack_C.OnAssetsUpdateEnd(id) calls[#calls + 1] = "end:" .. id end
+function GL_SubPack_C.UpdateCallBack(id, p, s, now, total)
+  last = {id, p, s, now, total}
+  updates = (updates or 0) + 1
+end
+)";
+
+// A table whose list step restart can be seen.
+class SpyTable : public ABFileLocalMgr {
+public:
+    void Continue() override { ++continues; }
+    int continues = 0;
+};
+
+class ReceiverTest : public DownloadFixture {
+protected:
+    DownLoadExceptionReceiver& Receiver() { return probe->receiver; }
+    void Fail(const std::string& name, EmAbExceptionType type = EmAbExceptionType::DownloadError) {
+        Receiver().DownLoadExceptionCallBack(type, name);
+    }
+    size_t SilentRetries() { return Log().CountPart("不在最大重置下载次数内，不需要弹下载失败的弹窗"); }
+};
+
+TEST_F(ReceiverTest, FailurePolicyByCountsAndSilentMode) {
+    BuildTable();
+    struct Case {
+        const char* name;
+        std::vector<std::string> failures;
+        bool silent;
+        size_t boxes, silentRetries;
+    } cases[] = {
+        {"five of one bundle", {"a", "a", "a", "a", "a"}, false, 1, 4},
+        {"after the fifth any bundle", {"a", "a", "a", "a", "a", "b"}, false, 2, 4},
+        {"spread over bundles", {"a", "b", "c", "a", "b", "c", "a", "b"}, false, 0, 8},
+        {"silent mode", {"a", "a", "a", "a", "a", "b", "a"}, true, 0, 4},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        Log().Clear();
+        DownloadErrorEntityManager::Instance().Clear();
+        UI_MessageBox_Manager::SetMessageBoxSilentModel(c.silent);
+        for (const auto& f : c.failures) Fail(f + ".quorl3d");
+        EXPECT_EQ(boxes.size(), c.boxes) << c.name;
+        EXPECT_EQ(SilentRetries(), c.silentRetries) << c.name;
+        if (c.silent) {
+            EXPECT_EQ(Log().CountPart("当前处于静默弹窗的模式，不需要弹出下载异常的弹窗，直接静默重试下载"),
+                      c.failures.size() - c.silentRetries)
+                << c.name;
+        }
+        for (const auto& b : boxes) {
+            EXPECT_EQ(b.type, MessageType::NetworkError);
+            EXPECT_EQ(b.code, 10501);
+        }
+    }
+    UI_MessageBox_Manager::SetMessageBoxSilentModel(false);
+    // OK of a bundle box empties the counts.
+    ASSERT_TRUE(pendingOk);
+    pendingOk();
+    EXPECT_TRUE(DownloadErrorEntityManager::Instance().Counts().empty());
+    Fail("a.quorl3d");
+    EXPECT_EQ(DownloadErrorEntityManager::Instance().Counts().at("a.quorl3d"), 1);
+}
+
+TEST_F(ReceiverTest, AListFileFailureAlwaysShowsTheBoxAndItsOkRestartsTheListStep) {
+    auto spy = std::make_shared<SpyTable>();
+    AssetBundleManager::fileManager = spy;
+    table.reset();
+    UI_MessageBox_Manager::SetMessageBoxSilentModel(true);
+    for (auto type : {EmAbExceptionType::TimeOut, EmAbExceptionType::NetworkError}) {
+        for (const char* name : {"FileList.json", "AssetBundleManifest.json"}) {
+            boxes.clear();
+            Fail(name, type);
+            ASSERT_EQ(boxes.size(), 1u) << name;
+            EXPECT_TRUE(DownloadErrorEntityManager::Instance().Counts().empty()) << "list files are not counted";
+            const int before = spy->continues;
+            pendingOk();
+            EXPECT_EQ(spy->continues, before + 1);
+        }
+    }
+    UI_MessageBox_Manager::SetMessageBoxSilentModel(false);
+}
+
+TEST_F(ReceiverTest, ScriptCallsReachTheSubPackModuleOrDoNothingWithoutIt) {
+    BuildTable();
+    StartLua(kSubPack);
+    Receiver().LoadCallBack(EmAbExceptionType::LoadNoRes, "x.quorl3d", -1);
+    Receiver().LoadCallBack(EmAbExceptionType::DownloadFinish, "x.quorl3d", 42);
+    Receiver().LoadCallBack(EmAbExceptionType::TimeOut, "x.quorl3d", -1);
+    Receiver().OnAssetsUpdateEnd(0);
+    // Sizes reach the scripts as single-precision floats.
+    Receiver().UpdateCallBack(0, 0.5f, 1234.5f, 16777217, 33554435);
+    EXPECT_EQ(LuaCalls(), "load:1:x.quorl3d;load:2:x.quorl3d;end:0");
+    auto last = lua->state.DoStringResults("return last[1], last[2], last[3], last[4], last[5]");
+    ASSERT_EQ(last.size(), 5u);
+    EXPECT_EQ(last[0].ToNumber(), 0);
+    EXPECT_EQ(last[1].ToNumber(), 0.5);
+    EXPECT_EQ(last[2].ToNumber(), 1234.5);
+    EXPECT_EQ(last[3].ToNumber(), double(float(16777217)));
+    EXPECT_EQ(last[4].ToNumber(), double(float(33554435)));
+
+    // Without the module the calls do nothing (and nothing breaks).
+    lua->state.DoString("GL_SubPack_C = nil");
+    Receiver().LoadCallBack(EmAbExceptionType::LoadNoRes, "y.quorl3d", -1);
+    Receiver().OnAssetsUpdateEnd(0);
+    Receiver().UpdateCallBack(0, 1, 0, 1, 1);
+    EXPECT_EQ(LuaCalls(), "load:1:x.quorl3d;load:2:x.quorl3d;end:0");
+}
+
+TEST_F(ReceiverTest, LoadsOfMissingBundlesAreDownloadedInGroupZeroAndRepeated) {
+    AddBundle("hero.quorl3d", Payload(5000, 1), 3);
+    AddBundle("tex.quorl3d", Payload(7000, 2), 3);
+    AddBundle("map.quorl3d", Payload(4000, 3), 3);
+    AddBundle("lvl.quorl3d", Payload(30000, 4), 3);
+    BuildTable();
+    StartLua(kSubPack);
+    auto loader = AssetBundleManager::EnsureLoader();
+    loader->manifest = std::make_shared<engine::AssetBundleManifest>();
+    loader->manifest->AddBundle("hero.quorl3d", {"tex.quorl3d"});
+    loader->manifest->AddBundle("map.quorl3d", {"tex.quorl3d", "lvl.quorl3d"});
+    loader->manifest->AddBundle("tex.quorl3d", {});
+    loader->manifest->AddBundle("lvl.quorl3d", {});
+    loader->manifest->ComputeAllDependencies();
+
+    // The level group is fetching lvl slowly when the loads come.
+    FaultBoth("lvl.quorl3d", {HttpFault::Kind::Pace, 0, 0, 40, 3000, -1});
+    GroupProbe level;
+    updater->UpdateAssetBundleByLevel(3, false, level.End(), level.Progress());
+    Frame();
+    auto levelGroup = updater->MainGroup();
+    levelGroup->RemoveDownLoading("hero.quorl3d");
+    levelGroup->RemoveDownLoading("tex.quorl3d");
+    // Only lvl stays active in the level group (map and the others wait or were dropped).
+    ASSERT_TRUE(levelGroup->IsDownLoading("lvl.quorl3d"));
+
+    std::vector<std::string> repeated;
+    Receiver().LoadExceptionCallBack(EmAbExceptionType::LoadNoRes, "hero.quorl3d",
+                                     [&](AssetBundleDefine::AssetLoadCallBack cb) {
+                                         EXPECT_FALSE(cb);
+                                         repeated.push_back("hero");
+                                     });
+    EXPECT_EQ(updater->GetGroup(0)->WaitingList(), (std::vector<std::string>{"hero.quorl3d", "tex.quorl3d"}));
+    Frame();
+    ASSERT_EQ(updater->GetCurrentDownloadGroupId(), 0);
+    // tex was already handed to group 0 and is not listed again; lvl moves from the level group.
+    Receiver().LoadExceptionCallBack(EmAbExceptionType::LoadNoRes, "map.quorl3d",
+                                     [&](AssetBundleDefine::AssetLoadCallBack) { repeated.push_back("map"); });
+    EXPECT_FALSE(levelGroup->IsDownLoading("lvl.quorl3d"));
+    EXPECT_TRUE(Log().Has(engine::LogType::Error, "资源:map.quorl3d依赖的资源lvl.quorl3d需要下载,可能不是直接依赖"));
+    EXPECT_FALSE(Log().Has(engine::LogType::Error, "资源:map.quorl3d依赖的资源tex.quorl3d需要下载,可能不是直接依赖"));
+    EXPECT_EQ(Receiver().SubstitutionGroupCount(), 2u);
+
+    ASSERT_TRUE(RunUntil([&] { return repeated.size() == 2; }, 30));
+    EXPECT_EQ(repeated, (std::vector<std::string>{"hero", "map"}));
+    EXPECT_EQ(LuaCalls(), "load:1:hero.quorl3d;load:1:map.quorl3d;end:0;load:2:hero.quorl3d;end:0;load:2:map.quorl3d");
+    EXPECT_GT(lua->state.GetValue("updates").ToNumber(), 0);
+    for (const char* n : {"hero.quorl3d", "tex.quorl3d", "map.quorl3d", "lvl.quorl3d"}) EXPECT_TRUE(Downloaded(n)) << n;
+    EXPECT_EQ(Receiver().SubstitutionGroupCount(), 0u) << "groups go once their action ran";
+    EXPECT_EQ(RequestsFor("lvl.quorl3d"), 2u) << "stopped in the level group, fetched again in group 0";
+
+    // Another type only reports.
+    const size_t groups = updater->Groups().size();
+    Receiver().LoadExceptionCallBack(EmAbExceptionType::TimeOut, "hero.quorl3d",
+                                     [&](AssetBundleDefine::AssetLoadCallBack) { repeated.push_back("never"); });
+    EXPECT_EQ(updater->Groups().size(), groups);
+    EXPECT_EQ(Receiver().SubstitutionGroupCount(), 0u);
+}
+
+}  // namespace
