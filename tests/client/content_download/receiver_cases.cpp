@@ -136,12 +136,11 @@ TEST_F(ReceiverTest, LoadsOfMissingBundlesAreDownloadedInGroupZeroAndRepeated) {
     // The level group is fetching lvl slowly when the loads come.
     FaultBoth("lvl.quorl3d", {HttpFault::Kind::Pace, 0, 0, 40, 3000, -1});
     GroupProbe level;
-    updater->UpdateAssetBundleByLevel(3, false, level.End(), level.Progress());
+    updater->UpdateAssetBundleByLevel(3, true, level.End(), level.Progress());
     Frame();
     auto levelGroup = updater->MainGroup();
-    levelGroup->RemoveDownLoading("hero.quorl3d");
-    levelGroup->RemoveDownLoading("tex.quorl3d");
-    // Only lvl stays active in the level group (map and the others wait or were dropped).
+    for (const char* n : {"hero.quorl3d", "tex.quorl3d", "map.quorl3d"}) levelGroup->RemoveDownLoading(n);
+    // Only lvl stays active in the level group.
     ASSERT_TRUE(levelGroup->IsDownLoading("lvl.quorl3d"));
 
     std::vector<std::string> repeated;
@@ -151,15 +150,19 @@ TEST_F(ReceiverTest, LoadsOfMissingBundlesAreDownloadedInGroupZeroAndRepeated) {
                                          repeated.push_back("hero");
                                      });
     EXPECT_EQ(updater->GetGroup(0)->WaitingList(), (std::vector<std::string>{"hero.quorl3d", "tex.quorl3d"}));
-    Frame();
-    ASSERT_EQ(updater->GetCurrentDownloadGroupId(), 0);
-    // tex was already handed to group 0 and is not listed again; lvl moves from the level group.
+    // Before the next frame the level group is still the current one: tex was already handed to
+    // group 0 and is not listed again; lvl moves from the level group.
+    ASSERT_EQ(updater->GetCurrentDownloadGroupId(), 4);
     Receiver().LoadExceptionCallBack(EmAbExceptionType::LoadNoRes, "map.quorl3d",
                                      [&](AssetBundleDefine::AssetLoadCallBack) { repeated.push_back("map"); });
     EXPECT_FALSE(levelGroup->IsDownLoading("lvl.quorl3d"));
     EXPECT_TRUE(Log().Has(engine::LogType::Error, "资源:map.quorl3d依赖的资源lvl.quorl3d需要下载,可能不是直接依赖"));
     EXPECT_FALSE(Log().Has(engine::LogType::Error, "资源:map.quorl3d依赖的资源tex.quorl3d需要下载,可能不是直接依赖"));
     EXPECT_EQ(Receiver().SubstitutionGroupCount(), 2u);
+    EXPECT_EQ(updater->GetGroup(0)->WaitingList(),
+              (std::vector<std::string>{"hero.quorl3d", "tex.quorl3d", "map.quorl3d", "lvl.quorl3d"}));
+    Frame();
+    EXPECT_EQ(updater->GetCurrentDownloadGroupId(), 0);
 
     ASSERT_TRUE(RunUntil([&] { return repeated.size() == 2; }, 30));
     EXPECT_EQ(repeated, (std::vector<std::string>{"hero", "map"}));
@@ -167,7 +170,8 @@ TEST_F(ReceiverTest, LoadsOfMissingBundlesAreDownloadedInGroupZeroAndRepeated) {
     EXPECT_GT(lua->state.GetValue("updates").ToNumber(), 0);
     for (const char* n : {"hero.quorl3d", "tex.quorl3d", "map.quorl3d", "lvl.quorl3d"}) EXPECT_TRUE(Downloaded(n)) << n;
     EXPECT_EQ(Receiver().SubstitutionGroupCount(), 0u) << "groups go once their action ran";
-    EXPECT_EQ(RequestsFor("lvl.quorl3d"), 2u) << "stopped in the level group, fetched again in group 0";
+    EXPECT_FALSE(levelGroup->IsDownLoading("lvl.quorl3d"));
+    EXPECT_TRUE(level.ends.empty()) << "the level group waits behind group 0";
 
     // Another type only reports.
     const size_t groups = updater->Groups().size();
