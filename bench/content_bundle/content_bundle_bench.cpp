@@ -1,6 +1,7 @@
 // Merging a 20,000-entry server file list into a 20,000-record file table and
 // saving the table, against a general JSON library parsing the same list and
-// dumping an equivalent table. Both sides write through the atomic writer.
+// dumping an equivalent table. Both sides write through the atomic writer,
+// whose sync dominates on a busy disk: each measure spans 2 s of iterations.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -101,7 +102,7 @@ void MergeBaseline(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(MergeClient)->Name("filelist_merge_20k/client")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(MergeBaseline)->Name("filelist_merge_20k/baseline")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MergeClient)->Name("filelist_merge_20k/client")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(MergeBaseline)->Name("filelist_merge_20k/baseline")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 BENCHMARK_MAIN();

@@ -96,7 +96,7 @@ std::string Utility::GetClientVersion() {
     engine::Log::Info("[GetClientVersion] DPath_Url: " + folder);
     const std::string path = LocalVersionPath();
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) SaveClientVersion(GetStreamingAssetsClientVersionString());
+    if (!std::filesystem::exists(path, ec)) Utilities::AtomicFileWriter::Write(path, GetStreamingAssetsClientVersionString());
     auto local = ReadText(path);
     if (local && IsVersionValid(*local)) return *local;
     const std::string packaged = GetStreamingAssetsClientVersionString();
@@ -124,8 +124,9 @@ std::shared_ptr<engine::AssetBundleManifest> Utility::GetAssetBundleManifestAtPa
         engine::Log::Error("GetAssetBundleManifestAtPath :" + manifestPath + ", manifestPath is empty");
         return nullptr;
     }
-    // Packaged files sit in a plain folder on the emulated device, so one reader serves both.
-    auto text = ReadText(manifestPath);
+    const std::string packaged = engine::Application::streamingAssetsPath();
+    auto text = !packaged.empty() && manifestPath.starts_with(packaged) ? StreamingAssetsLoader::LoadString(manifestPath)
+                                                                        : ReadText(manifestPath);
     if (!text || text->empty()) {
         engine::Log::Error("GetAssetBundleManifestAtPath :" + manifestPath + ", manifest fileStr is empty");
         return nullptr;

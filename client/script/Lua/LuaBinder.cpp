@@ -25,6 +25,7 @@
 #include "client/script/GameModule/GameModule.h"
 #include "client/script/Lua/CDUnit.h"
 #include "client/script/Lua/DelayLuaFun.h"
+#include "client/script/Lua/LuaBinderStartUp.h"
 #include "client/script/Manager/GameManager.h"
 #include "client/script/Utility/LuaHelper.h"
 #include "client/script/Utility/Util.h"
@@ -397,6 +398,7 @@ void LuaBinder::Bind(LuaState& state) {
     BindEngine(state);
     BindTovrel(state);
     BindKrelGame(state);
+    BindStartUpAndLanguage(state);
     lua_settop(state.L(), top);
     double elapsed = engine::Time::realtimeSinceStartupAsDouble() - start;
     engine::Log::Info(engine::Format("Register lua type cost time: {0}", elapsed));

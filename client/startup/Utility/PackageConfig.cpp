@@ -2,6 +2,7 @@
 
 #include "client/content/json/JsonError.h"
 #include "client/content/json/JsonManager.h"
+#include "client/startup/Utility/StartUpUtility.h"
 #include "engine/core/Log.h"
 
 namespace KrelGame::StartUp {
@@ -45,6 +46,11 @@ const std::vector<PackageConfig::Group>& PackageConfig::Load(std::span<const uin
 const std::vector<PackageConfig::Group>& PackageConfig::Load(std::string_view entries) {
     groups_ = ParseGroups(*this, Utilities::JsonManager::ParseDocument(entries));
     return groups_;
+}
+
+std::vector<std::string> PackageConfig::OwnPackageKeys() {
+    const std::string id = StartUpUtility::Identifier();
+    return {id + "@" + StartUpUtility::GetVersionCodeOrBuildNumber(), id};
 }
 
 const PackageConfig::Group* PackageConfig::Find(std::string_view funcKey,

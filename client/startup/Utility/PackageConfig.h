@@ -32,6 +32,9 @@ public:
     const std::vector<Group>& Load(std::string_view entries);
     virtual bool MatchKeys(std::string_view key) const { return key == PRODUCT_URL_KEY || key == SUB_CHANNEL_KEY; }
 
+    // This package's keys in lookup order: the bundle identifier with "@" and
+    // the Android version code, then the bare identifier.
+    static std::vector<std::string> OwnPackageKeys();
     // For each package key in the order given, the first entry in file order
     // that holds it with `funcKey`; null when none does.
     const Group* Find(std::string_view funcKey, const std::vector<std::string>& packageKeys) const;

@@ -287,3 +287,20 @@ TEST_F(AssetLoaderTest, SharedReaderTakesTheEncryptionSource) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AssetLoaderTest, BlockingAndRoutineStringReadsAnswerTheirCallback) {
+    const std::string path = WritePackaged("client_version", "0.1.0.1");
+    std::vector<std::optional<std::string>> got;
+    auto record = [&](const std::optional<std::string>& t) { got.push_back(t); };
+    EXPECT_EQ(StreamingAssetsLoader::LoadString(path, record), "0.1.0.1");
+    EXPECT_FALSE(StreamingAssetsLoader::LoadString(path + ".none", record));
+    Run(StreamingAssetsLoader::LoadStreamingString(path, record));
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0], "0.1.0.1");
+    EXPECT_FALSE(got[1]);  // a failed read still answers, with nothing
+    EXPECT_EQ(got[2], "0.1.0.1");
+}
+
+}  // namespace

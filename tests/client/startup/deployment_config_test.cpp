@@ -90,7 +90,12 @@ TEST(GroupLookup, BadGroupVersionIsSkippedWithError) {
 }
 
 TEST(PackageLookup, VersionCodedKeyWinsInEitherOrder) {
-    const std::vector<std::string> keys = {"com.krel.app@42", "com.krel.app"};
+    engine::Platform::ResetForTests();
+    engine::Application::SetIdentifier("com.krel.app");
+    engine::AndroidBridge::SetAnswer(engine::AndroidBridge::kPackageInfoClass, engine::AndroidBridge::kVersionCodeMethod, "42");
+    const std::vector<std::string> keys = PackageConfig::OwnPackageKeys();
+    ASSERT_EQ(keys, (std::vector<std::string>{"com.krel.app@42", "com.krel.app"}));
+    engine::Platform::ResetForTests();
     for (bool bareFirst : {true, false}) {
         const std::string bare = R"({"ids": ["com.krel.app"], "surl": "bare.json"})";
         const std::string coded = R"({"ids": ["com.krel.app@42", "x"], "surl": "coded.json"})";
