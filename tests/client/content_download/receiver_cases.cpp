@@ -1,5 +1,8 @@
 // The exception receivers: the client's failure policy, loads of missing
 // bundles turned into group 0 downloads, and the script calls.
+#include <chrono>
+#include <thread>
+
 #include "DownloadFixture.h"
 
 using namespace downloadtest;
@@ -179,6 +182,57 @@ TEST_F(ReceiverTest, LoadsOfMissingBundlesAreDownloadedInGroupZeroAndRepeated) {
                                      [&](AssetBundleDefine::AssetLoadCallBack) { repeated.push_back("never"); });
     EXPECT_EQ(updater->Groups().size(), groups);
     EXPECT_EQ(Receiver().SubstitutionGroupCount(), 0u);
+}
+
+TEST_F(ReceiverTest, ProgressNumbersFrameByFrameLeaveResumedBytesOutOfTheFirstSpeed) {
+    const std::string resumed = Payload(10000, 11), fresh = Payload(4000, 12);
+    AddBundle("res.quorl3d", resumed, 6);
+    AddBundle("new.quorl3d", fresh, 6);
+    // An earlier run left 6000 bytes of res in its ".temp" and saved its resume record.
+    WriteFile(Download() / "res.quorl3d.temp", resumed.substr(0, 6000));
+    BuildTable();
+    table->TrySaveTempFileData("res.quorl3d", 6000);
+    table->TrySaveCacheFileInfo();
+    table = std::make_shared<ABFileLocalMgr>();
+    AssetBundleManager::fileManager = table;
+    BuildTable();
+    ASSERT_EQ(table->GetTempFileDownloadSize("res.quorl3d"), 0) << "a new run knows no progress yet";
+    server.SetFault("/cdn1/Android/res.quorl3d", {HttpFault::Kind::StallAfterBytes, 0, 0, 0, 4096, -1});
+    server.SetFault("/cdn1/Android/new.quorl3d", {HttpFault::Kind::StallAfterBytes, 0, 1000, 0, 4096, -1});
+    StartLua(R"(
+calls = {}
+GL_SubPack_C = {}
+function GL_SubPack_C.UpdateCallBack(id, p, s, now, total)
+  calls[#calls + 1] = string.format("%d %.4f %.2f %d %d", id, p, s, now, total)
+end
+)");
+    updater->DownloadAssetBundleByGroup({"res.quorl3d", "new.quorl3d"}, true, nullptr,
+                                        [this](int32_t id, float p, float s, int64_t now, int64_t total) {
+                                            Receiver().UpdateCallBack(id, p, s, now, total);
+                                        });
+    Frame(0.25);  // both start
+    Frame(0.25);  // both polled once: the resume records 6000 bytes, no answer yet
+    auto group = updater->MainGroup();
+    ASSERT_TRUE(group->Active("res.quorl3d") && group->Active("new.quorl3d"));
+    // Real I/O, without a frame: res is asked for its remainder and stalls, new sends 1000 bytes.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until &&
+           (RequestsFor("res.quorl3d") == 0 || group->Active("new.quorl3d")->GetProgress() != 0.25f))
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(group->Active("new.quorl3d")->GetProgress(), 0.25f);
+    for (const auto& r : server.Requests()) {
+        if (r.path.ends_with("res.quorl3d")) EXPECT_EQ(r.range.rfind("bytes=6000-", 0), 0u) << r.range;
+    }
+    ASSERT_EQ(table->GetTempFileDownloadSize("res.quorl3d"), 6000);
+    Frame(0.25);  // first sample: 1000 fresh bytes in 0.75 s, the 6000 resumed ones left out
+    Frame(0.5);   // the window closes: (7000 - 0) / 1.25
+    Frame(1.1);   // stalled: sizes kept, speed 0
+    EXPECT_EQ(LuaCalls(),
+              "0 0.0000 0.00 0 14000;"
+              "0 0.0000 0.00 0 14000;"
+              "0 0.5000 1333.33 7000 14000;"
+              "0 0.5000 5600.00 7000 14000;"
+              "0 0.5000 0.00 7000 14000");
 }
 
 }  // namespace
