@@ -221,7 +221,9 @@ end
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_EQ(group->Active("new.quorl3d")->GetProgress(), 0.25f);
     for (const auto& r : server.Requests()) {
-        if (r.path.ends_with("res.quorl3d")) EXPECT_EQ(r.range.rfind("bytes=6000-", 0), 0u) << r.range;
+        if (r.path.ends_with("res.quorl3d")) {
+            EXPECT_EQ(r.range.rfind("bytes=6000-", 0), 0u) << r.range;
+        }
     }
     ASSERT_EQ(table->GetTempFileDownloadSize("res.quorl3d"), 6000);
     Frame(0.25);  // first sample: 1000 fresh bytes in 0.75 s, the 6000 resumed ones left out

@@ -58,6 +58,7 @@ AssetBundleDownload::AssetBundleDownload(std::string sAssetBundleName, AssetBund
     if (kCallBack) m_kCallBack.push_back(std::move(kCallBack));
     if (kLoadCallBack) m_kLoadCallBack.push_back(std::move(kLoadCallBack));
     if (auto table = Table()) saveFilePath = table->GetABSavePath(name);
+    fileSize = FileSize(name);
     urls = AssetBundleUpdater::BaseDownloadingURLs;
     CreateDownloaderUpdate(10);
     m_iRetryCount = 1;
@@ -65,8 +66,6 @@ AssetBundleDownload::AssetBundleDownload(std::string sAssetBundleName, AssetBund
 
 // The record-update thread is not waited for here: the group keeps it until it ends or a save joins it.
 AssetBundleDownload::~AssetBundleDownload() = default;
-
-int64_t AssetBundleDownload::FileListSize() const { return FileSize(name); }
 
 void AssetBundleDownload::CreateDownloaderUpdate(float timeOut) {
     int64_t cacheFileSize = 0;
@@ -214,7 +213,7 @@ DownloadProgress DownloadGroup::OnUpdate(int32_t limit, int32_t downloadSpeed) {
                 listThread.push_back(ok ? file->GetWriteThread() : nullptr);
                 if (ok) {
                     delList.push_back(name);
-                    downloadSize += FileSize(name);
+                    downloadSize += file->FileListSize();
                 }
             }
         } catch (const std::exception& e) {
@@ -234,7 +233,7 @@ DownloadProgress DownloadGroup::OnUpdate(int32_t limit, int32_t downloadSpeed) {
             updateError = true;
             downloadErrorList.push_back(name);
         }
-        const int64_t got = int64_t(std::floor(double(file->GetProgress()) * double(FileSize(name))));
+        const int64_t got = int64_t(std::floor(double(file->GetProgress()) * double(file->FileListSize())));
         downloadingSize += std::max(d, got);
         resumed += d;
     }

@@ -72,8 +72,10 @@ public:
     int32_t RetryCount() const { return m_iRetryCount; }
     HttpWebRequestDownloaderUpdate* Downloader() const { return m_download.get(); }
 
+    // The file-list size, read once: it does not change while the file downloads.
+    int64_t FileListSize() const { return fileSize; }
+
 private:
-    int64_t FileListSize() const;
     // Deletes a finished copy that failed its check, and its ".temp".
     void DeleteBadCopy();
 
@@ -88,6 +90,7 @@ private:
     int32_t m_iRetryCount = 0;
     std::string saveFilePath;
     int32_t downloadSpeed = 0;
+    int64_t fileSize = 0;
 };
 
 class DownloadGroup {
