@@ -3,6 +3,7 @@
 // and saves included), against ten bare file fronts polled by a plain loop,
 // and against one curl multi handle writing the files and hashing them on
 // worker threads (the loopback and MD5 floor).
+#include <cstdlib>
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <openssl/evp.h>
@@ -88,9 +89,18 @@ struct Site {
     }
 };
 
+Site* g_site = nullptr;
+
 Site& TheSite() {
-    static Site* site = new Site();
-    return *site;
+    if (!g_site) {
+        g_site = new Site();
+        // The site outlives static destruction on purpose (its server thread), but its files must not.
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(g_site->root, ec);
+        });
+    }
+    return *g_site;
 }
 
 void Scheduler(benchmark::State& state) {
