@@ -3,7 +3,6 @@
 // and saves included), against ten bare file fronts polled by a plain loop,
 // and against one curl multi handle writing the files and hashing them on
 // worker threads (the loopback and MD5 floor).
-#include <cstdlib>
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <openssl/evp.h>
@@ -12,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
