@@ -79,7 +79,18 @@ struct WField {
     bool packed;
     bool skippable;  // may be left out at its default
 };
+// A field as the event decoder needs it.
+struct DField {
+    const gp::FieldDescriptor* f = nullptr;
+    int wire = 0;
+    gp::FieldDescriptor::Type type = gp::FieldDescriptor::TYPE_INT32;
+    bool repeated = false;
+    bool message = false;
+    bool extension = false;
+    int index = 0;
+};
 struct Layout {
+    std::vector<DField> decodeByNumber;  // parallel to byNumber
     std::vector<WField> byKey;  // writers' fields, with what writing needs of them
     std::vector<const gp::FieldDescriptor*> byNumber;  // small numbers
     // A registry table of the Lua strings the decoder stores under: [2i+1]
@@ -344,6 +355,12 @@ const char* Anchor(lua_State* L, int idx) {
     return lua_tostring(L, idx);
 }
 
+int WireOf(const gp::FieldDescriptor* f);
+
+DField Describe(const gp::FieldDescriptor* f) {
+    return {f, WireOf(f), f->type(), f->is_repeated(), f->cpp_type() == FD::CPPTYPE_MESSAGE, f->is_extension(), f->index()};
+}
+
 Layout* LayoutOf(Env* env, const gp::Descriptor* d) {
     auto& slot = env->layouts[d];
     if (!slot) {
@@ -354,6 +371,10 @@ Layout* LayoutOf(Env* env, const gp::Descriptor* d) {
                 if (slot->byNumber.size() <= size_t(f->number())) slot->byNumber.resize(size_t(f->number()) + 1, nullptr);
                 slot->byNumber[size_t(f->number())] = f;
             }
+        }
+        slot->decodeByNumber.resize(slot->byNumber.size());
+        for (size_t n = 0; n < slot->byNumber.size(); ++n) {
+            if (slot->byNumber[n]) slot->decodeByNumber[n] = Describe(slot->byNumber[n]);
         }
     }
     return slot.get();
@@ -1453,11 +1474,12 @@ int WireOf(const gp::FieldDescriptor* f) {
 
 // Pushes one non-message value of `f`; false (nothing pushed) for an enum
 // number without a name.
-bool PushWireValue(lua_State* L, WireReader& r, const gp::FieldDescriptor* f) {
-    switch (f->type()) {
+bool PushWireValue(lua_State* L, WireReader& r, const DField& df) {
+    const gp::FieldDescriptor* f = df.f;
+    switch (df.type) {
         case FD::TYPE_INT32: case FD::TYPE_SINT32: {
             auto u = uint32_t(r.Varint());
-            int32_t v = f->type() == FD::TYPE_SINT32 ? int32_t(u >> 1) ^ -int32_t(u & 1) : int32_t(u);
+            int32_t v = df.type == FD::TYPE_SINT32 ? int32_t(u >> 1) ^ -int32_t(u & 1) : int32_t(u);
             lua_pushnumber(L, v);
             return true;
         }
@@ -1517,17 +1539,17 @@ bool PushWireValue(lua_State* L, WireReader& r, const gp::FieldDescriptor* f) {
 // element of this decode, then grow.
 // The key strings of a field of the decoded type come from the layout's
 // table at `keys`; extensions' keys are made each time.
-void PushKey(lua_State* L, int keys, const gp::FieldDescriptor* f) {
-    if (!f->is_extension()) {
-        lua_rawgeti(L, keys, 2 * f->index() + 1);
+void PushKey(lua_State* L, int keys, const DField& df) {
+    if (!df.extension) {
+        lua_rawgeti(L, keys, 2 * df.index + 1);
         return;
     }
-    const std::string& key = KeyOf(f);
+    const std::string& key = KeyOf(df.f);
     lua_pushlstring(L, key.data(), key.size());
 }
 
-void StoreValue(lua_State* L, int target, int keys, const gp::FieldDescriptor* f, int* counts, int slot) {
-    if (!f->is_repeated()) {
+void StoreValue(lua_State* L, int target, int keys, const DField& f, int* counts, int slot) {
+    if (!f.repeated) {
         PushKey(L, keys, f);
         lua_insert(L, -2);
         lua_rawset(L, target);
@@ -1608,12 +1630,20 @@ int Decode(lua_State* L) {
             r.ok = false;
             break;
         }
-        const gp::FieldDescriptor* f = size_t(number) < layout->byNumber.size() ? layout->byNumber[size_t(number)]
-                                                                                : d->FindFieldByNumber(number);
+        const DField* df = nullptr;
+        DField other;
         int slot = 0;
-        if (f) {
-            slot = f->index();
-        } else if ((f = d->file()->pool()->FindExtensionByNumber(d, number))) {
+        if (size_t(number) < layout->decodeByNumber.size()) {
+            if (layout->decodeByNumber[size_t(number)].f) df = &layout->decodeByNumber[size_t(number)];
+        } else if (const gp::FieldDescriptor* f = d->FindFieldByNumber(number)) {
+            other = Describe(f);
+            df = &other;
+        }
+        if (df) {
+            slot = df->index;
+        } else if (const gp::FieldDescriptor* f = d->file()->pool()->FindExtensionByNumber(d, number)) {
+            other = Describe(f);
+            df = &other;
             auto it = std::find(extensions.begin(), extensions.end(), f);
             slot = d->field_count() + int(it - extensions.begin());
             if (it == extensions.end()) {
@@ -1625,9 +1655,9 @@ int Decode(lua_State* L) {
                 count = counts.data();
             }
         }
-        int want = f ? WireOf(f) : -1;
-        bool packed = f && f->is_repeated() && wire == 2 && want != 2 && want != 3;
-        if (!f || (wire != want && !packed)) {
+        int want = df ? df->wire : -1;
+        bool packed = df && df->repeated && wire == 2 && want != 2 && want != 3;
+        if (!df || (wire != want && !packed)) {
             r.Skip(wire, number);
             continue;
         }
@@ -1635,17 +1665,17 @@ int Decode(lua_State* L) {
             std::string_view list = r.Bytes();
             WireReader items{reinterpret_cast<const uint8_t*>(list.data()), reinterpret_cast<const uint8_t*>(list.data()) + list.size()};
             while (r.ok && items.ok && items.p < items.end) {
-                if (!PushWireValue(L, items, f)) continue;
+                if (!PushWireValue(L, items, *df)) continue;
                 if (!items.ok) {
                     lua_pop(L, 1);
                     break;
                 }
-                StoreValue(L, 3, keys, f, count, slot);
+                StoreValue(L, 3, keys, *df, count, slot);
             }
             if (!items.ok) r.ok = false;
             continue;
         }
-        if (f->cpp_type() == FD::CPPTYPE_MESSAGE) {
+        if (df->message) {
             if (wire != 2) {
                 r.Skip(wire, number);
                 continue;
@@ -1653,23 +1683,23 @@ int Decode(lua_State* L) {
             std::string_view sub = r.Bytes();
             if (!r.ok) break;
             lua_pushvalue(L, 2);
-            if (f->is_extension()) {
-                const std::string& subType = f->message_type()->full_name();
+            if (df->extension) {
+                const std::string& subType = df->f->message_type()->full_name();
                 lua_pushlstring(L, subType.data(), subType.size());
             } else {
-                lua_rawgeti(L, keys, 2 * f->index() + 2);
+                lua_rawgeti(L, keys, 2 * df->index + 2);
             }
             lua_pushlstring(L, sub.data(), sub.size());
             lua_call(L, 2, 1);
-            StoreValue(L, 3, keys, f, count, slot);
+            StoreValue(L, 3, keys, *df, count, slot);
             continue;
         }
-        if (!PushWireValue(L, r, f)) continue;
+        if (!PushWireValue(L, r, *df)) continue;
         if (!r.ok) {
             lua_pop(L, 1);
             break;
         }
-        StoreValue(L, 3, keys, f, count, slot);
+        StoreValue(L, 3, keys, *df, count, slot);
     }
     if (!r.ok) {
         env->lastError = "malformed data for " + d->full_name();
