@@ -339,7 +339,7 @@ private:
     size_t cap_ = sizeof inline_;
 };
 
-inline void Tag(Buffer& b, int number, int wire) { b.Varint(uint64_t(uint32_t(number) << 3 | uint32_t(wire))); }
+[[gnu::always_inline]] inline void Tag(Buffer& b, int number, int wire) { b.Varint(uint64_t(uint32_t(number) << 3 | uint32_t(wire))); }
 
 // ---- hooks ----
 
