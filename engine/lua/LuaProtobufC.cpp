@@ -829,7 +829,7 @@ int WMessage(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
     const WField* wf = WriterField(L, w, 2);
     const gp::FieldDescriptor* f = wf->f;
-    if (f->cpp_type() != FD::CPPTYPE_MESSAGE) Fail("field '" + f->name() + "' is not a message");
+    if (wf->type != FD::TYPE_MESSAGE && wf->type != FD::TYPE_GROUP) Fail("field '" + f->name() + "' is not a message");
     if (w->depth >= kMaxWriterDepth) Fail("message nested too deeply");
     Node* child = NewChild(w, nullptr, nullptr);
     child->type = f->message_type();
@@ -914,17 +914,18 @@ int WString(lua_State* L) {
     const WField* wf = WriterField(L, w, 2);
     const gp::FieldDescriptor* f = wf->f;
     size_t len = 0;
-    const char* p = lua_type(L, 3) == LUA_TSTRING || lua_type(L, 3) == LUA_TNUMBER ? lua_tolstring(L, 3, &len) : nullptr;
+    int vt = lua_type(L, 3);
+    const char* p = vt == LUA_TSTRING || vt == LUA_TNUMBER ? lua_tolstring(L, 3, &len) : nullptr;
     if (!p) Fail("bad argument #3 (string expected)");
     std::string_view value(p, len);
-    if (f->cpp_type() == FD::CPPTYPE_ENUM) {
+    if (wf->type == FD::TYPE_ENUM) {
         const gp::EnumValueDescriptor* v = f->enum_type()->FindValueByName(std::string(value));
         if (!v) Fail("Write string error : " + std::string(value));
         WriteNumber(w, wf, v->number(), uint64_t(int64_t(v->number())), v->number());
         return 0;
     }
-    if (f->cpp_type() != FD::CPPTYPE_STRING) Fail("Write string error : " + std::string(value));
-    if (wf->skippable && value == f->default_value_string()) return 0;
+    if (wf->type != FD::TYPE_STRING && wf->type != FD::TYPE_BYTES) Fail("Write string error : " + std::string(value));
+    if (wf->skippable && len == f->default_value_string().size() && value == f->default_value_string()) return 0;
     Tag(w->bytes, wf->number, 2);
     Varint(w->bytes, len);
     w->bytes.append(p, len);
