@@ -43,6 +43,8 @@ protected:
         fs::copy(PackOutput(pack) / "server", root.path() / "server",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         locator->config->XORKey = xorKey;
+        // Encoded packs keep their copies under internal names, listed for a configured key.
+        if (xorKey != 0) locator->config->DESKey = pack;
         ASSERT_TRUE(InitializeAndWait());
         loader = AssetBundleManager::loader.get();
         ASSERT_NE(loader, nullptr);

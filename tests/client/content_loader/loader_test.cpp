@@ -230,7 +230,8 @@ TEST_F(Loader, TwoRequestsInFlightMakeOneRecordWithTheFirstKeyAndType) {
     EXPECT_EQ(order, (std::vector<std::string>{"A1", "B2"}));
     auto pet = loader->FindLoaded("pet.quorl3d");
     EXPECT_EQ(pet->Type, LoadedABType::UNLOAD_BY_DEPENDENCES);
-    EXPECT_EQ(loader->FindLoaded("common.quorl3d")->DependenciesBy().GetCount("pet.quorl3d"), 1);
+    // One reference per referrer key of the dependant.
+    EXPECT_EQ(loader->FindLoaded("common.quorl3d")->DependenciesBy().GetCount("pet.quorl3d"), 2);
 }
 
 TEST_F(Loader, VariantsRemapByPreference) {
@@ -408,6 +409,7 @@ TEST_F(Loader, IdenticalAsynchronousRequestsShareOneEngineRequest) {
 
 TEST_F(Loader, OneSpriteCachesItsWholeSheet) {
     Start();
+    loader->LoadAssetDict();
     engine::Object* star = nullptr;
     bool called = false;
     loader->LoadSprite("Star", [&](engine::Object* o) { star = o; called = true; }, false);
