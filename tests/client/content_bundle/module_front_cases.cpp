@@ -136,7 +136,9 @@ TEST_F(ModuleFront, TheDialogLayoutFollowsTheCancelFlagAndAnUnattendedAnswerPres
     EXPECT_EQ(drawn[1].text, "是否需要启用ab包更新模式（资源信息不完整，必须要更新！！！）");
     EXPECT_EQ(drawn[2].text, "确定");
     EXPECT_EQ(drawn[2].rect, (engine::GuiRect{200, 150, 100, 30}));
-    engine::ImmediateGui::SetUnattendedAnswer("确定");
+    // The run setting of unattended runs.
+    engine::Platform::ApplySetting("gui-answer=确定");
+    EXPECT_EQ(engine::ImmediateGui::UnattendedAnswer(), "确定");
     engine::FrameLoop::Instance().Step(0.1);
     EXPECT_TRUE(ok);
     EXPECT_TRUE(ref.IsNull());
