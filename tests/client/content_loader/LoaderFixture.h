@@ -37,11 +37,13 @@ protected:
     }
 
     // Copies the pack's packaged folder, initialises the module and reads the manifest.
-    void Start(const std::string& pack = "plain", int32_t xorKey = 0) {
+    // `edit` runs on the copied folders before the module starts.
+    void Start(const std::string& pack = "plain", int32_t xorKey = 0, const std::function<void()>& edit = {}) {
         fs::copy(PackOutput(pack) / "packaged", root.path() / "packaged",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         fs::copy(PackOutput(pack) / "server", root.path() / "server",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        if (edit) edit();
         locator->config->XORKey = xorKey;
         // Encoded packs keep their copies under internal names, listed for a configured key.
         if (xorKey != 0) locator->config->DESKey = pack;

@@ -327,6 +327,36 @@ TEST_F(Loader, ASynchronousLoadOfALoadedBundleReferencesItsDependenciesOnce) {
     EXPECT_EQ(loader->FindLoaded("hero.quorl3d")->DependenciesBy().GetCount(kRoot), 2);
 }
 
+TEST_F(Loader, ABundleThatNeedsDownloadIsFetchedWithItsDependenciesThenLoaded) {
+    Start("plain", 0, [this] {
+        // The server holds newer copies of the bundle and of its dependency.
+        auto list = nlohmann::ordered_json::parse(bundletest::ReadFile(ServerDir() / "FileList.json"));
+        for (const char* n : {"mount.quorl3d", "common.quorl3d"}) list[n]["assetsHash"] = std::string("v2-") + n;
+        WriteServerList(list);
+    });
+    AssetBundleManager::IsNeedDownloadAssetBundle = true;
+    ASSERT_TRUE(loader->IsNeedDownload("mount.quorl3d"));
+    ASSERT_FALSE(loader->IsNeedDownload("base.quorl3d"));
+    int calls = 0;
+    engine::Object* got = nullptr;
+    loader->LoadAssetBundleAsync("mount.quorl3d", "mount.txt", LoadedABType::NONE, [&](engine::Object* o) {
+        ++calls;
+        got = o;
+    });
+    EXPECT_FALSE(loader->IsLoadingAB());  // waits for the download, not on the loader
+    ASSERT_TRUE(StepUntil([&] { return calls > 0; }));
+    Settle();
+    engine::FrameLoop::Instance().StepFrames(3, 0.1);
+    EXPECT_EQ(calls, 1);
+    auto* text = dynamic_cast<engine::TextAsset*>(got);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "mount\n");
+    EXPECT_TRUE(fs::exists(Download() / "mount.quorl3d"));
+    EXPECT_TRUE(fs::exists(Download() / "common.quorl3d"));
+    EXPECT_FALSE(loader->IsNeedDownload("mount.quorl3d"));
+    EXPECT_TRUE(Loaded("common.quorl3d"));
+}
+
 // ---------------------------------------------------------------- bad bundles
 
 TEST_F(Loader, CorruptOrTruncatedBundlesAnswerNullAndTheirDependantsComplete) {
