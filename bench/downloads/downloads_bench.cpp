@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -50,9 +51,18 @@ struct Site {
     }
 };
 
+Site* g_site = nullptr;
+
 Site& TheSite() {
-    static Site* site = new Site();
-    return *site;
+    if (!g_site) {
+        g_site = new Site();
+        // The site outlives static destruction on purpose (its server thread), but its 200 MB must not.
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(g_site->root, ec);
+        });
+    }
+    return *g_site;
 }
 
 void Client(benchmark::State& state) {

@@ -56,18 +56,11 @@ std::string TemplateText() {
 }
 
 void RegisterItem() {
-    RegisterComponent<Item>(
-        "Item",
-        [](Item& c, const FieldReader& f) {
-            f.Read("index", c.index);
-            f.Read("label", c.label);
-            f.Read("owner", c.owner);
-        },
-        [](const Item& c, FieldWriter& f) {
-            f.Write("index", c.index);
-            f.Write("label", c.label);
-            f.Write("owner", c.owner);
-        });
+    RegisterComponentFields<Item>("Item", [](auto& field, auto& c) {
+        field("index", c.index);
+        field("label", c.label);
+        field("owner", c.owner);
+    });
 }
 
 GameObject* MakeItem(const char* name, Transform* parent, int& index, GameObject* owner) {

@@ -6,7 +6,9 @@
 #include "engine/content/AssetReaders.h"
 #include "engine/content/ClassIds.h"
 #include "engine/content/Resources.h"
+#include "engine/core/AssetHandle.h"
 #include "engine/core/Log.h"
+#include "engine/core/Threads.h"
 
 namespace engine {
 
@@ -155,6 +157,7 @@ std::optional<size_t> AssetBundle::FindEntry(std::string_view name, const std::o
 }
 
 std::shared_ptr<Object> AssetBundle::LoadAt(size_t index) {
+    detail::CheckMainThread("AssetBundle.LoadAsset");
     if (IsDestroyed() || index >= objects_.size()) return nullptr;
     auto& slot = objects_[index];
     if (slot && !slot->IsDestroyed()) return slot;
@@ -177,6 +180,7 @@ std::shared_ptr<Object> AssetBundle::LoadAt(size_t index) {
         return nullptr;
     }
     slot = obj;
+    AssetOwners::Track(obj, AssetOrigin{name(), e.name});
     return obj;
 }
 

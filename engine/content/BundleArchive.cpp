@@ -59,13 +59,7 @@ std::string Stem(const std::string& lower) {
 
 }  // namespace
 
-std::string AsciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    }
-    return out;
-}
+
 
 BundleArchive::~BundleArchive() {
     if (fd_ >= 0) ::close(fd_);

@@ -24,6 +24,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Text.h"  // AsciiLower, how names compare
+
 namespace engine {
 
 struct BundleEntry {
@@ -80,7 +82,5 @@ private:
     std::string path_;
 };
 
-// Lower-cases ASCII letters only (asset and bundle names are compared this way).
-std::string AsciiLower(std::string_view text);
 
 }  // namespace engine

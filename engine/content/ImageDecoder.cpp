@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace engine {
 
@@ -24,6 +25,45 @@ bool CheckLimits(uint64_t w, uint64_t h, const ImageDecoder::Limits& limits, std
     return true;
 }
 
+uint32_t BigEndian32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+// Deflate expands at most about 1032 to 1: compressed data smaller than its declared rows allow cannot hold the
+// image, so it is refused before its pixels are allocated.
+bool PngDataCanHoldPixels(const uint8_t* data, size_t size, std::string& error) {
+    size_t pos = 8;
+    uint64_t width = 0, height = 0, bits = 0, channels = 0, idat = 0;
+    while (pos + 12 <= size) {
+        const uint64_t length = BigEndian32(data + pos);
+        const uint8_t* type = data + pos + 4;
+        if (length > size - pos - 12) break;  // truncated: what is there still counts
+        const uint8_t* body = data + pos + 8;
+        if (std::memcmp(type, "IHDR", 4) == 0 && length >= 13) {
+            width = BigEndian32(body);
+            height = BigEndian32(body + 4);
+            bits = body[8];
+            static const uint8_t kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
+            channels = body[9] < 7 ? kChannels[body[9]] : 0;
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            idat += length;
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            break;
+        }
+        pos += size_t(length) + 12;
+    }
+    if (width == 0 || height == 0 || channels == 0) return true;  // the decoder names what is wrong
+    // One filter byte per row, then its pixels (interlaced images need a little more, never less).
+    const uint64_t rowBytes = (width * channels * bits + 7) / 8;
+    const uint64_t rawBytes = height * (1 + rowBytes);
+    if (rawBytes > idat * 1032 + 1024) {
+        error = "corrupt PNG: " + std::to_string(idat) + " bytes of compressed data cannot hold a " +
+                std::to_string(width) + "x" + std::to_string(height) + " image";
+        return false;
+    }
+    return true;
+}
+
 bool DecodePng(const uint8_t* data, size_t size, const ImageDecoder::Limits& limits, DecodedImage& out,
                std::string& error) {
     png_image image;
@@ -34,7 +74,7 @@ bool DecodePng(const uint8_t* data, size_t size, const ImageDecoder::Limits& lim
         png_image_free(&image);
         return false;
     }
-    if (!CheckLimits(image.width, image.height, limits, error)) {
+    if (!CheckLimits(image.width, image.height, limits, error) || !PngDataCanHoldPixels(data, size, error)) {
         png_image_free(&image);
         return false;
     }
@@ -65,7 +105,14 @@ void JpegErrorExit(j_common_ptr cinfo) {
     std::longjmp(err->jump, 1);
 }
 
-void JpegSilence(j_common_ptr, int) {}
+// Warnings are quiet, but running out of data is not: the library would fill the rest with grey and report success.
+void JpegWarning(j_common_ptr cinfo, int level) {
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) {
+        auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+        std::snprintf(err->message, sizeof err->message, "the data ends before the image does");
+        std::longjmp(err->jump, 1);
+    }
+}
 
 // Plain C locals only between setjmp and the end: a longjmp must not skip destructors.
 bool DecodeJpegRaw(const uint8_t* data, size_t size, const ImageDecoder::Limits& limits, uint8_t** pixels, int* w,
@@ -74,7 +121,7 @@ bool DecodeJpegRaw(const uint8_t* data, size_t size, const ImageDecoder::Limits&
     JpegError err;
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = JpegErrorExit;
-    err.mgr.emit_message = JpegSilence;
+    err.mgr.emit_message = JpegWarning;
     err.message[0] = 0;
     uint8_t* volatile buffer = nullptr;
     if (setjmp(err.jump)) {

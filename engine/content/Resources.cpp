@@ -13,7 +13,9 @@
 #include "engine/content/ClassIds.h"
 #include "engine/content/Sprite.h"
 #include "engine/core/Application.h"
+#include "engine/core/AssetHandle.h"
 #include "engine/core/Log.h"
+#include "engine/core/Threads.h"
 
 namespace fs = std::filesystem;
 
@@ -102,6 +104,13 @@ bool WantedMatches(int fileClass, const std::optional<int>& wanted) {
     return AssetTypes::IsA(fileClass, *wanted);
 }
 
+// The resource path a template names this file by ("UI/Logo").
+AssetOrigin OriginOf(const fs::path& file) {
+    fs::path rel = file.lexically_relative(Resources::root());
+    rel.replace_extension();
+    return AssetOrigin{{}, rel.generic_string()};
+}
+
 std::shared_ptr<Object> LoadFile(const fs::path& file, int fileClass, const std::optional<int>& wanted) {
     bool asSprite = wanted && *wanted == ClassId::Sprite && fileClass == ClassId::Texture2D;
     int made = asSprite ? ClassId::Sprite : fileClass;
@@ -115,6 +124,7 @@ std::shared_ptr<Object> LoadFile(const fs::path& file, int fileClass, const std:
         auto sprite = Sprite::Create(tex, {0, 0, float(tex->width()), float(tex->height())}, Vector2(0.5f, 0.5f));
         sprite->SetName(tex->name());
         cache[key] = sprite;
+        AssetOwners::Track(sprite, OriginOf(file));
         return sprite;
     }
     std::error_code ec;
@@ -139,6 +149,7 @@ std::shared_ptr<Object> LoadFile(const fs::path& file, int fileClass, const std:
         return nullptr;
     }
     cache[key] = obj;
+    AssetOwners::Track(obj, OriginOf(file));
     return obj;
 }
 
@@ -220,9 +231,15 @@ std::string Resources::root() {
 
 void Resources::SetRoot(std::string path) { S().root = std::move(path); }
 
-Object* Resources::Load(std::string_view path) { return LoadImpl(path, std::nullopt); }
+Object* Resources::Load(std::string_view path) {
+    detail::CheckMainThread("Resources.Load");
+    return LoadImpl(path, std::nullopt);
+}
 
-Object* Resources::Load(std::string_view path, std::type_index type) { return LoadImpl(path, Filter(type)); }
+Object* Resources::Load(std::string_view path, std::type_index type) {
+    detail::CheckMainThread("Resources.Load");
+    return LoadImpl(path, Filter(type));
+}
 
 std::vector<Object*> Resources::LoadAll(std::string_view path) { return LoadAllImpl(path, std::nullopt); }
 

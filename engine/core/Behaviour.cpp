@@ -1,13 +1,14 @@
 #include "engine/core/Behaviour.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Time.h"
 
 namespace engine {
 
-Behaviour::Behaviour() = default;
+Behaviour::Behaviour() { SetObjectKind(ObjectKind::Behaviour); }
 
 Behaviour::~Behaviour() {
     // Normally empty by now; never leave a routine pointing at freed memory.
@@ -102,63 +103,81 @@ void Behaviour::StopAllCoroutines() {
     for (auto* c : copy) c->Release();
 }
 
+void Behaviour::AddInvoke(std::shared_ptr<detail::InvokeEntry> entry) {
+    // Drop finished and cancelled calls whenever the list doubles: amortised O(1).
+    const size_t n = invokes_.size();
+    if (n >= 8 && (n & (n - 1)) == 0)
+        invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const auto& e) { return e->cancelled; }),
+                       invokes_.end());
+    invokes_.push_back(entry);
+    FrameLoop::Instance().AddInvoke(std::move(entry));
+}
+
 void Behaviour::Invoke(std::string name, float delay, std::function<void()> fn) {
     if (!fn || IsDestroyed()) return;
-    FrameLoop::InvokeEntry e;
-    e.host = Ref<Behaviour>(this);
-    e.name = std::move(name);
-    e.due = Time::timeAsDouble() + std::max(0.0f, delay);
-    e.fn = std::move(fn);
-    e.frame = Time::frameCount();
-    FrameLoop::Instance().invokes_.push_back(std::move(e));
+    auto e = std::make_shared<detail::InvokeEntry>();
+    e->host = Ref<Behaviour>(this);
+    e->name = std::move(name);
+    const double d = detail::CheckedDelay(delay, "Invoke");
+    e->due = Time::timeAsDouble() + d;
+    e->slack = detail::FloatSlack(d);
+    e->fn = std::move(fn);
+    e->frame = Time::frameCount();
+    AddInvoke(std::move(e));
 }
 
 void Behaviour::InvokeRepeating(std::string name, float delay, float rate, std::function<void()> fn) {
     if (!fn || IsDestroyed()) return;
-    if (!(rate > 0)) {
+    if (!(rate > 0) || !std::isfinite(rate)) {
         Log::Error("InvokeRepeating: the repeat rate must be positive (" + name + ")", this);
         return;
     }
-    Ref<Behaviour> self(this);
+    delay = float(detail::CheckedDelay(delay, "InvokeRepeating"));
     double now = Time::timeAsDouble();
-    FrameLoop::InvokeEntry e;
-    e.host = self;
-    e.name = std::move(name);
-    e.rate = rate;
-    e.fn = std::move(fn);
-    e.frame = Time::frameCount();
+    auto e = std::make_shared<detail::InvokeEntry>();
+    e->host = Ref<Behaviour>(this);
+    e->name = std::move(name);
+    e->rate = rate;
+    e->fn = std::move(fn);
+    e->frame = Time::frameCount();
     if (delay <= 0) {
         // First call at once, then every `rate` seconds.
-        e.due = now + rate;
-        e.frame = -1;
-        auto first = e.fn;
-        FrameLoop::Instance().invokes_.push_back(std::move(e));
+        e->due = now + rate;
+        e->slack = detail::FloatSlack(rate);
+        e->frame = -1;
+        auto first = e->fn;
+        AddInvoke(std::move(e));
         FrameLoop::Guarded(this, [&] { first(); });
         return;
     }
-    e.due = now + delay;
-    FrameLoop::Instance().invokes_.push_back(std::move(e));
+    e->due = now + delay;
+    e->slack = detail::FloatSlack(delay);
+    AddInvoke(std::move(e));
 }
 
 void Behaviour::CancelInvoke() {
-    for (auto& e : FrameLoop::Instance().invokes_)
-        if (e.host.Get() == this) e.cancelled = true;
+    for (auto& e : invokes_) e->cancelled = true;
+    invokes_.clear();
 }
 
 void Behaviour::CancelInvoke(std::string_view name) {
-    for (auto& e : FrameLoop::Instance().invokes_)
-        if (e.host.Get() == this && e.name == name) e.cancelled = true;
+    for (auto& e : invokes_)
+        if (e->name == name) e->cancelled = true;
+    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const auto& e) { return e->cancelled; }),
+                   invokes_.end());
 }
 
 bool Behaviour::IsInvoking(std::string_view name) const {
-    for (auto& e : FrameLoop::Instance().invokes_)
-        if (e.host.Get() == this && !e.cancelled && e.host && e.name == name) return true;
+    if (IsDestroyed()) return false;
+    for (auto& e : invokes_)
+        if (!e->cancelled && e->name == name) return true;
     return false;
 }
 
 bool Behaviour::IsInvoking() const {
-    for (auto& e : FrameLoop::Instance().invokes_)
-        if (e.host.Get() == this && !e.cancelled && e.host) return true;
+    if (IsDestroyed()) return false;
+    for (auto& e : invokes_)
+        if (!e->cancelled) return true;
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <type_traits>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@
 #include "engine/core/Routine.h"
 
 namespace engine {
+
+namespace detail {
+struct InvokeEntry;
+}
 
 // Which frame callbacks a behaviour class overrides; the loop skips the rest.
 enum BehaviourCallbacks : uint8_t {
@@ -96,12 +101,16 @@ private:
     bool started_ = false;
     bool startQueued_ = false;   // waiting in the frame loop's Start queue
     uint64_t startOrder_ = 0;    // creation order, which Start callbacks follow
+    size_t startSlot_ = SIZE_MAX;  // place in the Start queue
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool runnable_ = false;       // started, enabled, active, alive
     uint8_t callbacks_ = kCallAll;
     int64_t addedFrame_ = 0;
     size_t slot_[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};
     std::vector<detail::RoutineCore*> routines_;
+    // This behaviour's delayed calls (cancelled ones go from time to time).
+    std::vector<std::shared_ptr<detail::InvokeEntry>> invokes_;
+    void AddInvoke(std::shared_ptr<detail::InvokeEntry> entry);
 };
 
 }  // namespace engine

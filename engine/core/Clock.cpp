@@ -4,7 +4,7 @@
 #include <cmath>
 #include <ctime>
 #include <mutex>
-#include <vector>
+#include <deque>
 
 namespace engine {
 namespace {
@@ -13,8 +13,10 @@ struct ClockState {
     std::mutex mutex;
     std::shared_ptr<Clock> current = std::make_shared<SystemClock>();
     std::atomic<Clock*> raw{nullptr};
-    // Clocks once current stay alive: a worker may still be reading one.
-    std::vector<std::shared_ptr<Clock>> retired;
+    // The last few clocks once current stay alive a while: a worker may still be
+    // reading one through Current(). Older ones go, so swapping clocks per test
+    // does not grow memory without end.
+    std::deque<std::shared_ptr<Clock>> retired;
 };
 
 ClockState& State() {
@@ -40,7 +42,9 @@ void Clock::SetCurrent(std::shared_ptr<Clock> clock) {
     if (!clock) clock = std::make_shared<SystemClock>();
     auto& s = State();
     std::lock_guard lock(s.mutex);
+    constexpr size_t kKeptRetired = 8;
     s.retired.push_back(s.current);
+    if (s.retired.size() > kKeptRetired) s.retired.pop_front();
     s.current = std::move(clock);
     s.raw.store(s.current.get(), std::memory_order_release);
 }

@@ -13,7 +13,7 @@ ConstructingOwner::~ConstructingOwner() { t_constructingOwner = previous; }
 GameObject* CurrentConstructingOwner() { return t_constructingOwner; }
 }  // namespace detail
 
-Component::Component() : gameObject_(t_constructingOwner) {}
+Component::Component() : gameObject_(t_constructingOwner) { SetObjectKind(ObjectKind::Component); }
 
 Component::~Component() = default;
 

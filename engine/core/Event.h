@@ -1,10 +1,13 @@
 #pragma once
 // A multicast event. Handlers added during a raise are not called by that
 // raise; handlers removed during a raise are not called after their removal.
+// A handler that throws is logged and the others still run.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -47,7 +50,14 @@ public:
         if (entries_.empty()) return;
         auto snapshot = entries_;  // handlers may add or remove while we run
         for (auto& e : snapshot) {
-            if (!e->removed) e->fn(args...);
+            if (e->removed) continue;
+            try {
+                e->fn(args...);
+            } catch (const std::exception& ex) {
+                Log::Exception(ex);
+            } catch (...) {
+                Log::Exception(std::current_exception());
+            }
         }
     }
     void operator()(Args... args) const { Raise(args...); }

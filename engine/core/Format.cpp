@@ -426,7 +426,15 @@ std::string FormatOne(const FormatArg& a, std::string_view format) {
     }
 }
 
-std::string Quote(std::string_view fmt) { return "\"" + std::string(fmt) + "\""; }
+std::string Quote(std::string_view fmt) {
+    // Built in place: the compiler warns falsely about "\"" + std::string(...).
+    std::string out;
+    out.reserve(fmt.size() + 2);
+    out += '"';
+    out += fmt;
+    out += '"';
+    return out;
+}
 
 }  // namespace
 

@@ -39,6 +39,12 @@ void FrameLoop::QueueStart(Behaviour* b) {
     while (pos > 0 && (!pendingStart_[pos - 1] || pendingStart_[pos - 1]->startOrder_ > b->startOrder_)) --pos;
     while (pos < pendingStart_.size() && !pendingStart_[pos]) ++pos;
     pendingStart_.insert(pendingStart_.begin() + std::ptrdiff_t(pos), b);
+    RenumberStarts(pos);
+}
+
+void FrameLoop::RenumberStarts(size_t from) {
+    for (size_t i = from; i < pendingStart_.size(); ++i)
+        if (Behaviour* q = pendingStart_[i]) q->startSlot_ = i;
 }
 
 void FrameLoop::UnregisterBehaviour(Behaviour* b) {
@@ -50,11 +56,27 @@ void FrameLoop::UnregisterBehaviour(Behaviour* b) {
         }
         b->slot_[k] = SIZE_MAX;
     }
-    std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
+    if (b->startSlot_ < pendingStart_.size() && pendingStart_[b->startSlot_] == b) pendingStart_[b->startSlot_] = nullptr;
+    b->startSlot_ = SIZE_MAX;
 }
 
+namespace {
+struct LaterFirst {
+    template <class D>
+    bool operator()(const D& a, const D& b) const {
+        return a.due != b.due ? a.due > b.due : a.order > b.order;
+    }
+};
+}  // namespace
+
 void FrameLoop::ScheduleDestroy(Object* obj, double delay) {
-    destroys_.push_back({Ref<Object>(obj), Time::timeAsDouble() + delay, Time::frameCount()});
+    PendingDestroy d{Ref<Object>(obj), Time::timeAsDouble() + delay - detail::FloatSlack(delay), ++nextDestroyOrder_};
+    if (delay <= 0) {
+        destroysNow_.push_back(std::move(d));
+    } else {
+        destroysLater_.push_back(std::move(d));
+        std::push_heap(destroysLater_.begin(), destroysLater_.end(), LaterFirst{});
+    }
 }
 
 void FrameLoop::Bury(std::unique_ptr<Object> obj) {
@@ -85,6 +107,7 @@ void FrameLoop::Compact() {
         holes_[k] = 0;
     }
     pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
+    RenumberStarts(0);
 }
 
 namespace {
@@ -103,6 +126,7 @@ void FrameLoop::RunStarts() {
         Behaviour* b = pendingStart_[i];
         if (!b || b->addedFrame_ >= frame || b->started_ || !b->awoken_ || !b->isActiveAndEnabled()) continue;
         pendingStart_[i] = nullptr;
+        b->startSlot_ = SIZE_MAX;
         b->started_ = true;
         b->RefreshRunnable();
         Guarded(b, [b] { b->Start(); });
@@ -113,11 +137,13 @@ void FrameLoop::RunStarts() {
                                            if (b == nullptr || b->started_) return true;
                                            if (b->addedFrame_ < frame && !b->isActiveAndEnabled()) {
                                                b->startQueued_ = false;
+                                               b->startSlot_ = SIZE_MAX;
                                                return true;
                                            }
                                            return false;
                                        }),
                         pendingStart_.end());
+    RenumberStarts(0);
 }
 
 template <int List>
@@ -141,7 +167,10 @@ void FrameLoop::RunList() {
 }
 
 void FrameLoop::RunFixedSteps() {
-    fixedAccumulator_ += double(Time::deltaTime());
+    // A long stall hands at most maximumDeltaTime to the fixed steps (never less
+    // than one fixed step, or a long fixed step could never keep up).
+    const double cap = std::max(double(Time::maximumDeltaTime()), double(Time::fixedDeltaTime()));
+    fixedAccumulator_ += std::min(double(Time::deltaTime()), cap);
     for (;;) {
         const double fd = Time::fixedDeltaTime();  // read again: callbacks may change it
         if (fixedAccumulator_ < fd) break;
@@ -161,44 +190,51 @@ void FrameLoop::RunInvokes() {
     const double now = Time::timeAsDouble();
     size_t n = invokes_.size();
     for (size_t i = 0; i < n; ++i) {
-        InvokeEntry& e = invokes_[i];
+        // The entry stays put while its call adds others (the list holds pointers).
+        detail::InvokeEntry& e = *invokes_[i];
         if (e.cancelled || !e.host) {
             e.cancelled = true;
             continue;
         }
-        if (e.frame >= frame || now < e.due) continue;
+        if (e.frame >= frame || now + e.slack < e.due) continue;
         if (e.rate > 0) {
             e.due += e.rate;
+            e.slack += detail::FloatSlack(e.rate);
         } else {
             e.cancelled = true;
         }
-        auto fn = e.fn;  // the entry may move when the call adds invokes
+        auto keep = invokes_[i];  // a call that cancels itself must not free what runs
         Behaviour* host = e.host.Get();
-        Guarded(host, [&] { fn(); });
+        Guarded(host, [&] { keep->fn(); });
     }
-    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeEntry& e) { return e.cancelled; }),
+    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const auto& e) { return e->cancelled; }),
                    invokes_.end());
 }
 
-void FrameLoop::RunDestroys(bool all) {
-    if (destroys_.empty()) return;
+bool FrameLoop::DestroysDue() const {
+    return !destroysNow_.empty() || (!destroysLater_.empty() && destroysLater_.front().due <= Time::timeAsDouble());
+}
+
+size_t FrameLoop::RunDestroys() {
     const double now = Time::timeAsDouble();
-    std::vector<Ref<Object>> due;
-    for (auto it = destroys_.begin(); it != destroys_.end();) {
-        if (!it->obj) {
-            it = destroys_.erase(it);
-        } else if (all || now >= it->due) {
-            due.push_back(std::move(it->obj));
-            it = destroys_.erase(it);
-        } else {
-            ++it;
-        }
+    std::vector<PendingDestroy> due;
+    due.swap(destroysNow_);
+    bool mixed = false;
+    while (!destroysLater_.empty() && destroysLater_.front().due <= now) {
+        std::pop_heap(destroysLater_.begin(), destroysLater_.end(), LaterFirst{});
+        due.push_back(std::move(destroysLater_.back()));
+        destroysLater_.pop_back();
+        mixed = true;
     }
-    for (auto& r : due)
-        if (Object* o = r.Get()) Object::DestroyImmediate(o);
+    if (mixed)
+        std::sort(due.begin(), due.end(), [](const PendingDestroy& a, const PendingDestroy& b) { return a.order < b.order; });
+    for (auto& d : due)
+        if (Object* o = d.obj.Get()) Object::DestroyImmediate(o);
+    return due.size();
 }
 
 void FrameLoop::Step(double dt) {
+    detail::CheckMainThread("FrameLoop.Step");
     if (inFrame_) {
         Log::Error("FrameLoop::Step called from inside a frame");
         return;
@@ -222,12 +258,10 @@ void FrameLoop::Step(double dt) {
     RaiseGuarded(onRender);
     detail::RunRoutineEndOfFrame();
     RaiseGuarded(onEndOfFrame);
-    // Destroy callbacks may destroy more: run until nothing is due.
-    for (int i = 0; i < 16 && !destroys_.empty(); ++i) {
-        size_t before = destroys_.size();
-        RunDestroys(false);
-        if (destroys_.size() >= before) break;
-    }
+    // Destroy callbacks may destroy more: those go in this same pass. The
+    // bound only stops callbacks that keep destroying for ever (the rest waits
+    // for the next frame).
+    for (int round = 0; round < 256 && DestroysDue(); ++round) RunDestroys();
     inFrame_ = false;
     Compact();
     FlushGraveyard();
@@ -308,6 +342,7 @@ void FrameLoop::ApplicationQuit() {
 }
 
 void FrameLoop::Reset() {
+    detail::CheckMainThread("FrameLoop.Reset");
     if (inFrame_) {
         Log::Error("FrameLoop::Reset called from inside a frame");
         return;
@@ -316,7 +351,8 @@ void FrameLoop::Reset() {
         detail::CallbackScope scope;  // free at the end, after every callback
         SceneManager::ResetAll();
     }
-    destroys_.clear();
+    destroysNow_.clear();
+    destroysLater_.clear();
     invokes_.clear();
     detail::ResetRoutines();
     for (int k = 0; k < 3; ++k) {
@@ -325,6 +361,8 @@ void FrameLoop::Reset() {
         lists_[k].clear();
         holes_[k] = 0;
     }
+    for (Behaviour* b : pendingStart_)
+        if (b) b->startSlot_ = SIZE_MAX;
     pendingStart_.clear();
     FlushGraveyard();
     fixedAccumulator_ = 0;

@@ -23,6 +23,23 @@ class Behaviour;
 class GameObject;
 class Object;
 
+namespace detail {
+// One delayed call (Behaviour::Invoke). Shared between the loop's list and its
+// host's own, so that cancelling touches only the host's calls.
+struct InvokeEntry {
+    Ref<Behaviour> host;
+    std::string name;
+    double due = 0;
+    double rate = -1;  // < 0: once
+    // Delays come as floats: due times compare within their precision, so that
+    // a 0.1 s call at frames of 0.1 s is not a frame late.
+    double slack = 0;
+    std::function<void()> fn;
+    int64_t frame = 0;  // runs only in later frames
+    bool cancelled = false;
+};
+}  // namespace detail
+
 struct RunOptions {
     int64_t frames = 0;   // 0: no frame limit
     double seconds = 0;   // 0: no time limit (virtual seconds when fast)
@@ -66,16 +83,6 @@ public:
     Event<bool> onApplicationPause;
     Event<> onApplicationQuit;
 
-    // Engine-internal bookkeeping (GameObject and Behaviour use these).
-    void RegisterBehaviour(Behaviour* b);
-    // Queues an enabled behaviour for its Start, keeping creation order.
-    void QueueStart(Behaviour* b);
-    void UnregisterBehaviour(Behaviour* b);
-    void ScheduleDestroy(Object* obj, double delay);
-    void RunInvokes();
-    // Frees a destroyed object now, or at the end of the frame when engine
-    // callbacks are running (code may still stand in it).
-    void Bury(std::unique_ptr<Object> obj);
     // Runs an engine callback: an exception is logged with `context` and ends
     // only that callback.
     template <class F>
@@ -90,23 +97,31 @@ public:
         }
     }
 
-    struct InvokeEntry {
-        Ref<Behaviour> host;
-        std::string name;
-        double due = 0;
-        double rate = -1;  // < 0: once
-        std::function<void()> fn;
-        int64_t frame = 0;  // runs only in later frames
-        bool cancelled = false;
-    };
-
 private:
+    // Bookkeeping for objects and behaviours (they are the only callers).
+    friend class Behaviour;
+    friend class GameObject;
+    friend class Object;
+    void RegisterBehaviour(Behaviour* b);
+    // Queues an enabled behaviour for its Start, keeping creation order.
+    void QueueStart(Behaviour* b);
+    void UnregisterBehaviour(Behaviour* b);
+    void ScheduleDestroy(Object* obj, double delay);
+    void AddInvoke(std::shared_ptr<detail::InvokeEntry> entry) { invokes_.push_back(std::move(entry)); }
+    void RunInvokes();
+    // Frees a destroyed object now, or at the end of the frame when engine
+    // callbacks are running (code may still stand in it).
+    void Bury(std::unique_ptr<Object> obj);
+
     FrameLoop();
     void RunStarts();
     void RunFixedSteps();
     template <int List>
     void RunList();
-    void RunDestroys(bool all);
+    // Destroys what is due; answers how many entries it took.
+    size_t RunDestroys();
+    bool DestroysDue() const;
+    void RenumberStarts(size_t from);
     void Compact();
     void FlushGraveyard();
 
@@ -124,18 +139,18 @@ private:
     struct PendingDestroy {
         Ref<Object> obj;
         double due;
-        int64_t frame;
+        uint64_t order;  // due destroys run in the order they were asked for
     };
-    std::vector<PendingDestroy> destroys_;
+    std::vector<PendingDestroy> destroysNow_;    // no delay, in order
+    std::vector<PendingDestroy> destroysLater_;  // a min-heap on the due time
+    uint64_t nextDestroyOrder_ = 0;
     std::vector<std::unique_ptr<Object>> graveyard_;
-    std::vector<InvokeEntry> invokes_;
+    std::vector<std::shared_ptr<detail::InvokeEntry>> invokes_;
     double fixedAccumulator_ = 0;
     uint64_t fixedSteps_ = 0;
     uint64_t resetGeneration_ = 0;
     bool inFrame_ = false;
     bool quitRequested_ = false;
-
-    friend class Behaviour;
 };
 
 }  // namespace engine

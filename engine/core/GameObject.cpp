@@ -7,10 +7,11 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Threads.h"
 
 namespace engine {
 
-GameObject::GameObject(std::string name) : Object(std::move(name)) {}
+GameObject::GameObject(std::string name) : Object(std::move(name)) { SetObjectKind(ObjectKind::GameObject); }
 
 GameObject::~GameObject() {
     // Components go in reverse order of creation; none calls back any more.
@@ -20,6 +21,7 @@ GameObject::~GameObject() {
 GameObject* GameObject::Create(std::string name) { return Create(std::move(name), nullptr); }
 
 GameObject* GameObject::Create(std::string name, std::unique_ptr<Transform> transform) {
+    detail::CheckMainThread("GameObject.Create");
     auto* go = new GameObject(std::move(name));
     if (!transform) {
         detail::ConstructingOwner owner(go);
@@ -27,6 +29,7 @@ GameObject* GameObject::Create(std::string name, std::unique_ptr<Transform> tran
     }
     transform->gameObject_ = go;
     go->transform_ = transform.get();
+    go->components_.reserve(2);  // nearly every object gets one component more
     go->components_.push_back(std::move(transform));
     Scene* scene = SceneManager::GetActiveScene();
     go->scene_ = scene;
@@ -55,13 +58,14 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component, uint8_t callbacks) {
+    detail::CheckMainThread("GameObject.AddComponent");
     static uint64_t serial = 0;
     Component* raw = component.get();
     raw->gameObject_ = this;
     raw->serial_ = ++serial;
     components_.push_back(std::move(component));
-    auto* b = dynamic_cast<Behaviour*>(raw);
-    if (!b) return;
+    if (raw->objectKind() != ObjectKind::Behaviour) return;
+    auto* b = static_cast<Behaviour*>(raw);
     b->callbacks_ = callbacks;
     b->addedFrame_ = Time::frameCount();
     FrameLoop::Instance().RegisterBehaviour(b);
@@ -81,6 +85,7 @@ std::vector<Component*> GameObject::components() const {
 }
 
 void GameObject::SetActive(bool active) {
+    detail::CheckMainThread("GameObject.SetActive");
     if (IsDestroyed()) return;
     if (activeSelf_ == active) return;
     activeSelf_ = active;
@@ -88,33 +93,56 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::RefreshActive() {
-    GameObject* parent = parentObject();
-    bool now = activeSelf_ && (parent ? parent->activeInHierarchy_ : true) && !IsDestroyed();
-    if (now == activeInHierarchy_) return;
-    activeInHierarchy_ = now;
-    Ref<GameObject> self(this);
-    // Snapshot: callbacks may add or destroy components.
-    std::vector<Ref<Behaviour>> behaviours;
-    for (auto& c : components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.emplace_back(b);
-    for (auto& ref : behaviours) {
-        if (!self || activeInHierarchy_ != now) return;  // a callback changed things again
-        Behaviour* b = ref.Get();
-        if (!b) continue;
-        if (now) {
-            if (!b->awoken_) b->CallAwake();
-            if (ref && b->enabled_ && !b->enabledCalled_ && activeInHierarchy_) b->CallEnable();
-        } else {
-            if (b->enabledCalled_) b->CallDisable();
-            if (ref) b->StopAllCoroutines();
+    {
+        GameObject* parent = parentObject();
+        bool now = activeSelf_ && (parent ? parent->activeInHierarchy_ : true) && !IsDestroyed();
+        if (now == activeInHierarchy_) return;  // the common case: nothing to walk
+        if (transform_->children_.empty()) {
+            bool behaviours = false;
+            for (auto& c : components_) behaviours |= c->objectKind() == ObjectKind::Behaviour;
+            if (!behaviours) {  // no callbacks to call, no subtree to walk
+                activeInHierarchy_ = now;
+                return;
+            }
         }
-        if (ref) b->RefreshRunnable();
     }
-    if (!self || activeInHierarchy_ != now) return;
-    std::vector<Ref<GameObject>> children;
-    for (Transform* t : transform_->children()) children.emplace_back(t->gameObject());
-    for (auto& child : children)
-        if (child) child->RefreshActive();
+    // Depth first, parents before children, without recursion (chains can be very deep).
+    std::vector<Ref<GameObject>> pending{Ref<GameObject>(this)};
+    std::vector<Ref<Behaviour>> behaviours;
+    while (!pending.empty()) {
+        Ref<GameObject> self = std::move(pending.back());
+        pending.pop_back();
+        GameObject* go = self.Get();
+        if (!go) continue;
+        GameObject* parent = go->parentObject();
+        bool now = go->activeSelf_ && (parent ? parent->activeInHierarchy_ : true) && !go->IsDestroyed();
+        if (now == go->activeInHierarchy_) continue;
+        go->activeInHierarchy_ = now;
+        // Snapshot: callbacks may add or destroy components.
+        behaviours.clear();
+        for (auto& c : go->components_)
+            if (c->objectKind() == ObjectKind::Behaviour) behaviours.emplace_back(static_cast<Behaviour*>(c.get()));
+        bool changedAgain = false;
+        for (auto& ref : behaviours) {
+            if (!self || go->activeInHierarchy_ != now) {  // a callback changed things again
+                changedAgain = true;
+                break;
+            }
+            Behaviour* b = ref.Get();
+            if (!b) continue;
+            if (now) {
+                if (!b->awoken_) b->CallAwake();
+                if (ref && b->enabled_ && !b->enabledCalled_ && go->activeInHierarchy_) b->CallEnable();
+            } else {
+                if (b->enabledCalled_) b->CallDisable();
+                if (ref) b->StopAllCoroutines();
+            }
+            if (ref) b->RefreshRunnable();
+        }
+        if (changedAgain || !self || go->activeInHierarchy_ != now) continue;
+        auto& ch = go->transform_->children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) pending.emplace_back((*it)->gameObject());
+    }
 }
 
 void GameObject::SetLayer(int layer) {
@@ -210,12 +238,39 @@ GameObject* GameObject::Find(std::string_view name) {
     return nullptr;
 }
 
+namespace {
+// Lists a destruction needs, kept between calls (destroy callbacks may destroy
+// more, so one set per nesting level): churning objects costs no allocation.
+struct DestroyScratch {
+    std::vector<GameObject*> tree, stack, strays;
+    std::vector<Behaviour*> behaviours;
+};
+struct ScratchLease {
+    ScratchLease() {
+        if (depth == pool.size()) pool.push_back(std::make_unique<DestroyScratch>());
+        s = pool[depth++].get();
+        s->tree.clear();
+        s->stack.clear();
+        s->strays.clear();
+        s->behaviours.clear();
+    }
+    ~ScratchLease() { --depth; }
+    ScratchLease(const ScratchLease&) = delete;
+    ScratchLease& operator=(const ScratchLease&) = delete;
+    DestroyScratch* s;
+    static inline std::vector<std::unique_ptr<DestroyScratch>> pool;
+    static inline size_t depth = 0;
+};
+}  // namespace
+
 void GameObject::DestroyGameObjectImmediate(GameObject* go) {
     if (!go || go->IsDestroyed() || go->destroying_) return;
+    ScratchLease lease;
     // This object and the descendants not already on their way out.
-    std::vector<GameObject*> tree;
+    std::vector<GameObject*>& tree = lease.s->tree;
     {
-        std::vector<GameObject*> stack{go};
+        std::vector<GameObject*>& stack = lease.s->stack;
+        stack.push_back(go);
         while (!stack.empty()) {
             GameObject* g = stack.back();
             stack.pop_back();
@@ -228,10 +283,10 @@ void GameObject::DestroyGameObjectImmediate(GameObject* go) {
             }
         }
     }
-    std::vector<Behaviour*> behaviours;
+    std::vector<Behaviour*>& behaviours = lease.s->behaviours;
     for (GameObject* g : tree)
         for (auto& c : g->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
+            if (c->objectKind() == ObjectKind::Behaviour) behaviours.push_back(static_cast<Behaviour*>(c.get()));
     for (Behaviour* b : behaviours) {
         b->RefreshRunnable();
         if (b->enabledCalled_) b->CallDisable();
@@ -253,7 +308,8 @@ void GameObject::DestroyGameObjectImmediate(GameObject* go) {
     for (GameObject* g : tree) {
         g->activeInHierarchy_ = false;
         for (auto& c : g->components_) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (c->objectKind() == ObjectKind::Behaviour) {
+                auto* b = static_cast<Behaviour*>(c.get());
                 b->StopAllCoroutines();  // started by a destroy callback
                 loop.UnregisterBehaviour(b);
             }
@@ -262,11 +318,11 @@ void GameObject::DestroyGameObjectImmediate(GameObject* go) {
         g->MarkDestroyed();
     }
     // Children created under a dying parent by a destroy callback go too.
-    std::vector<GameObject*> strays;
+    std::vector<GameObject*>& strays = lease.s->strays;
     for (GameObject* g : tree) {
         for (Transform* ct : g->transform_->children())
             if (!ct->gameObject()->destroying_) strays.push_back(ct->gameObject());
-        g->transform_->children_.clear();
+        g->transform_->children_.Clear();
     }
     for (GameObject* c : strays) {
         c->transform_->parent_ = nullptr;
@@ -279,7 +335,7 @@ void GameObject::DestroyGameObjectImmediate(GameObject* go) {
 void GameObject::DestroyComponentImmediate(Component* c) {
     if (!c || c->IsDestroyed()) return;
     GameObject* go = c->gameObject_;
-    if (dynamic_cast<Transform*>(c)) {
+    if (c->objectKind() == ObjectKind::Transform) {
         Log::Error("Destroying a Transform is not allowed; destroy its GameObject instead", c);
         return;
     }
@@ -287,7 +343,8 @@ void GameObject::DestroyComponentImmediate(Component* c) {
         c->MarkDestroyed();
         return;
     }
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (c->objectKind() == ObjectKind::Behaviour) {
+        auto* b = static_cast<Behaviour*>(c);
         if (b->destroyCalled_) return;
         Ref<Behaviour> alive(b);
         if (b->enabledCalled_) b->CallDisable();

@@ -105,6 +105,12 @@ public:
         return nullptr;
     }
     std::vector<Component*> components() const;
+    // Each live component in order (its transform first), without making a list.
+    template <class F>
+    void ForEachComponent(F&& f) const {
+        for (auto& c : components_)
+            if (!c->IsDestroyed()) f(c.get());
+    }
 
     void SetActive(bool active);
     bool activeSelf() const { return activeSelf_; }

@@ -3,6 +3,8 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Threads.h"
 
 namespace engine {
 namespace {
@@ -19,16 +21,18 @@ Object::~Object() {
 }
 
 void Object::Destroy(Object* obj, float delay) {
+    detail::CheckMainThread("Object.Destroy");
     if (!obj || obj->IsDestroyed()) return;
-    FrameLoop::Instance().ScheduleDestroy(obj, delay < 0 ? 0.0 : double(delay));
+    FrameLoop::Instance().ScheduleDestroy(obj, detail::CheckedDelay(delay, "Destroy"));
 }
 
 void Object::DestroyImmediate(Object* obj) {
+    detail::CheckMainThread("Object.DestroyImmediate");
     if (!obj || obj->IsDestroyed()) return;
-    if (auto* go = dynamic_cast<GameObject*>(obj)) {
-        GameObject::DestroyGameObjectImmediate(go);
-    } else if (auto* c = dynamic_cast<Component*>(obj)) {
-        GameObject::DestroyComponentImmediate(c);
+    if (obj->objectKind() == ObjectKind::GameObject) {
+        GameObject::DestroyGameObjectImmediate(static_cast<GameObject*>(obj));
+    } else if (obj->IsComponentKind()) {
+        GameObject::DestroyComponentImmediate(static_cast<Component*>(obj));
     } else {
         DestroyPlainImmediate(obj);
     }

@@ -35,6 +35,10 @@ struct CallbackScope {
 };
 }  // namespace detail
 
+// What an object is, known without a dynamic_cast (destruction and activation
+// ask for every object and component).
+enum class ObjectKind : uint8_t { Plain, GameObject, Component, Behaviour, Transform };
+
 class Object : public LogContext {
 public:
     Object();
@@ -51,6 +55,8 @@ public:
 
     bool IsDestroyed() const { return !life_->alive.load(std::memory_order_relaxed); }
     detail::ObjectLife* life() const { return life_; }
+    ObjectKind objectKind() const { return kind_; }
+    bool IsComponentKind() const { return kind_ >= ObjectKind::Component; }
 
     // End of this frame (or after `delay` seconds of scaled time).
     static void Destroy(Object* obj, float delay = 0.0f);
@@ -64,6 +70,7 @@ protected:
     virtual void OnObjectDestroyed() {}
     // Marks the object dead for every Ref (engine use).
     void MarkDestroyed() { life_->alive.store(false, std::memory_order_relaxed); }
+    void SetObjectKind(ObjectKind kind) { kind_ = kind; }
 
 private:
     friend class GameObject;
@@ -74,6 +81,7 @@ private:
     std::string name_;
     detail::ObjectLife* life_;
     int32_t instanceId_;
+    ObjectKind kind_ = ObjectKind::Plain;
 };
 
 // Free forms, as scripts-facing code writes them.

@@ -27,9 +27,15 @@ public:
             life_->AddRef();
         }
     }
+    // Reads only the liveness block: the pointee may be gone (a virtual base
+    // cast through freed memory would read it).
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.Raw())) {
-        if (!o.Get()) Reset();
+    Ref(const Ref<U>& o) {
+        if (U* p = o.Get()) {
+            ptr_ = static_cast<T*>(p);
+            life_ = o.LifeBlock();
+            life_->AddRef();
+        }
     }
     Ref(const Ref& o) : ptr_(o.ptr_), life_(o.life_) {
         if (life_) life_->AddRef();
@@ -74,6 +80,7 @@ public:
     }
     // The pointer as stored, alive or not (for identity only; never deref).
     T* Raw() const { return ptr_; }
+    detail::ObjectLife* LifeBlock() const { return life_; }
 
     template <class U>
     Ref<U> As() const {

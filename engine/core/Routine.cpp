@@ -15,6 +15,10 @@
 namespace engine {
 namespace detail {
 
+static bool Elapsed(double elapsed, const RoutineCold& w) {
+    return w.singlePrecision ? float(elapsed) >= float(w.waitFor) : elapsed >= w.waitFor;
+}
+
 namespace {
 // Marks the chain being resumed by the next-frame run as stopped from inside.
 char g_stoppedMark;
@@ -89,11 +93,11 @@ public:
         RunNextFrameWaits();
         Process(seconds_, [&](RoutineCore* c) {
             const RoutineCold& w = c->cold();
-            return (int64_t(c->waitMark()) < frame && t - w.waitStart >= w.waitFor) ? 1 : 0;
+            return (int64_t(c->waitMark()) < frame && Elapsed(t - w.waitStart, w)) ? 1 : 0;
         });
         Process(realtime_, [&](RoutineCore* c) {
             const RoutineCold& w = c->cold();
-            return (int64_t(c->waitMark()) < frame && ut - w.waitStart >= w.waitFor) ? 1 : 0;
+            return (int64_t(c->waitMark()) < frame && Elapsed(ut - w.waitStart, w)) ? 1 : 0;
         });
         Process(conditions_, [&](RoutineCore* c) {
             if (int64_t(c->waitMark()) >= frame) return 0;
@@ -164,8 +168,8 @@ void RoutineCore::Resume() {
 
 bool RoutineCore::Ready() const {
     switch (wait()) {
-        case WaitKind::Seconds: return FrameTime() - cold_->waitStart >= cold_->waitFor;
-        case WaitKind::SecondsRealtime: return FrameUnscaledTime() - cold_->waitStart >= cold_->waitFor;
+        case WaitKind::Seconds: return Elapsed(FrameTime() - cold_->waitStart, *cold_);
+        case WaitKind::SecondsRealtime: return Elapsed(FrameUnscaledTime() - cold_->waitStart, *cold_);
         case WaitKind::Until:
         case WaitKind::While: return RoutineScheduler::TestCondition(const_cast<RoutineCore*>(this)) > 0;
         default: return true;
@@ -391,14 +395,17 @@ void RunNextFrameWaits() {
 }
 
 void Suspend(RoutineCore* core, std::coroutine_handle<> h, WaitKind kind, double seconds,
-             const std::function<bool()>* condition) {
+             const std::function<bool()>* condition, bool singlePrecision) {
     if (!core || !core->adopted()) {
         Log::Error("a routine waited outside of any runner; it will not resume");
         return;
     }
     core->leaf = h;
     RoutineCold& cold = core->cold();
+    if (kind == WaitKind::Seconds || kind == WaitKind::SecondsRealtime)
+        seconds = CheckedDelay(seconds, kind == WaitKind::Seconds ? "WaitForSeconds" : "WaitForSecondsRealtime");
     cold.waitFor = seconds;
+    cold.singlePrecision = singlePrecision;
     cold.condition = condition;
     auto& sched = RoutineScheduler::Instance();
     core->SetWait(kind, kind == WaitKind::FixedUpdate ? sched.fixedSteps() : uint64_t(Time::frameCount()));

@@ -52,6 +52,7 @@ struct RoutineCold {
     const std::function<bool()>* condition = nullptr;
     double waitStart = 0;
     double waitFor = 0;
+    bool singlePrecision = false;  // waitFor came as a float: compare as floats
     uint64_t waitState = 0;  // the pending wait and its frame or fixed-step mark
     RoutineCold* nextFree = nullptr;
 };
@@ -189,8 +190,10 @@ void RunRoutineFixedWaits();
 void RunRoutineEndOfFrame();
 void ResetRoutines();
 
+// `singlePrecision`: the duration was given as a float; it is compared as one,
+// so that WaitForSeconds(0.1f) at frames of 0.1 s ends after one frame.
 void Suspend(RoutineCore* core, std::coroutine_handle<> h, WaitKind kind, double seconds = 0,
-             const std::function<bool()>* condition = nullptr);
+             const std::function<bool()>* condition = nullptr, bool singlePrecision = false);
 void LogRoutineException(RoutineCore* core, std::exception_ptr e);
 
 inline void SuspendNextFrame(RoutineCore* core, std::coroutine_handle<> h) {
@@ -307,7 +310,7 @@ struct WaitForSeconds {
     bool await_ready() const noexcept { return false; }
     template <class P>
     void await_suspend(std::coroutine_handle<P> h) {
-        detail::Suspend(h.promise().core, h, detail::WaitKind::Seconds, seconds);
+        detail::Suspend(h.promise().core, h, detail::WaitKind::Seconds, seconds, nullptr, true);
     }
     void await_resume() const noexcept {}
 };
@@ -317,7 +320,7 @@ struct WaitForSecondsRealtime {
     bool await_ready() const noexcept { return false; }
     template <class P>
     void await_suspend(std::coroutine_handle<P> h) {
-        detail::Suspend(h.promise().core, h, detail::WaitKind::SecondsRealtime, seconds);
+        detail::Suspend(h.promise().core, h, detail::WaitKind::SecondsRealtime, seconds, nullptr, true);
     }
     void await_resume() const noexcept {}
 };

@@ -1,16 +1,17 @@
 #include "engine/core/Scene.h"
 
-#include <algorithm>
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 
+// A root keeps its place among the roots where a child keeps its place among its siblings.
+size_t& detail::RootSlot::operator()(const GameObject* go) const { return detail::TransformSlot{}(go->transform()); }
+
 void Scene::AddRoot(GameObject* go) {
-    if (std::find(roots_.begin(), roots_.end(), go) == roots_.end()) roots_.push_back(go);
+    if (!roots_.Contains(go)) roots_.Add(go);
 }
 
-void Scene::RemoveRoot(GameObject* go) {
-    auto it = std::find(roots_.begin(), roots_.end(), go);
-    if (it != roots_.end()) roots_.erase(it);
-}
+void Scene::RemoveRoot(GameObject* go) { roots_.Remove(go); }
 
 }  // namespace engine

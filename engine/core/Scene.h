@@ -4,9 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/SlotList.h"
+
 namespace engine {
 
 class GameObject;
+namespace detail {
+struct RootSlot {
+    size_t& operator()(const GameObject* go) const;
+};
+}  // namespace detail
 
 class Scene {
 public:
@@ -17,7 +24,7 @@ public:
     const std::string& path() const { return path_; }
     void SetPath(std::string path) { path_ = std::move(path); }
     int rootCount() const { return static_cast<int>(roots_.size()); }
-    std::vector<GameObject*> GetRootGameObjects() const { return roots_; }
+    std::vector<GameObject*> GetRootGameObjects() const { return roots_.Items(); }
 
     Scene(std::string name, int handle) : name_(std::move(name)), handle_(handle) {}
     Scene(const Scene&) = delete;
@@ -34,7 +41,7 @@ private:
     std::string path_;
     int handle_;
     bool loaded_ = true;
-    std::vector<GameObject*> roots_;
+    detail::SlotList<GameObject, detail::RootSlot> roots_;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Threads.h"
 
 namespace engine {
 namespace {
@@ -49,6 +50,7 @@ bool SceneManager::SetActiveScene(Scene* scene) {
 }
 
 Scene* SceneManager::CreateScene(std::string name) {
+    detail::CheckMainThread("SceneManager.CreateScene");
     auto& s = S();
     s.loaded.push_back(std::make_unique<Scene>(std::move(name), s.nextHandle++));
     return s.loaded.back().get();
@@ -95,7 +97,7 @@ bool SceneManager::UnloadSceneImmediate(Scene* scene) {
     auto it = std::find_if(s.loaded.begin(), s.loaded.end(), [&](auto& p) { return p.get() == scene; });
     if (it == s.loaded.end()) return false;  // unloaded by a destroy callback meanwhile
     scene->loaded_ = false;
-    scene->roots_.clear();
+    scene->roots_.Clear();
     s.unloaded.push_back(std::move(*it));
     s.loaded.erase(it);
     Scene* newActive = nullptr;

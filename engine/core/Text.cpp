@@ -225,7 +225,7 @@ int OrdinalCompare(std::string_view a, std::string_view b) {
 }
 
 static char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-static char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+static char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualsOrdinalIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -234,11 +234,13 @@ bool EqualsOrdinalIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string ToLowerInvariant(std::string_view s) {
+std::string AsciiLower(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = AsciiLower(c);
+    for (char& c : out) c = LowerChar(c);
     return out;
 }
+
+std::string ToLowerInvariant(std::string_view s) { return AsciiLower(s); }
 
 std::string ToUpperInvariant(std::string_view s) {
     std::string out(s);

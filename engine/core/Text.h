@@ -19,6 +19,9 @@ int OrdinalCompare(std::string_view a, std::string_view b);
 bool EqualsOrdinalIgnoreCase(std::string_view a, std::string_view b);
 // ASCII letters only; every other byte is kept.
 std::string ToLowerInvariant(std::string_view s);
+// Lower-cases ASCII letters only: the one lower-casing rule of the engine (asset, bundle and resource names compare
+// this way; ToLowerInvariant is the same).
+std::string AsciiLower(std::string_view text);
 std::string ToUpperInvariant(std::string_view s);
 
 // Without `chars`, trims Unicode white space (ASCII blanks and controls 9-13,

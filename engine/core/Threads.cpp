@@ -1,6 +1,8 @@
 #include "engine/core/Threads.h"
 
 #include <chrono>
+#include <stdexcept>
+#include <string>
 
 #include "engine/core/Log.h"
 
@@ -51,6 +53,20 @@ void MainThreadQueue::Clear() {
 void MainThreadQueue::MarkMainThread() { g_mainThread.store(std::this_thread::get_id()); }
 
 bool MainThreadQueue::IsMainThread() { return g_mainThread.load() == std::this_thread::get_id(); }
+
+bool MainThreadQueue::IsOrClaimMainThread() {
+    const std::thread::id self = std::this_thread::get_id();
+    std::thread::id main = g_mainThread.load(std::memory_order_relaxed);
+    if (main == self) return true;
+    if (main == std::thread::id{} && g_mainThread.compare_exchange_strong(main, self)) return true;
+    return main == self;
+}
+
+void detail::FailOffMainThread(const char* call) {
+    std::string text = std::string(call) + " can only be called from the main thread";
+    Log::Error(text);
+    throw std::logic_error(text);
+}
 
 void JobHandle::Complete() {
     std::unique_lock lock(mutex_);

@@ -31,11 +31,25 @@ public:
     // The thread that called MarkMainThread (the frame loop does at start).
     static void MarkMainThread();
     static bool IsMainThread();
+    // As IsMainThread; when no thread is marked yet, the calling one becomes
+    // the main thread.
+    static bool IsOrClaimMainThread();
 
 private:
     mutable std::mutex mutex_;
     std::deque<std::function<void()>> queue_;
 };
+
+namespace detail {
+// Engine calls that are main-thread only check their thread in debug builds:
+// from another thread they log and throw std::logic_error naming the call.
+[[noreturn]] void FailOffMainThread(const char* call);
+inline void CheckMainThread([[maybe_unused]] const char* call) {
+#ifndef NDEBUG
+    if (!MainThreadQueue::IsOrClaimMainThread()) FailOffMainThread(call);
+#endif
+}
+}  // namespace detail
 
 // A scheduled job: readable for completion from any thread.
 class JobHandle {

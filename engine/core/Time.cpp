@@ -1,5 +1,8 @@
 #include "engine/core/Time.h"
 
+#include <cmath>
+#include <string>
+
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
@@ -15,6 +18,7 @@ struct TimeState {
     double fixedUnscaledTime = 0;
     float timeScale = 1.0f;
     float fixedDelta = 0.02f;
+    float maximumDelta = 1.0f / 3.0f;
     int64_t frameCount = 0;
     int targetFrameRate = -1;
     bool inFixed = false;
@@ -28,6 +32,13 @@ TimeState& S() {
 }  // namespace
 
 namespace detail {
+double CheckedDelay(double seconds, const char* what) {
+    if (std::isnan(seconds) || seconds < 0) {
+        Log::Error(std::string(what) + ": the delay must not be negative or NaN; it counts as 0");
+        return 0;
+    }
+    return seconds;
+}
 double FrameTime() { return S().time; }
 double FrameUnscaledTime() { return S().unscaledTime; }
 }  // namespace detail
@@ -35,7 +46,22 @@ double FrameUnscaledTime() { return S().unscaledTime; }
 float Time::deltaTime() { return S().inFixed ? S().fixedDelta : float(S().delta); }
 float Time::unscaledDeltaTime() { return S().inFixed ? S().fixedDelta : float(S().unscaledDelta); }
 float Time::timeScale() { return S().timeScale; }
-void Time::SetTimeScale(float scale) { S().timeScale = (scale > 0) ? scale : 0.0f; }
+void Time::SetTimeScale(float scale) {
+    if (!std::isfinite(scale)) {
+        // Infinity would make the next frame's fixed steps endless.
+        Log::Error("Time.timeScale must be a finite number; it stays " + std::to_string(S().timeScale));
+        return;
+    }
+    S().timeScale = (scale > 0) ? scale : 0.0f;
+}
+float Time::maximumDeltaTime() { return S().maximumDelta; }
+void Time::SetMaximumDeltaTime(float seconds) {
+    if (!(seconds > 0) || !std::isfinite(seconds)) {
+        Log::Error("Time.maximumDeltaTime must be a positive finite number");
+        return;
+    }
+    S().maximumDelta = seconds;
+}
 float Time::time() { return float(timeAsDouble()); }
 double Time::timeAsDouble() { return S().inFixed ? S().fixedTime : S().time; }
 float Time::unscaledTime() { return float(S().unscaledTime); }

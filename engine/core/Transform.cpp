@@ -3,15 +3,23 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Threads.h"
 
 namespace engine {
 
-Transform::Transform() = default;
+namespace {
+// One counter for every change mark (main thread only).
+uint64_t g_changeMark = 0;
+}  // namespace
+
+Transform::Transform() : changedMark_(++g_changeMark) { SetObjectKind(ObjectKind::Transform); }
 Transform::~Transform() = default;
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    detail::CheckMainThread("Transform.SetParent");
     GameObject* go = gameObject();
     if (!go || go->IsDestroyed() || go->destroying()) return;
     if (parent == parent_) return;
@@ -19,13 +27,19 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         Log::Error("SetParent: the new parent is being destroyed", go);
         return;
     }
-    if (parent && parent->IsChildOf(this)) {
+    // Without children only the object itself can be its own ancestor: building a deep chain stays linear.
+    if (parent && (parent == this || (!children_.empty() && parent->IsChildOf(this)))) {
         Log::Error("SetParent: an object cannot become a child of itself or of its descendants", go);
         return;
     }
-    Vector3 worldPos = position();
-    Quaternion worldRot = rotation();
-    Vector3 worldScale = lossyScale();
+    Vector3 worldPos;
+    Quaternion worldRot;
+    Vector3 worldScale;
+    if (worldPositionStays) {
+        worldPos = position();
+        worldRot = rotation();
+        worldScale = lossyScale();
+    }
     Transform* oldParent = parent_;
     Scene* scene = go->scene_;
     if (parent_) parent_->RemoveChild(this);
@@ -33,7 +47,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     parent_ = parent;
     Scene* newScene = scene;
     if (parent) {
-        parent->children_.push_back(this);
+        parent->children_.Add(this);
         newScene = parent->gameObject()->scene_;
     } else {
         if (!newScene || !newScene->isLoaded()) newScene = SceneManager::GetActiveScene();
@@ -54,10 +68,20 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             localScale_ = worldScale;
         }
     }
-    OnTransformParentChanged();
-    if (oldParent) oldParent->OnTransformChildrenChanged();
-    if (parent) parent->OnTransformChildrenChanged();
-    go->RefreshActive();
+    changedMark_ = ++g_changeMark;
+    Invalidate();
+    // Every transform of the moved subtree hears of it, parents first.
+    if (children_.empty()) {
+        OnTransformParentChanged();
+    } else {
+        std::vector<Ref<Transform>> moved;
+        for (GameObject* g : go->Subtree(true)) moved.emplace_back(g->transform());
+        for (auto& t : moved)
+            if (Transform* live = t.Get()) live->OnTransformParentChanged();
+    }
+    if (oldParent && !oldParent->IsDestroyed()) oldParent->OnTransformChildrenChanged();
+    if (parent && !parent->IsDestroyed()) parent->OnTransformChildrenChanged();
+    if (!go->IsDestroyed()) go->RefreshActive();
 }
 
 Transform* Transform::root() const {
@@ -67,41 +91,27 @@ Transform* Transform::root() const {
 }
 
 Transform* Transform::GetChild(int index) const {
-    if (index < 0 || index >= childCount()) return nullptr;
-    return children_[index];
+    if (index < 0) return nullptr;
+    return children_.At(size_t(index));
 }
 
 int Transform::GetSiblingIndex() const {
-    if (parent_) {
-        auto& c = parent_->children_;
-        return int(std::find(c.begin(), c.end(), this) - c.begin());
-    }
+    if (parent_) return int(parent_->children_.IndexOf(this));
     GameObject* go = gameObject();
     if (go && go->scene_) {
-        auto& r = go->scene_->roots_;
-        auto it = std::find(r.begin(), r.end(), go);
-        if (it != r.end()) return int(it - r.begin());
+        size_t i = go->scene_->roots_.IndexOf(go);
+        if (i != detail::TransformList::kNone) return int(i);
     }
     return 0;
 }
 
-namespace {
-template <class T>
-void MoveTo(std::vector<T*>& list, T* item, int index) {
-    auto it = std::find(list.begin(), list.end(), item);
-    if (it == list.end()) return;
-    list.erase(it);
-    index = std::clamp(index, 0, int(list.size()));
-    list.insert(list.begin() + index, item);
-}
-}  // namespace
-
 void Transform::SetSiblingIndex(int index) {
+    const size_t to = index < 0 ? 0 : size_t(index);
     if (parent_) {
-        MoveTo(parent_->children_, this, index);
+        parent_->children_.MoveTo(this, to);
         parent_->OnTransformChildrenChanged();
     } else if (GameObject* go = gameObject(); go && go->scene_) {
-        MoveTo(go->scene_->roots_, go, index);
+        go->scene_->roots_.MoveTo(go, to);
     }
 }
 
@@ -123,7 +133,7 @@ Transform* Transform::Find(std::string_view path) const {
         start = slash + 1;
         if (part.empty()) continue;
         const Transform* next = nullptr;
-        for (Transform* c : cur->children_) {
+        for (Transform* c : cur->children()) {
             if (c->gameObject()->name() == part) {
                 next = c;
                 break;
@@ -135,60 +145,107 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 void Transform::DetachChildren() {
-    std::vector<Transform*> copy = children_;
+    std::vector<Transform*> copy = children();
     for (Transform* c : copy) c->SetParent(nullptr, true);
 }
 
-void Transform::RemoveChild(Transform* child) {
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it != children_.end()) children_.erase(it);
+void Transform::RemoveChild(Transform* child) { children_.Remove(child); }
+
+void Transform::Invalidate() {
+    if (worldStale_) return;  // its whole subtree is stale already
+    if (children_.empty()) {
+        worldStale_ = true;
+        OnWorldTransformChanged();
+        return;
+    }
+    std::vector<Transform*> stack{this};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        if (t->worldStale_) continue;
+        t->worldStale_ = true;
+        for (Transform* c : t->children()) stack.push_back(c);
+        t->OnWorldTransformChanged();
+    }
 }
+
+void Transform::LocalChanged() {
+    changedMark_ = ++g_changeMark;
+    Invalidate();
+    OnTransformChanged();
+}
+
+namespace {
+// parent * local for matrices whose last row is 0 0 0 1 (every TRS and their
+// products), summed in the order the general product sums.
+void ComposeAffine(const Matrix4x4& a, const Matrix4x4& b, Matrix4x4& r) {
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row)
+            r(row, col) = a(row, 0) * b(0, col) + a(row, 1) * b(1, col) + a(row, 2) * b(2, col);
+    for (int row = 0; row < 3; ++row)
+        r(row, 3) = a(row, 0) * b(0, 3) + a(row, 1) * b(1, 3) + a(row, 2) * b(2, 3) + a(row, 3);
+    r(3, 0) = r(3, 1) = r(3, 2) = 0.0f;
+    r(3, 3) = 1.0f;
+}
+}  // namespace
+
+void Transform::ComputeWorld() const {
+    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    if (const Transform* p = parent_) {
+        ComposeAffine(p->cache_.world, local, cache_.world);
+        cache_.rotation = p->cache_.rotation * localRotation_;
+        cache_.scale = Vector3::Scale(p->cache_.scale, localScale_);
+    } else {
+        cache_.world = local;
+        cache_.rotation = localRotation_;
+        cache_.scale = localScale_;
+    }
+    worldStale_ = false;
+}
+
+void Transform::Refresh() const {
+    // Nearly always only this one is stale (its parent was read just before).
+    if (!parent_ || !parent_->worldStale_) {
+        ComputeWorld();
+        return;
+    }
+    // The stale transforms from here up to the first fresh ancestor, computed downwards.
+    thread_local std::vector<const Transform*> chain;
+    chain.clear();
+    for (const Transform* t = this; t && t->worldStale_; t = t->parent_) chain.push_back(t);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->ComputeWorld();
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
 
 void Transform::SetLocalPosition(Vector3 v) {
     localPosition_ = v;
-    OnTransformChanged();
+    LocalChanged();
 }
 
 void Transform::SetLocalRotation(Quaternion q) {
     localRotation_ = Quaternion::Normalize(q);
-    OnTransformChanged();
+    LocalChanged();
 }
 
 void Transform::SetLocalScale(Vector3 v) {
     localScale_ = v;
-    OnTransformChanged();
-}
-
-Vector3 Transform::position() const {
-    return parent_ ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
+    LocalChanged();
 }
 
 void Transform::SetPosition(Vector3 v) {
     localPosition_ = parent_ ? parent_->worldToLocalMatrix().MultiplyPoint3x4(v) : v;
-    OnTransformChanged();
-}
-
-Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    LocalChanged();
 }
 
 void Transform::SetRotation(Quaternion q) {
     localRotation_ = Quaternion::Normalize(parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q);
-    OnTransformChanged();
+    LocalChanged();
 }
 
 void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
     SetPosition(position);
     SetRotation(rotation);
-}
-
-Vector3 Transform::lossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
-}
-
-Matrix4x4 Transform::localToWorldMatrix() const {
-    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
 
 void Transform::LookAt(Vector3 worldPosition, Vector3 worldUp) {
@@ -200,5 +257,13 @@ void Transform::LookAt(Vector3 worldPosition, Vector3 worldUp) {
 void Transform::LookAt(const Transform* target, Vector3 worldUp) {
     if (target) LookAt(target->position(), worldUp);
 }
+
+bool Transform::hasChanged() const {
+    uint64_t latest = 0;
+    for (const Transform* t = this; t; t = t->parent_) latest = std::max(latest, t->changedMark_);
+    return latest > clearedMark_;
+}
+
+void Transform::SetHasChanged(bool changed) { clearedMark_ = changed ? 0 : g_changeMark; }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/AssetHandle.h"
 #include "engine/core/Log.h"
 #include "engine/lua/LuaBaseLibrary.h"
 #include "engine/lua/LuaNativeModules.h"
@@ -357,6 +358,7 @@ void PushBox(lua_State* L, void* ptr, const ClassMeta* cls, std::shared_ptr<void
         return;
     }
     engine::detail::ObjectLife* life = nullptr;
+    Object* object = nullptr;
     if (cls->toObject) {
         Object* o = cls->toObject(ptr);
         if (o->IsDestroyed()) {
@@ -364,6 +366,7 @@ void PushBox(lua_State* L, void* ptr, const ClassMeta* cls, std::shared_ptr<void
             return;
         }
         life = o->life();
+        object = o;
     }
     LuaState* S = LuaState::From(L);
     if (!S) throw std::runtime_error("not a binding state");
@@ -385,6 +388,9 @@ void PushBox(lua_State* L, void* ptr, const ClassMeta* cls, std::shared_ptr<void
     b->cls = cls;
     b->life = life;
     if (life) life->AddRef();
+    // A loaded asset stays loaded while the script holds it: the box keeps a
+    // counted handle until the script's reference is collected.
+    if (!owner && object) owner = AssetOwners::Find(object);
     b->owner = std::move(owner);
     lua_rawgeti(L, LUA_REGISTRYINDEX, cd->metatable);
     lua_setmetatable(L, -2);

@@ -1,14 +1,22 @@
 #pragma once
-// Every component type that templates, scenes and copies can hold, under its type name: a factory and the reader
-// and writer of its serialised fields. The engine registers its own; the client registers its components at start:
+// Every component type that templates, scenes and copies can hold, under its type name: a factory and its
+// serialised fields. The engine registers its own; the client registers its components at start. A type declares
+// its fields once, as a list of (key, member) that reading, writing and copying all walk:
 //
-//   RegisterComponent<PanelView>("PanelView",
-//       [](PanelView& c, const FieldReader& f) { f.Read("title", c.title); f.Read("close", c.close); },
-//       [](const PanelView& c, FieldWriter& f) { f.Write("title", c.title); f.Write("close", c.close); });
+//   RegisterComponentFields<PanelView>("PanelView", [](auto& field, auto& c) {
+//       field("title", c.title);
+//       field("close", c.close);
+//   });
 //
-// Copies go through the same pair (writer of the original, reader of the copy), so a reference field written with
-// FieldWriter is remapped to the copy when it points inside the copied tree. Derived transforms register as
-// transform kinds (RegisterTransformKind); the plain Transform is the kind "Transform". Main thread only.
+// Any member FieldReader and FieldWriter handle can be a field. Instantiate copies declared fields member by
+// member: a reference (Ref, or a list of them) that points inside the copied tree is remapped to the copy, any other
+// value is copied as it is. The older form with a separate reader and writer (RegisterComponent) still works;
+// its copies pass through the writer and the reader.
+//
+// Derived transforms (an interface layer's rect transform) register as transform kinds with RegisterTransformKind
+// or RegisterTransformKindFields: local position, rotation and scale are handled for every kind, the kind's own
+// fields come from its declaration, and GameObject::Create makes an object with that kind in place of the plain
+// transform when a template or a copy asks for it. The plain Transform is the kind "Transform". Main thread only.
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +35,67 @@
 
 namespace engine {
 
+// Copies declared fields from an original to its copy (Instantiate is the one implementation).
+class FieldCopier {
+public:
+    virtual ~FieldCopier() = default;
+    // The copy's counterpart of an object inside the copied tree; the object itself otherwise (null when gone).
+    virtual Object* Map(const Object* target) const = 0;
+
+    template <class M>
+    M Copy(const M& value) const {
+        return value;
+    }
+    template <class R>
+    Ref<R> Copy(const Ref<R>& value) const {
+        Object* o = Map(value.Get());
+        return Ref<R>(o ? dynamic_cast<R*>(o) : nullptr);
+    }
+    template <class R>
+    std::vector<Ref<R>> Copy(const std::vector<Ref<R>>& value) const {
+        std::vector<Ref<R>> out;
+        out.reserve(value.size());
+        for (auto& r : value) out.push_back(Copy(r));
+        return out;
+    }
+};
+
+namespace detail {
+// The visitors a field declaration is walked with.
+struct FieldReadVisitor {
+    const FieldReader& reader;
+    template <class M>
+    void operator()(std::string_view key, M& member) const {
+        reader.Read(key, member);
+    }
+};
+struct FieldWriteVisitor {
+    FieldWriter& writer;
+    template <class M>
+    void operator()(std::string_view key, const M& member) const {
+        writer.Write(key, member);
+    }
+};
+// Walks the original first (taking each member's address), then the copy in the same order.
+struct FieldTakeVisitor {
+    std::vector<const void*>& members;
+    template <class M>
+    void operator()(std::string_view, const M& member) const {
+        members.push_back(&member);
+    }
+};
+struct FieldPutVisitor {
+    const std::vector<const void*>& members;
+    const FieldCopier& copier;
+    mutable size_t next = 0;
+    template <class M>
+    void operator()(std::string_view, M& member) const {
+        member = copier.Copy(*static_cast<const M*>(members[next++]));
+    }
+};
+
+}  // namespace detail
+
 struct ComponentType {
     ComponentType(std::string name_, std::type_index type_) : name(std::move(name_)), type(type_) {}
     std::string name;
@@ -39,7 +108,32 @@ struct ComponentType {
     std::function<std::unique_ptr<Transform>()> createTransform;
     std::function<void(Component& c, const FieldReader& fields)> read;
     std::function<void(const Component& c, FieldWriter& fields)> write;
+    // Declared fields only: copies every field of `original` onto `copy` (same type).
+    std::function<void(const Component& original, Component& copy, FieldCopier& copier)> copy;
 };
+
+namespace detail {
+template <class T, class Decl>
+void SetFields(ComponentType& t, Decl decl) {
+    t.read = [decl](Component& c, const FieldReader& f) {
+        FieldReadVisitor v{f};
+        decl(v, static_cast<T&>(c));
+    };
+    t.write = [decl](const Component& c, FieldWriter& f) {
+        FieldWriteVisitor v{f};
+        decl(v, const_cast<T&>(static_cast<const T&>(c)));  // the writer only reads
+    };
+    t.copy = [decl](const Component& original, Component& copy, FieldCopier& copier) {
+        // Assignments only between the two walks: nothing can start another copy meanwhile.
+        thread_local std::vector<const void*> members;
+        members.clear();
+        FieldTakeVisitor take{members};
+        decl(take, const_cast<T&>(static_cast<const T&>(original)));
+        FieldPutVisitor put{members, copier};
+        decl(put, static_cast<T&>(copy));
+    };
+}
+}  // namespace detail
 
 class ComponentRegistry {
 public:
@@ -79,6 +173,29 @@ bool RegisterComponent(std::string name, FieldReadFn<T> reader = {}, FieldWriteF
     t.create = [](GameObject* go) -> Component* { return go->AddComponent<T>(); };
     if (reader) t.read = [reader](Component& c, const FieldReader& f) { reader(static_cast<T&>(c), f); };
     if (writer) t.write = [writer](const Component& c, FieldWriter& f) { writer(static_cast<const T&>(c), f); };
+    return ComponentRegistry::Instance().Register(std::move(t));
+}
+
+// One declaration of the type's fields (see the top of this file).
+template <class T, class Decl>
+bool RegisterComponentFields(std::string name, Decl decl) {
+    static_assert(std::is_base_of_v<Component, T> && !std::is_base_of_v<Transform, T>,
+                  "RegisterComponentFields takes components; transforms use RegisterTransformKindFields");
+    ComponentType t{std::move(name), std::type_index(typeid(T))};
+    t.isBehaviour = std::is_base_of_v<Behaviour, T>;
+    t.create = [](GameObject* go) -> Component* { return go->AddComponent<T>(); };
+    detail::SetFields<T>(t, std::move(decl));
+    return ComponentRegistry::Instance().Register(std::move(t));
+}
+
+// A derived transform kind with one declaration of its own fields.
+template <class T, class Decl>
+bool RegisterTransformKindFields(std::string name, Decl decl) {
+    static_assert(std::is_base_of_v<Transform, T>);
+    ComponentType t{std::move(name), std::type_index(typeid(T))};
+    t.isTransform = true;
+    t.createTransform = [] { return std::unique_ptr<Transform>(new T()); };
+    detail::SetFields<T>(t, std::move(decl));
     return ComponentRegistry::Instance().Register(std::move(t));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Fields in passing from an original to its copy: a flat list in write order, cheaper than a JSON object
 // (no tree of nodes), read back mostly in the same order.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,13 +11,18 @@
 
 namespace engine {
 
+class Object;
+
 struct FieldBag {
     std::vector<std::pair<std::string, nlohmann::json>> entries;
     mutable size_t cursor = 0;
+    // Assets in passing: an asset field holds its index here.
+    std::vector<std::shared_ptr<Object>> assets;
 
     void Clear() {
         entries.clear();
         cursor = 0;
+        assets.clear();
     }
     nlohmann::json& Add(std::string_view key) {
         for (auto& e : entries)

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/AssetBundle.h"
+#include "engine/content/Resources.h"
 #include "engine/scene/FieldBag.h"
 #include "engine/scene/TemplateError.h"
 
@@ -80,12 +82,18 @@ bool ToInt(const json& v, I& out) {
     return false;
 }
 
-bool Floats(const json& v, size_t n, float* out) {
+bool Floats(const json& v, size_t n, float* out) { return detail::ReadFloatList(v, n, out); }
+
+}  // namespace
+
+bool detail::ReadFloatList(const json& v, size_t n, float* out) {
     if (!v.is_array() || v.size() != n) return false;
     for (size_t i = 0; i < n; ++i)
         if (!ToFloat(v[i], out[i])) return false;
     return true;
 }
+
+namespace {
 
 bool Ints(const json& v, size_t n, int* out) {
     if (!v.is_array() || v.size() != n) return false;
@@ -264,6 +272,38 @@ std::vector<Object*> FieldReader::ReadRefList(std::string_view key, bool& presen
         Fail(key, e.what());
     }
     return out;
+}
+
+std::shared_ptr<Object> FieldReader::ReadAsset(std::string_view key, bool& present, std::type_index type) const {
+    const json* v = Raw(key);
+    present = v != nullptr;
+    if (!v || v->is_null()) return nullptr;
+    if (bag_) {
+        if (!v->is_number_integer() || v->get<int64_t>() < 0 || size_t(v->get<int64_t>()) >= bag_->assets.size())
+            Fail(key, "a copied asset is malformed");
+        return bag_->assets[size_t(v->get<int64_t>())];
+    }
+    if (!v->is_object()) Fail(key, "expected null or an asset ({\"asset\": ...})");
+    auto asset = v->find("asset");
+    auto bundle = v->find("bundle");
+    if (asset == v->end() || !asset->is_string() || (bundle != v->end() && !bundle->is_string()) ||
+        v->size() != (bundle == v->end() ? 1u : 2u))
+        Fail(key, "expected {\"asset\": <resource path>} or {\"bundle\": <name>, \"asset\": <name>}");
+    const std::string& name = asset->get_ref<const std::string&>();
+    Object* loaded = nullptr;
+    if (bundle == v->end()) {
+        loaded = Resources::Load(name, type);
+        if (!loaded) Fail(key, "no resource '" + name + "' of the field's type");
+    } else {
+        const std::string& bundleName = bundle->get_ref<const std::string&>();
+        AssetBundle* b = AssetBundle::FindLoaded(bundleName);
+        if (!b) Fail(key, "the bundle '" + bundleName + "' is not loaded");
+        loaded = b->LoadAsset(name, type);
+        if (!loaded) Fail(key, "the bundle '" + bundleName + "' has no asset '" + name + "' of the field's type");
+    }
+    std::shared_ptr<Object> owner = AssetOwners::Find(loaded);
+    if (!owner) Fail(key, "the asset '" + name + "' has no owner");
+    return owner;
 }
 
 }  // namespace engine

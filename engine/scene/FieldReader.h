@@ -6,9 +6,13 @@
 // Value forms: bool; integers; numbers (floats must fit a float); strings; Vector2/Vector2Int [x, y];
 // Vector3/Vector3Int [x, y, z]; Vector4/Quaternion [x, y, z, w]; Color [r, g, b, a]; Rect [x, y, width, height];
 // enums as their integer; lists as arrays. References: null, or {"ref": <local id>} naming an object or a component
-// of the same document.
+// of the same document. Assets (AssetHandle fields): null, {"asset": "<resource path>"} for a built-in resource,
+// or {"bundle": "<bundle name>", "asset": "<entry name>"} for an asset of a loaded bundle, loaded when the fields
+// are read; the component then holds it.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <typeindex>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
@@ -16,6 +20,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/core/AssetHandle.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
@@ -30,6 +35,11 @@
 namespace engine {
 
 struct FieldBag;
+
+namespace detail {
+// [a, b, ...] of exactly `n` finite numbers that fit a float (every vector, colour and rect form).
+bool ReadFloatList(const nlohmann::json& v, size_t n, float* out);
+}  // namespace detail
 
 // Turns a serialised reference into the object it names (a file's local ids, or a copy's remap table).
 class ReferenceResolver {
@@ -94,6 +104,19 @@ public:
         for (Object* o : list) out.emplace_back(Cast<T>(o, key));
     }
 
+    template <class T>
+    void Read(std::string_view key, AssetHandle<T>& out) const {
+        bool present = false;
+        std::shared_ptr<Object> o = ReadAsset(key, present, std::type_index(typeid(T)));
+        if (!present) return;
+        T* t = o ? dynamic_cast<T*>(o.get()) : nullptr;
+        if (o && !t) {
+            const Object& found = *o;
+            FailRefType(key, typeid(T).name(), typeid(found).name());
+        }
+        out = t ? AssetHandle<T>(std::shared_ptr<T>(std::move(o), t)) : AssetHandle<T>();
+    }
+
     // Raises TemplateError for this component's field `key`.
     [[noreturn]] void Fail(std::string_view key, std::string_view message) const;
 
@@ -102,11 +125,15 @@ private:
     T* Cast(Object* o, std::string_view key) const {
         if (!o) return nullptr;
         T* t = dynamic_cast<T*>(o);
-        if (!t) FailRefType(key, typeid(T).name(), typeid(*o).name());
+        if (!t) {
+            const Object& found = *o;
+            FailRefType(key, typeid(T).name(), typeid(found).name());
+        }
         return t;
     }
     void ReadEnum(std::string_view key, int64_t& out) const;
     Object* ReadRef(std::string_view key, bool& present) const;
+    std::shared_ptr<Object> ReadAsset(std::string_view key, bool& present, std::type_index type) const;
     std::vector<Object*> ReadRefList(std::string_view key, bool& present) const;
     [[noreturn]] void FailRefType(std::string_view key, const char* wanted, const char* found) const;
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/scene/FieldBag.h"
 
 namespace engine {
@@ -39,6 +40,29 @@ void FieldWriter::Write(std::string_view key, const std::vector<float>& v) { Raw
 void FieldWriter::Write(std::string_view key, const std::vector<std::string>& v) { Raw(key) = v; }
 
 void FieldWriter::WriteRef(std::string_view key, const Object* target) { refs_.Encode(target, Raw(key)); }
+
+void FieldWriter::WriteAsset(std::string_view key, std::shared_ptr<Object> asset) {
+    json& out = Raw(key);
+    if (!asset) {
+        out = nullptr;
+        return;
+    }
+    if (bag_) {
+        out = int64_t(bag_->assets.size());
+        bag_->assets.push_back(std::move(asset));
+        return;
+    }
+    const AssetOrigin* origin = AssetOwners::OriginOf(asset.get());
+    if (!origin) {
+        Log::Error("the asset '" + asset->name() + "' of field '" + std::string(key) +
+                   "' was not loaded from a bundle or the resources; it is written as null");
+        out = nullptr;
+        return;
+    }
+    out = json::object();
+    if (!origin->bundle.empty()) out["bundle"] = origin->bundle;
+    out["asset"] = origin->name;
+}
 
 void FieldWriter::WriteRefList(std::string_view key, const std::vector<const Object*>& list) {
     json arr = json::array();

@@ -2,6 +2,7 @@
 // Write access to one component's serialised fields, in the value forms FieldReader reads. References are written
 // through an encoder: local ids for a document, a remap table for a copy.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -9,6 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/core/AssetHandle.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
@@ -76,11 +78,19 @@ public:
         WriteRefList(key, list);
     }
 
+    // An asset is written by where it was loaded from; one that no loader gave
+    // out cannot be named and is written as null (with an error line).
+    template <class T>
+    void Write(std::string_view key, const AssetHandle<T>& v) {
+        WriteAsset(key, v.Get() ? std::shared_ptr<Object>(v.shared()) : nullptr);
+    }
+
     // Sets a raw value (for field kinds of a component's own).
     nlohmann::json& Raw(std::string_view key);
 
 private:
     void WriteRef(std::string_view key, const Object* target);
+    void WriteAsset(std::string_view key, std::shared_ptr<Object> asset);
     void WriteRefList(std::string_view key, const std::vector<const Object*>& list);
 
     nlohmann::json* fields_ = nullptr;

@@ -26,7 +26,7 @@ namespace {
 
 // Remaps references while fields pass from an original to its copy: a reference inside the copied tree is written
 // as its slot (>= 0), one outside it as -1 - its index among the outside objects.
-class Cloner final : public ReferenceEncoder, public ReferenceResolver {
+class Cloner final : public ReferenceEncoder, public ReferenceResolver, public FieldCopier {
 public:
     const Component* wanted = nullptr;
     Ref<Component> wantedCopy;
@@ -34,15 +34,18 @@ public:
     GameObject* Clone(const GameObject* original, Transform* parent, bool worldPositionStays, const Vector3* position,
                       const Quaternion* rotation) {
         std::vector<GameObject*> tree = original->Subtree(true);
-        // Slots: each object, then its components (its transform first).
-        std::vector<std::vector<Component*>> comps(tree.size());
-        std::vector<size_t> objectSlot(tree.size());
+        // Slots: each object, then its components (its transform first). One flat list: no list per object.
+        std::vector<size_t> objectSlot(tree.size() + 1);
+        slots_.reserve(tree.size() * 3);
         for (size_t i = 0; i < tree.size(); ++i) {
             objectSlot[i] = slots_.size();
             slots_.push_back(tree[i]);
-            comps[i] = tree[i]->components();
-            for (Component* c : comps[i]) slots_.push_back(c);
+            tree[i]->ForEachComponent([this](Component* c) { slots_.push_back(c); });
         }
+        objectSlot[tree.size()] = slots_.size();
+        // The components of object i, its transform first.
+        auto compCount = [&](size_t i) { return objectSlot[i + 1] - objectSlot[i] - 1; };
+        auto compAt = [&](size_t i, size_t k) { return static_cast<Component*>(slots_[objectSlot[i] + 1 + k]); };
         index_.reserve(slots_.size());
         for (size_t i = 0; i < slots_.size(); ++i) index_.push_back({slots_[i], int64_t(i)});
         std::sort(index_.begin(), index_.end());
@@ -80,13 +83,13 @@ public:
                 c->SetTag(o->tag());
                 copies_[objectSlot[i]] = c;
                 copies_[objectSlot[i] + 1] = ct;
-                if (kind && kind->read && kind->write) pairs_.push_back({ot, ct, kind});
+                if (kind && (kind->copy || (kind->read && kind->write))) pairs_.push_back({ot, ct, kind});
             }
             // Components first, fields after: a field may name any component of the copy.
             for (size_t i = 0; i < tree.size(); ++i) {
                 GameObject* c = static_cast<GameObject*>(copies_[objectSlot[i]]);
-                for (size_t k = 0; k < comps[i].size(); ++k) {
-                    Component* oc = comps[i][k];
+                for (size_t k = 0; k < compCount(i); ++k) {
+                    Component* oc = compAt(i, k);
                     if (oc == tree[i]->transform()) continue;
                     Component* cc = nullptr;
                     const ComponentType* type = registry.Find(*oc);
@@ -106,7 +109,9 @@ public:
             }
             FieldBag bag;
             for (const Pair& p : pairs_) {
-                if (p.type && p.type->read && p.type->write) {
+                if (p.type && p.type->copy) {
+                    p.type->copy(*p.original, *p.copy, *this);  // declared fields: member by member
+                } else if (p.type && p.type->read && p.type->write) {
                     bag.Clear();
                     FieldWriter writer(&bag, *this);
                     p.type->write(*p.original, writer);
@@ -142,6 +147,12 @@ public:
         }
         outside_.emplace_back(const_cast<Object*>(target));
         out = -int64_t(outside_.size());
+    }
+
+    Object* Map(const Object* target) const override {
+        if (!target || target->IsDestroyed()) return nullptr;
+        if (int64_t slot = SlotOf(target); slot >= 0) return copies_[size_t(slot)];
+        return const_cast<Object*>(target);
     }
 
     Object* Resolve(const json& v) const override {

@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/scene/TemplateError.h"
 #include "engine/scene/TemplateReader.h"
+#include "engine/core/Threads.h"
 
 namespace engine {
 
@@ -47,8 +48,15 @@ std::shared_ptr<GameObject> Prototype::Load(std::string_view bytes, std::string_
     nlohmann::json doc = TemplateReader::ParseTemplate(bytes);
     GameObject* root = TemplateReader::BuildTemplate(doc, Holder(), defaultName);
     Ref<GameObject> ref(root);
-    // The engine owns the object; the last owner destroys it unless someone did already.
+    // The engine owns the object; the last owner destroys it unless someone did already. An owner let go on another
+    // thread (a worker's job holding a template) leaves the destruction to the main thread.
     return std::shared_ptr<GameObject>(root, [ref](GameObject*) {
+        if (!MainThreadQueue::IsOrClaimMainThread()) {
+            MainThreadQueue::Instance().Post([ref] {
+                if (GameObject* g = ref.Get()) Object::DestroyImmediate(g);
+            });
+            return;
+        }
         if (GameObject* g = ref.Get()) Object::DestroyImmediate(g);
     });
 }

@@ -83,6 +83,8 @@ public:
                 Fail(p.component->gameObject(), "component '" + p.type->name + "': " + e.what());
             } catch (const std::exception& e) {
                 Fail(p.component->gameObject(), "component '" + p.type->name + "': " + e.what());
+            } catch (...) {
+                Fail(p.component->gameObject(), "component '" + p.type->name + "': its field reader failed");
             }
         }
     }
@@ -149,17 +151,7 @@ private:
             Fail(at, "the id " + std::to_string(id->get<int64_t>()) + " is used twice");
     }
 
-    static bool Floats(const json* v, size_t n, float* out) {
-        if (!v->is_array() || v->size() != n) return false;
-        for (size_t i = 0; i < n; ++i) {
-            const json& e = (*v)[i];
-            if (!e.is_number()) return false;
-            double d = e.get<double>();
-            if (!(d >= -3.4e38 && d <= 3.4e38)) return false;
-            out[i] = float(d);
-        }
-        return true;
-    }
+    static bool Floats(const json* v, size_t n, float* out) { return detail::ReadFloatList(*v, n, out); }
 
     GameObject* Object(const json& node, Transform* parent, int depth, std::string_view defaultName) {
         const GameObject* at = parent ? parent->gameObject() : nullptr;
@@ -191,7 +183,15 @@ private:
             }
         }
 
-        GameObject* go = GameObject::Create(name, kind->createTransform());
+        std::unique_ptr<Transform> made;
+        try {
+            made = kind->createTransform();
+        } catch (const std::exception& e) {
+            Fail(parent ? parent->gameObject() : nullptr, "transform '" + kind->name + "': " + e.what());
+        } catch (...) {
+            Fail(parent ? parent->gameObject() : nullptr, "transform '" + kind->name + "' could not be made");
+        }
+        GameObject* go = GameObject::Create(name, std::move(made));
         if (parent) {
             go->transform()->SetParent(parent, false);
             go->SetActive(active);
@@ -253,7 +253,16 @@ private:
                 const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
                 if (!type) Fail(go, "unknown component type '" + typeName + "'");
                 if (type->isTransform) Fail(go, "'" + typeName + "' is a transform kind, not a component");
-                Component* c = type->create(go);
+                Component* c = nullptr;
+                try {
+                    c = type->create(go);
+                } catch (const TemplateError&) {
+                    throw;
+                } catch (const std::exception& e) {
+                    Fail(go, "component '" + typeName + "': " + e.what());
+                } catch (...) {
+                    Fail(go, "component '" + typeName + "' could not be made");
+                }
                 if (!c) Fail(go, "a component of type '" + typeName + "' could not be added");
                 Id(cn, c, go);
                 if (const json* en = Member(cn, "enabled")) {

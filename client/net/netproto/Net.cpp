@@ -89,6 +89,10 @@ void Net::Send(uint16_t msgid, const google::protobuf::MessageLite& msg, bool re
 
     PacketHead head;
     head._id = msgid;
+    if (phase == CONNECTION_VERIFYING_SEQ::NONE && _hold_sends) {
+        _held_sends.push_back(HeldSend{PacketData(head, std::move(*body)), retrans});
+        return;
+    }
     if (phase != CONNECTION_VERIFYING_SEQ::NONE) {
         head._seq = static_cast<uint16_t>(phase);
         if (!_in_reverifying) ++_seq;
@@ -197,6 +201,9 @@ void Net::CloseInternal(bool keepQueue) {
     CloseTimeSync();
     if (!keepQueue) {
         _snd_queue.clear();
+        _held_sends.clear();
+        _hold_sends = false;
+        _seq_restore_wait = false;
         _seq = 0;
         _ack = 0;
     }
@@ -212,6 +219,16 @@ void Net::RetransCmd() {
         ++count;
     }
     engine::Log::Info("[网络] 共重传" + std::to_string(count) + "条消息");
+    // Held sends follow the queue, in the order they were made.
+    _hold_sends = false;
+    std::deque<HeldSend> held;
+    held.swap(_held_sends);
+    for (HeldSend& h : held) {
+        h.packet._head._seq = ++_seq;
+        h.packet._head._ack = _ack;
+        RawSend(h.packet.ToArray());
+        if (h.retrans) _snd_queue.push_back(std::move(h.packet));
+    }
 }
 
 void Net::SetClietKey(const std::string& secrets) {

@@ -56,7 +56,14 @@ public:
     void SetConnectionVerifying(bool v) { _connection_verifying = v; }
     void SetConnectionVerifyingSeq(CONNECTION_VERIFYING_SEQ seq) { _connection_verifying_seq = seq; }
     void SetInReverifying(bool v) { _in_reverifying = v; }
-    void ResetSeqAndWaitRestore() { _seq_restore_wait = true; }
+    // The next received ack becomes seq. During a re-verification, sends
+    // also wait unnumbered until the queue has been re-sent after it
+    // (RetransCmd), so that nothing overtakes or repeats the queue.
+    void ResetSeqAndWaitRestore() {
+        _seq_restore_wait = true;
+        if (_in_reverifying) _hold_sends = true;
+    }
+    size_t HeldSendCnt() const { return _held_sends.size(); }
 
     void StartHeartBeat();
     void CloseHeartBeat();
@@ -103,6 +110,14 @@ private:
     uint16_t _seq = 0;
     uint16_t _ack = 0;
     std::deque<PacketData> _snd_queue;
+    // Sends made between ResetSeqAndWaitRestore and the re-send of the queue:
+    // numbered then, after the restored seq, so that nothing overtakes the queue.
+    struct HeldSend {
+        PacketData packet;
+        bool retrans;
+    };
+    std::deque<HeldSend> _held_sends;
+    bool _hold_sends = false;
     bool _connection_verifying = false;
     std::vector<uint8_t> _cipher;
     bool connected_ = false;

@@ -10,6 +10,7 @@
 #include "client/content/resource/Pool/ResourceModuleHelper.h"
 #include "client/content/utilities/PlatformHelper.h"
 #include "client/net/login/LoginRecord.h"
+#include "client/net/login/RoleController.h"
 #include "client/net/netutil/DownloadManager.h"
 #include "client/platform/Audio/AudioManager.h"
 #include "client/platform/Device/DeviceRating.h"
@@ -56,6 +57,17 @@ using engine::lua::LuaValue;
 
 // Script-side stand-in for the engine's static debug log.
 struct DebugLog {};
+
+// The scripts' record list: the native list shared, not copied into a table.
+struct LoginRecordList {
+    std::shared_ptr<KrelGame::StartUp::Login::LoginRecord::List> list =
+        std::make_shared<KrelGame::StartUp::Login::LoginRecord::List>();
+};
+std::shared_ptr<LoginRecordList> ScriptList(std::shared_ptr<KrelGame::StartUp::Login::LoginRecord::List> list) {
+    auto out = std::make_shared<LoginRecordList>();
+    if (list) out->list = std::move(list);
+    return out;
+}
 
 // Util.CallMethod(module, func, ...) -> the results, or nil.
 int CallMethodFromLua(lua_State* L) {
@@ -135,6 +147,7 @@ void BindEngine(LuaState& state) {
         .StaticProperty("unscaledTime", [] { return engine::Time::unscaledTime(); })
         .StaticProperty("fixedDeltaTime", [] { return engine::Time::fixedDeltaTime(); }, [](float v) { engine::Time::SetFixedDeltaTime(v); })
         .StaticProperty("timeScale", [] { return engine::Time::timeScale(); }, [](float v) { engine::Time::SetTimeScale(v); })
+        .StaticProperty("maximumDeltaTime", [] { return engine::Time::maximumDeltaTime(); }, [](float v) { engine::Time::SetMaximumDeltaTime(v); })
         .StaticProperty("frameCount", [] { return double(engine::Time::frameCount()); })
         .StaticProperty("realtimeSinceStartup", [] { return engine::Time::realtimeSinceStartup(); });
     m.Class<engine::Screen>("Screen")
@@ -341,8 +354,118 @@ void BindTovrel(LuaState& state) {
 
 void BindKrelGame(LuaState& state) {
     using KrelGame::StartUp::Login::LoginRecord;
+    using KrelGame::StartUp::Login::RoleController;
+    using Record = LoginRecord::Data;
+    using RecordList = std::shared_ptr<LoginRecord::List>;
     LuaModule login = state.Module("KrelGame.StartUp.Login");
-    login.Class<LoginRecord>("LoginRecord").Nested().Class<LoginRecord::Data>("Data");
+    // Records reach the scripts as copies: a list may grow under a held element.
+    auto copyOf = [](const Record* d) { return d ? std::make_shared<Record>(*d) : nullptr; };
+    login.Class<LoginRecord>("LoginRecord")
+        .StaticProperty("PlayerPrefsKey", [] { return LoginRecord::PlayerPrefsKey(); })
+        .StaticProperty("LastUserACCID", [] { return LoginRecord::LastUserACCID(); })
+        .Static("SaveLastUserACCID", [](uint64_t accid) { LoginRecord::SaveLastUserACCID(accid); })
+        .Static("GetLocalTimeStamp", [] { return LoginRecord::GetLocalTimeStamp(); })
+        .Static("Load", [](bool exclude) { LoginRecord::Load(exclude); })
+        .Static("GetAllRecord", [](bool exclude) { return ScriptList(LoginRecord::GetAllRecord(exclude)); })
+        .Static("GetRecord", [copyOf](std::string_view accid, int32_t zone) {
+            return copyOf(LoginRecord::GetRecord(std::string(accid), zone));
+        })
+        .Static("AddRecord", [](int32_t zone) { LoginRecord::AddRecord(zone); })
+        .Static("UpdateInfo", [](int32_t zone, int32_t level, uint64_t id, std::string_view nick, uint64_t timestamp,
+                                 std::string_view accid) {
+            LoginRecord::UpdateInfo(zone, level, id, std::string(nick), timestamp, std::string(accid));
+        })
+        .Static("UpdateInfo", [](int32_t zone, int32_t level, uint64_t id, std::string_view nick) {
+            LoginRecord::UpdateInfo(zone, level, id, std::string(nick));
+        })
+        .Static("Save", [] { LoginRecord::Save(); })
+        // The list that C# callers receive through their list variable is the result here.
+        .Static("LoadFromLocal", [](bool exclude) {
+            RecordList list;
+            LoginRecord::LoadFromLocal(list, exclude);
+            return ScriptList(list);
+        })
+        .Static("LoadFromServer", [] {
+            RecordList list;
+            LoginRecord::LoadFromServer(list);
+            return ScriptList(list);
+        })
+        .Static("GetFromServer", [](bool save) { return ScriptList(LoginRecord::GetFromServer(save)); })
+        .Static("ResetRecord", [] { LoginRecord::ResetRecord(); })
+        .Static("PrintData", [] { LoginRecord::PrintData(); })
+        .Nested()
+        .Class<Record>("Data")
+        .Constructor<>()
+        .Field("zone", &Record::zone)
+        .Field("level", &Record::level)
+        .Field("id", &Record::id)
+        .Field("nickname", &Record::nickname)
+        .Field("timestamp", &Record::timestamp)
+        .Field("accid", &Record::accid)
+        .Field("role", &Record::role)
+        .Field("headicon", &Record::headicon)
+        .Field("headframe", &Record::headframe)
+        .Method("SetData", [](Record* self, const Record* data) {
+            if (data) self->SetData(*data);
+        })
+        .Method("ToString", [](const Record* self) { return self->ToString(); })
+        .ToString([](const Record* self) { return self->ToString(); });
+    login.Class<RoleController>("RoleController")
+        .StaticProperty("Instance", [] { return &RoleController::Instance(); })
+        .Property("roleId", [](const RoleController* self) { return self->roleId(); })
+        .Method("ListRole", [](RoleController* self) { self->ListRole(); })
+        .Method("SelectRoleToEnterGame", [](RoleController* self, uint64_t id) { self->SelectRoleToEnterGame(id); })
+        .Method("CreateRole", [](RoleController* self, std::string_view nickname, int32_t role) {
+            self->CreateRole(std::string(nickname), role);
+        })
+        .Method("RemoveRole", [](RoleController* self, uint64_t id) { self->RemoveRole(id); })
+        .Method("OnRemoveRoleResponse", [](RoleController* self, uint64_t id) { self->OnRemoveRoleResponse(id); })
+        .Method("SetFillCreateRoleReqCallBack",
+                [](RoleController* self, std::function<void(Packet::CreateRoleReq*)> cb) {
+                    if (!cb) return self->SetFillCreateRoleReqCallBack(nullptr);
+                    self->SetFillCreateRoleReqCallBack([cb](Packet::CreateRoleReq& req) { cb(&req); });
+                })
+        .Method("SetOnCreateRoleResponseCallBack",
+                [](RoleController* self, std::function<void(const Packet::CreateRoleRep*)> cb) {
+                    if (!cb) return self->SetOnCreateRoleResponseCallBack(nullptr);
+                    self->SetOnCreateRoleResponseCallBack([cb](const Packet::CreateRoleRep& rep) { cb(&rep); });
+                });
+    // The two messages the role controller's callbacks hand to the scripts.
+    LuaModule packet = state.Module("Packet");
+    packet.Class<Packet::CreateRoleReq>("CreateRoleReq")
+        .Property("nickname", [](const Packet::CreateRoleReq* m) { return m->nickname(); },
+                  [](Packet::CreateRoleReq* m, std::string_view v) { m->set_nickname(std::string(v)); })
+        .Property("role", [](const Packet::CreateRoleReq* m) { return m->role(); },
+                  [](Packet::CreateRoleReq* m, int32_t v) { m->set_role(v); });
+    packet.Class<Packet::CreateRoleRep>("CreateRoleRep")
+        .Property("errcode", [](const Packet::CreateRoleRep* m) { return int32_t(m->errcode()); })
+        .Property("roleid", [](const Packet::CreateRoleRep* m) { return m->roleid(); })
+        .Property("nickname", [](const Packet::CreateRoleRep* m) { return m->nickname(); })
+        .Property("create_time", [](const Packet::CreateRoleRep* m) { return m->create_time(); });
+    state.Module("KrelGame.StartUp.Login.RoleController")
+        .Delegate<void(Packet::CreateRoleReq*)>("FillCreateRoleReqCallBack")
+        .Delegate<void(const Packet::CreateRoleRep*)>("OnCreateRoleResponseCallBack");
+    // The record list type, with the members a list offers to scripts (0-based).
+    state.Module("KrelBase.Collections.Generic")
+        .Class<LoginRecordList>("List_LoginRecord_Data")
+        .Constructor<>()
+        .Property("Count", [](const LoginRecordList* self) { return int32_t(self->list->size()); })
+        .Method("get_Item", [](const LoginRecordList* self, int32_t i) {
+            if (i < 0 || size_t(i) >= self->list->size()) throw std::out_of_range("index out of range");
+            return std::make_shared<Record>((*self->list)[size_t(i)]);
+        })
+        .Method("set_Item", [](LoginRecordList* self, int32_t i, const Record* d) {
+            if (i < 0 || size_t(i) >= self->list->size() || !d) throw std::out_of_range("index out of range");
+            (*self->list)[size_t(i)] = *d;
+        })
+        .Method("Add", [](LoginRecordList* self, const Record* d) {
+            if (d) self->list->push_back(*d);
+        })
+        .Method("RemoveAt", [](LoginRecordList* self, int32_t i) {
+            if (i < 0 || size_t(i) >= self->list->size()) throw std::out_of_range("index out of range");
+            self->list->erase(self->list->begin() + i);
+        })
+        .Method("Clear", [](LoginRecordList* self) { self->list->clear(); });
 
     LuaModule res = state.Module("KrelGame.Resource");
     using KrelGame::Resource::KrelPlayerPrefs;

@@ -54,6 +54,7 @@ TEST_F(LoopTest, FixedStepsComeFromScaledTimeBeforeUpdate) {
 
 TEST_F(LoopTest, ShortFramesCarryFixedTimeOver) {
     Time::SetFixedDeltaTime(0.25f);
+    Time::SetMaximumDeltaTime(1.0f);  // the long frame below is no stall here
     auto* c = GameObject::Create("C")->AddComponent<Counter>();
     Step(0.125);
     EXPECT_EQ(c->fixed, 0);

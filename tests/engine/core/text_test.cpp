@@ -118,7 +118,9 @@ TEST(Text, IntegerParsing) {
     for (const Case& c : cases) {
         int32_t v = 123;
         EXPECT_EQ(TryParseInt(c.text, v), c.ok) << '"' << c.text << '"';
-        if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
     }
     int64_t l = 0;
     EXPECT_TRUE(TryParseLong("-9223372036854775808", l));
@@ -141,10 +143,14 @@ TEST(Text, FloatParsing) {
     for (const Case& c : cases) {
         double d = -99;
         EXPECT_EQ(TryParseDouble(c.text, d), c.ok) << '"' << c.text << '"';
-        if (c.ok) EXPECT_DOUBLE_EQ(d, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(d, c.value) << c.text;
+        }
         float f = -99;
         EXPECT_EQ(TryParseFloat(c.text, f), c.ok) << c.text;
-        if (c.ok) EXPECT_FLOAT_EQ(f, static_cast<float>(c.value)) << c.text;
+        if (c.ok) {
+            EXPECT_FLOAT_EQ(f, static_cast<float>(c.value)) << c.text;
+        }
     }
     EXPECT_EQ(ParseFloat("0.1"), 0.1f);  // rounded once, straight to float
     EXPECT_TRUE(std::isinf(ParseFloat("1e39")));

@@ -193,7 +193,9 @@ TEST(Geometry, BoundsEncapsulateContainsAndRays) {
     for (const Case& c : cases) {
         float d = -1;
         EXPECT_EQ(box.IntersectRay(Ray(c.origin, c.dir), d), c.hit);
-        if (c.hit) EXPECT_NEAR(d, c.distance, 1e-4f);
+        if (c.hit) {
+            EXPECT_NEAR(d, c.distance, 1e-4f);
+        }
     }
 }
 

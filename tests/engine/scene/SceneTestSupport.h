@@ -69,32 +69,19 @@ inline void RegisterTestComponents() {
     RegisterComponent<Recorder>(
         "Recorder", [](Recorder& c, const FieldReader& f) { f.Read("label", c.label); },
         [](const Recorder& c, FieldWriter& f) { f.Write("label", c.label); });
-    RegisterComponent<PanelView>(
-        "PanelView",
-        [](PanelView& c, const FieldReader& f) {
-            f.Read("title", c.title);
-            f.Read("count", c.count);
-            f.Read("alpha", c.alpha);
-            f.Read("tint", c.tint);
-            f.Read("offset", c.offset);
-            f.Read("flags", c.flags);
-            f.Read("kind", c.kind);
-            f.Read("target", c.target);
-            f.Read("button", c.button);
-            f.Read("items", c.items);
-        },
-        [](const PanelView& c, FieldWriter& f) {
-            f.Write("title", c.title);
-            f.Write("count", c.count);
-            f.Write("alpha", c.alpha);
-            f.Write("tint", c.tint);
-            f.Write("offset", c.offset);
-            f.Write("flags", c.flags);
-            f.Write("kind", c.kind);
-            f.Write("target", c.target);
-            f.Write("button", c.button);
-            f.Write("items", c.items);
-        });
+    // Declared once: read, written and copied member by member from one list.
+    RegisterComponentFields<PanelView>("PanelView", [](auto& field, auto& c) {
+        field("title", c.title);
+        field("count", c.count);
+        field("alpha", c.alpha);
+        field("tint", c.tint);
+        field("offset", c.offset);
+        field("flags", c.flags);
+        field("kind", c.kind);
+        field("target", c.target);
+        field("button", c.button);
+        field("items", c.items);
+    });
     RegisterComponent<ButtonLike>(
         "ButtonLike",
         [](ButtonLike& c, const FieldReader& f) {

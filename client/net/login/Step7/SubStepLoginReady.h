@@ -1,0 +1,11 @@
+#pragma once
+// Sub-step 12: lists the roles and waits for entering the game.
+#include "client/net/login/Step7/SubStepLoginBase.h"
+
+namespace KrelGame::StartUp::Login {
+
+class SubStepLoginReady : public SubStepLoginBase {
+public:
+};
+
+}  // namespace KrelGame::StartUp::Login

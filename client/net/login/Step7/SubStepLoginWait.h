@@ -1,0 +1,11 @@
+#pragma once
+// Sub-step 7: waits for the queue or the game-ready notice.
+#include "client/net/login/Step7/SubStepLoginBase.h"
+
+namespace KrelGame::StartUp::Login {
+
+class SubStepLoginWait : public SubStepLoginBase {
+public:
+};
+
+}  // namespace KrelGame::StartUp::Login

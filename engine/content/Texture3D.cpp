@@ -1,1 +1,0 @@
-#include "engine/content/Texture3D.h"
