@@ -7,13 +7,18 @@ UIManager& UIManager::Instance() {
     return instance;
 }
 
-engine::GameObject* UIManager::GetUICamera() {
-    if (engine::GameObject* cam = uiCamera_.Get()) return cam;
+engine::GameObject* UIManager::UICanvasObj() {
     engine::GameObject* root = engine::GameObject::Find("UICanvas");
     if (!root) {
         root = engine::GameObject::Create("UICanvas");
         engine::Object::DontDestroyOnLoad(root);
     }
+    return root;
+}
+
+engine::GameObject* UIManager::GetUICamera() {
+    if (engine::GameObject* cam = uiCamera_.Get()) return cam;
+    engine::GameObject* root = UICanvasObj();
     engine::Transform* camT = root->transform()->Find("UICamera");
     engine::GameObject* cam = camT ? camT->gameObject() : nullptr;
     if (!cam) {

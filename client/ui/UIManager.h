@@ -11,6 +11,8 @@ public:
 
     // Makes sure the interface root exists; its camera object.
     engine::GameObject* GetUICamera();
+    // The interface canvas object "UICanvas", found or made (kept across scene loads).
+    static engine::GameObject* UICanvasObj();
 
 private:
     engine::Ref<engine::GameObject> uiCamera_;
