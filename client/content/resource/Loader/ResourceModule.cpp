@@ -84,13 +84,18 @@ void ResourceModule::Initalize(ResourceMessageOkCallBack ok, ResourceMessageOkCa
         return;
     }
     AssetBundleManager::Initialize(locator, std::move(end));
+    EnsurePoolModule();
+    // The configuration overload of the white list keeps nothing.
+}
+
+PoolModule* ResourceModule::EnsurePoolModule() {
     if (!poolModule) {
         engine::GameObject* go = engine::GameObject::Create("PoolModule");
         engine::Object::DontDestroyOnLoad(go);
         poolModule = go->AddComponent<PoolModule>();
         engine::Log::Info("[poolModule.Initialize]Initialize instance");
     }
-    // The configuration overload of the white list keeps nothing.
+    return poolModule.Get();
 }
 
 void ResourceModule::EditorIntialize(std::vector<std::string> luaDirs, std::string configPath, int32_t luaBundleMode) {

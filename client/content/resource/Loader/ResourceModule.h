@@ -48,6 +48,8 @@ public:
     static ResourceModule* GetInst(engine::GameObject* unused = nullptr);
     static void SetInst(ResourceModule* inst) { instance = inst; }
     static PoolModule* GetPoolModule() { return poolModule.Get(); }
+    // Makes the persistent "PoolModule" object once; Initalize calls it.
+    static PoolModule* EnsurePoolModule();
     // Resets callback ids and use counts, clears the pools, then the bundle module; the caller waits for its end.
     static engine::Routine Reset();
     bool ResourceLoadOk() const { return m_bIsResourceLoadOk; }

@@ -24,9 +24,11 @@ void KrelPrefabPool::CreateAsync(const std::string& name, int32_t count, int32_t
     if (!parent) parent = QuorlBattleEngine::GetPublicPrefabRoot();
     engine::Ref<engine::GameObject> parentRef(parent);
     asyncHeld.insert(name);
+    loading.insert(name);
     ResourceModule::LoadPrefabAsync(
         name,
         [name, count, capacity, callback, parentRef](engine::Object* result) {
+            loading.erase(name);
             auto rc = poolRefCount.find(name);
             if (rc != poolRefCount.end() && rc->second <= 0) {
                 // Every reference went while loading: give back what the load took.
@@ -102,12 +104,12 @@ void KrelPrefabPool::UnSpwan(const std::string& name, engine::GameObject* object
 
 bool KrelPrefabPool::Clear(const std::string& name) {
     if (!RefCount(name, -1)) return false;
-    if (GameObjectPool* pool = Get(name)) {
-        pool->ClearAll(true);
-        poolDict.erase(name);
-        poolRefCount.erase(name);
-        GiveBack(name);
-    }
+    if (GameObjectPool* pool = Get(name)) pool->ClearAll(true);
+    poolDict.erase(name);
+    // A load still running keeps the count at zero so that its arrival gives it back.
+    if (loading.count(name)) return true;
+    poolRefCount.erase(name);
+    GiveBack(name);
     return true;
 }
 
@@ -120,7 +122,7 @@ void KrelPrefabPool::Clear() {
     const std::set<std::string> held = asyncHeld;
     for (const auto& name : held) {
         // Still loading: the arrival gives it back.
-        if (pools.count(name) == 0) poolRefCount[name] = 0;
+        if (loading.count(name)) poolRefCount[name] = 0;
         else GiveBack(name);
     }
 }

@@ -34,6 +34,7 @@ private:
     static inline std::map<std::string, int32_t> poolRefCount;
     // Names whose facade use (from CreateAsync) is still held.
     static inline std::set<std::string> asyncHeld;
+    static inline std::set<std::string> loading;
 };
 
 }  // namespace KrelGame::Resource
