@@ -88,3 +88,22 @@ TEST(FileListJson, MalformedListsAreRefused) {
 }
 
 }  // namespace
+
+#include "client/content/assetbundle/FileManager/ABFileLocalMgr.h"
+#include "client/content/assetbundle/Load/AssetBundleManager.h"
+
+namespace {
+
+TEST(BundleNames, WhatCountsAsABundle) {
+    AssetBundleManager::EnsureLoader()->SetActiveVariants({"hd", "zh"});
+    ABFileLocalMgr table;
+    const std::pair<const char*, bool> cases[] = {
+        {"ui.quorl3d", true},       {"intro.mp4", true},       {"Android", true},         {"text.quorl3d.hd", true},
+        {"labels.zh", true},        {".hd", false},            {"hd", false},              {"", false},
+        {"text.quorl3d.sd", false}, {"FileList.json", false},  {"AssetBundleManifest.json", false},
+    };
+    for (const auto& [name, bundle] : cases) EXPECT_EQ(table.CheckIsAssetBundle(name), bundle) << name;
+    AssetBundleManager::ResetForTests();
+}
+
+}  // namespace

@@ -136,7 +136,9 @@ TEST_F(ModuleFront, TheDialogLayoutFollowsTheCancelFlagAndAnUnattendedAnswerPres
     EXPECT_EQ(drawn[1].text, "是否需要启用ab包更新模式（资源信息不完整，必须要更新！！！）");
     EXPECT_EQ(drawn[2].text, "确定");
     EXPECT_EQ(drawn[2].rect, (engine::GuiRect{200, 150, 100, 30}));
-    engine::ImmediateGui::SetUnattendedAnswer("确定");
+    // The run setting of unattended runs.
+    engine::Platform::ApplySetting("gui-answer=确定");
+    EXPECT_EQ(engine::ImmediateGui::UnattendedAnswer(), "确定");
     engine::FrameLoop::Instance().Step(0.1);
     EXPECT_TRUE(ok);
     EXPECT_TRUE(ref.IsNull());
@@ -144,12 +146,14 @@ TEST_F(ModuleFront, TheDialogLayoutFollowsTheCancelFlagAndAnUnattendedAnswerPres
 
 TEST_F(ModuleFront, ResetWaitsForPendingLoadsThenDropsTheLocator) {
     ASSERT_TRUE(InitializeAndWait());
-    loader->BeginLoad();
+    loader->LoadAssetBundle("pending.quorl3d", "_QuorlRoot", LoadedABType::NONE, nullptr);
+    ASSERT_TRUE(loader->IsLoadingAB());
     KrelGame::Utilities::CoRunner::Inst()->StartCoroutine(AssetBundleManager::Reset());
     engine::FrameLoop::Instance().StepFrames(3, 0.1);
     EXPECT_NE(Locator::Inst(), nullptr);
     EXPECT_EQ(Table().NowState(), ABFileManagerInitStepState::Pause);
-    loader->EndLoad();
+    for (int i = 0; i < 100 && loader->IsLoadingAB(); ++i) loader->AssetBundleLoader::UpdateAssetBundleLoad();
+    ASSERT_FALSE(loader->IsLoadingAB());
     engine::FrameLoop::Instance().StepFrames(2, 0.1);
     EXPECT_EQ(Locator::Inst(), nullptr);
     EXPECT_TRUE(Log().Has("[AssetBundleLoader.Initialize]AssetBundleLoader Reset"));
@@ -164,7 +168,7 @@ TEST_F(ModuleFront, TheSweeperServesDueTimesFromTheTopOfItsStack) {
     engine::FrameLoop::Instance().Step(0);  // Start subscribes on a Low device
     ASSERT_TRUE(ext->AutoCheck());
     auto due = [&](float t) {
-        auto ab = std::make_shared<LoadedAB>();
+        auto ab = std::make_shared<LoadedAB>(*loader, nullptr, "sweeper", LoadedABType::NONE);
         ab->DelayRemoveTime = t;
         loader->OnDelayRemoveAssetBundle.Raise(ab);
     };

@@ -121,17 +121,23 @@ TEST_F(ResumeTest, ACorruptSavedFileIsLogged) {
 TEST_F(ResumeTest, SavesAndRecordUpdatesFromOtherThreadsExcludeEachOther) {
     table.TempFileMgr().Init(Folder(), table);
     std::atomic<bool> stop{false};
+    std::atomic<int> saves{0};
     std::thread saver([&] {
         while (!stop) {
             table.SaveLocalFileDict();
             table.TrySaveCacheFileInfo();
+            ++saves;
         }
     });
+    while (saves == 0) std::this_thread::yield();
     for (int i = 0; i < 300; ++i) {
         table.TrySaveTempFileData("part.quorl3d", i);
         table.UpdateABFileDict(i % 2 ? "part.quorl3d" : "resized.quorl3d", i % 2 ? "mp" : "mr");
         table.RemoveTempFileData("part.quorl3d");
     }
+    // One more whole save after the last update.
+    const int seen = saves;
+    while (saves < seen + 2) std::this_thread::yield();
     stop = true;
     saver.join();
     auto saved = SavedTable();

@@ -32,12 +32,8 @@ std::string AssetBundleLoader::Lower(const std::string& s) { return engine::ToLo
 
 AssetBundleLoader::AssetBundleLoader() = default;
 
-AssetBundleLoader::~AssetBundleLoader() {
-    // Records hold engine bundles; a loader that goes away unloads them.
-    m_AssetBundleLoadList.clear();
-    m_AssetLoadList.clear();
-    for (auto& [n, record] : m_LoadedAssetBundles) record->Unload();
-}
+// The engine owns the bundles; a loader going away (at exit, after the engine's own tables) leaves them be.
+AssetBundleLoader::~AssetBundleLoader() = default;
 
 // ---------------------------------------------------------------- set-up
 
@@ -249,11 +245,11 @@ bool AssetBundleLoader::IsNeedDownload(const std::string& name) {
     if (Utilities::PlatformHelper::IsWebPlatform()) return false;
     auto& files = AssetBundleManager::fileManager;
     if (!files) return false;
-    auto info = files->GetABFileInfo(name);
+    auto info = files->FindABFileInfo(name);
     if (info && info->NeedDownload()) return true;
     if (!manifest) return false;
     for (const auto& dep : manifest->GetDirectDependencies(name)) {
-        auto depInfo = files->GetABFileInfo(RemapVariantName(dep));
+        auto depInfo = files->FindABFileInfo(RemapVariantName(dep));
         if (depInfo && depInfo->NeedDownload()) return true;
     }
     return false;

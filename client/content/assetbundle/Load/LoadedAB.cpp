@@ -98,13 +98,18 @@ bool LoadedAB::RemoveDependenciesBy(const std::string& key) {
     if (m_kDependenciesBy.KeyCount() > 0) return !m_kDependenciesBy.Contains(key);
     // Held by the caller: removing the record from the table must not end this object mid-call.
     auto self = loader_->FindLoaded(name);
+    if (self.get() != this) {
+        // A record the table no longer holds (replaced by a fresh load) leaves the bundle to its successor.
+        m_kBundlesDependenciesBy.clear();
+        return true;
+    }
     if (isStreamedSceneAssetBundle || _isQuickRemoved) {
         loader_->RemoveAssetBundle(name);
         loader_->DelDelayRemoveList(*this);
     } else {
         auto& l = Locator::Inst();
         const float delay = l ? l->DelayRemoveTime() : 0.0f;
-        if (delay > 0 && self.get() == this) {
+        if (delay > 0) {
             DelayRemoveTime = engine::Time::realtimeSinceStartup() + delay;
             loader_->DelayRemoveAssetBundle(self);
         } else {

@@ -1,7 +1,7 @@
 #pragma once
-// The module's default exception receiver. The foreground download of a
-// missing bundle belongs to the download scheduler; for now a load report is
-// passed on to LoadCallBack only.
+// The module's default exception receiver: a load of a missing bundle becomes
+// a foreground download of the bundle with its dependencies (group 0), and the
+// load is repeated when that download has ended.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -38,6 +38,7 @@ public:
                                 int64_t totalSize);
 
     SubstitutionGroup* GetGroup(int32_t id);
+    size_t SubstitutionGroupCount() const { return subsGroupDic.size(); }
 
 protected:
     std::map<int32_t, SubstitutionGroup> subsGroupDic;
