@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "client/startup/ClientMain.h"
+#include "engine/content/AssetBundle.h"
 #include "engine/core/CommandLine.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Preferences.h"
@@ -30,6 +32,10 @@ int Run(const CommandLineOptions& options) {
     KrelGame::ClientMain();
     CommandLine::RunFrames(options);
     PlayerPrefs::Save();
+    // Tear the run down in order (scene objects with their Lua state, then
+    // the bundles) rather than leave it to the process's end.
+    FrameLoop::Instance().Reset();
+    AssetBundle::UnloadAllAssetBundles(true);
 
     if (logFile) Log::RemoveSink(logFile);
     return Application::quitExitCode();

@@ -13,6 +13,8 @@ struct ScreenValues {
     int32_t height = 2340;
     float dpi = 420.0f;
     std::optional<Rect> safeArea;  // native pixels
+    int32_t systemWidth = 0;       // 0: the native size
+    int32_t systemHeight = 0;
     ScreenOrientation orientation = ScreenOrientation::Portrait;
     int sleepTimeout = SleepTimeout::SystemSetting;
     bool fullScreen = true;
@@ -131,6 +133,22 @@ void Screen::SetSafeArea(Rect area) {
 void Screen::ClearSafeArea() {
     std::lock_guard lock(State().mutex);
     State().safeArea.reset();
+}
+
+int32_t Screen::systemWidth() {
+    std::lock_guard lock(State().mutex);
+    return State().systemWidth > 0 ? State().systemWidth : State().nativeWidth;
+}
+
+int32_t Screen::systemHeight() {
+    std::lock_guard lock(State().mutex);
+    return State().systemHeight > 0 ? State().systemHeight : State().nativeHeight;
+}
+
+void Screen::SetSystemResolution(int32_t width, int32_t height) {
+    std::lock_guard lock(State().mutex);
+    State().systemWidth = width;
+    State().systemHeight = height;
 }
 
 void Screen::ResetForTests() {

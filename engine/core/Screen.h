@@ -63,6 +63,11 @@ public:
     // Given in native pixels; scaled when the render size differs.
     static void SetSafeArea(Rect area);
     static void ClearSafeArea();
+    // The main display's size as the system reports it (follows the native
+    // size until set on its own, as tests do between frames).
+    static int32_t systemWidth();
+    static int32_t systemHeight();
+    static void SetSystemResolution(int32_t width, int32_t height);
 
     static void ResetForTests();
 };

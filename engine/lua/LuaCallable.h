@@ -118,7 +118,8 @@ private:
         return RaiseError(L, msg);
     }
     template <size_t... I>
-    int CallImpl(lua_State* L, std::index_sequence<I...>) {
+    // L goes unused for a function without parameters.
+    int CallImpl([[maybe_unused]] lua_State* L, std::index_sequence<I...>) {
         std::tuple<typename ArgOf<P>::Storage...> args{ArgOf<P>::template Get<SelfFirst && I == 0>(L, int(I) + 1)...};
         if constexpr (std::is_void_v<R>) {
             fn_(ArgOf<P>::Pass(std::get<I>(args))...);
@@ -128,7 +129,7 @@ private:
         }
     }
     template <size_t... I>
-    bool MatchImpl(lua_State* L, std::index_sequence<I...>) const {
+    bool MatchImpl([[maybe_unused]] lua_State* L, std::index_sequence<I...>) const {
         return (ArgOf<P>::template Is<SelfFirst && I == 0>(L, int(I) + 1) && ...);
     }
     Fn fn_;

@@ -1,22 +1,7 @@
 // The `protobuf.c` module as its Lua wrapper ("protobuf.lua", the 5.1 form)
-// drives it, over libprotobuf's descriptor pool and dynamic messages.
-//
-// Built:
-//   environment: _env_new, _env_register, _env_type (existence, and field
-//     code + type name), _env_enum_id, _last_error, _gc, _add_rmessage,
-//     _add_pattern;
-//   writers: _wmessage_new, _wmessage_delete, _wmessage_message and the
-//     setters _wmessage_integer, _real, _string, _int32, _int64, _int52,
-//     _uint52; _wmessage_buffer (ptr, len) and _wmessage_buffer_string;
-//   readers (defaults of absent fields): _rmessage_new (bytes, or a ptr, len
-//     from _wmessage_buffer), _rmessage_delete, _rmessage_size and the getters
-//     _rmessage_integer, _int32, _int64, _int52, _uint52, _real, _string,
-//     _message;
-//   the event decoder _decode.
-// The published module also has the positional pattern functions
-// (_pattern_new, _pattern_delete, _pattern_size, _pattern_pack,
-// _pattern_unpack) behind the wrapper's pack/unpack; they are not here, and
-// scripts that call pack or unpack fail with "attempt to call a nil value".
+// drives it, over libprotobuf's descriptor pool and dynamic messages:
+// environments, writers, readers, the event decoder and the positional
+// patterns behind the wrapper's pack and unpack.
 //
 // Handles are light userdata as in the published module, but every handle a
 // script passes in is checked against the live objects of this module, so a
@@ -51,6 +36,7 @@ enum Code { kInt = 1, kReal = 2, kBool = 3, kEnum = 4, kString = 5, kMessage = 6
             kBytes = 9, kInt64 = 10, kUint = 11, kRepeated = 128 };
 
 struct Env;
+struct Layout;
 
 struct Node {
     enum class Kind { Writer, Reader } kind;
@@ -61,14 +47,40 @@ struct Node {
     std::unique_ptr<gp::Message> owned;
     std::vector<std::unique_ptr<Node>> children;
     std::string buffer;  // the writer's last _wmessage_buffer
+    // Writers: the message type, its own bytes, where children go, packed lists.
+    const gp::Descriptor* type = nullptr;
+    std::string bytes;
+    struct Sub {
+        size_t at;
+        int number;
+        Node* node;
+    };
+    std::vector<Sub> subs;
+    std::vector<std::pair<const gp::FieldDescriptor*, std::string>> packed;
+    int depth = 0;
+    Layout* layout = nullptr;
     explicit Node(Kind k) : kind(k) {}
+};
+
+struct Pattern;
+
+// Field lookups of one message type for the hot paths. Keys are the
+// interned Lua strings of the names, kept alive by the state's anchor table,
+// so a string's address stands for its text.
+struct Layout {
+    std::vector<std::pair<const char*, const gp::FieldDescriptor*>> byKey;
+    std::vector<const gp::FieldDescriptor*> byNumber;  // small numbers
 };
 
 struct Env {
     gp::DescriptorPool pool;
     gp::DynamicMessageFactory factory{&pool};
+    std::unordered_map<const gp::Descriptor*, std::unique_ptr<Layout>> layouts;
+    std::unordered_map<const char*, const gp::Descriptor*> typesByKey;
     std::string lastError;
     std::set<Node*> roots;
+    std::vector<std::unique_ptr<Node>> spare;  // freed nodes kept for reuse, with their buffers' room
+    std::set<Pattern*> patterns;
     std::vector<Env*>* owner = nullptr;  // the Lua state's list of its envs
     Env() {
         // Like a fresh environment of the published module: the descriptor messages are known.
@@ -76,33 +88,170 @@ struct Env {
         gp::FileDescriptorProto::descriptor()->file()->CopyTo(&proto);
         pool.BuildFile(proto);
     }
-    ~Env() {
-        for (Node* n : roots) delete n;
-    }
+    ~Env();
 };
 
-// Every live handle: envs, roots and child nodes, and writer buffers.
-enum class HandleKind { Env, Node, Buffer };
-std::unordered_map<const void*, HandleKind>& Handles() {
-    static std::unordered_map<const void*, HandleKind> h;
+// A positional layout: the fields of one message type in the order given.
+struct Pattern {
+    Env* env = nullptr;
+    const gp::Descriptor* type = nullptr;
+    std::vector<const gp::FieldDescriptor*> fields;
+    std::vector<std::unique_ptr<std::string>> parts;  // sub-message bytes handed out by the last unpack
+};
+
+// Every live handle: envs, roots and child nodes, patterns; and the byte
+// buffers handed out as ptr, len with their lengths.
+enum class HandleKind { Env, Node, Pattern };
+// An open-addressing set of live pointers: the hot paths make and check a
+// handle per call, without an allocation each.
+class HandleTable {
+public:
+    const HandleKind* Find(const void* p) const {
+        if (!p || slots_.empty()) return nullptr;
+        for (size_t i = Hash(p) & mask_;; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (s.key == p) return &s.kind;
+            if (!s.key && !s.dead) return nullptr;
+        }
+    }
+    size_t count(const void* p) const { return Find(p) ? 1 : 0; }
+    void Set(const void* p, HandleKind kind) {
+        if ((used_ + 1) * 2 > slots_.size()) Grow();
+        size_t tomb = SIZE_MAX;
+        for (size_t i = Hash(p) & mask_;; i = (i + 1) & mask_) {
+            Slot& s = slots_[i];
+            if (s.key == p) {
+                s.kind = kind;
+                return;
+            }
+            if (!s.key) {
+                if (s.dead) {
+                    if (tomb == SIZE_MAX) tomb = i;
+                    continue;
+                }
+                Slot& dst = tomb != SIZE_MAX ? slots_[tomb] : s;
+                if (!dst.dead) ++used_;
+                dst = {p, kind, false};
+                ++live_;
+                return;
+            }
+        }
+    }
+    void erase(const void* p) {
+        if (!p || slots_.empty()) return;
+        for (size_t i = Hash(p) & mask_;; i = (i + 1) & mask_) {
+            Slot& s = slots_[i];
+            if (s.key == p) {
+                s = {nullptr, HandleKind::Env, true};
+                --live_;
+                return;
+            }
+            if (!s.key && !s.dead) return;
+        }
+    }
+
+private:
+    struct Slot {
+        const void* key = nullptr;
+        HandleKind kind = HandleKind::Env;
+        bool dead = false;
+    };
+    static size_t Hash(const void* p) {
+        auto v = uint64_t(reinterpret_cast<uintptr_t>(p));
+        v ^= v >> 33;
+        v *= 0xff51afd7ed558ccdull;
+        v ^= v >> 33;
+        return size_t(v);
+    }
+    void Grow() {
+        std::vector<Slot> old = std::move(slots_);
+        size_t n = 64;
+        while (n < (live_ + 1) * 4) n *= 2;
+        slots_.assign(n, Slot{});
+        mask_ = n - 1;
+        used_ = live_ = 0;
+        for (const Slot& s : old)
+            if (s.key) Set(s.key, s.kind);
+    }
+    std::vector<Slot> slots_;
+    size_t mask_ = 0, used_ = 0, live_ = 0;
+};
+
+HandleTable& Handles() {
+    static HandleTable h;
     return h;
+}
+std::unordered_map<const void*, size_t>& Buffers() {
+    static std::unordered_map<const void*, size_t> b;
+    return b;
+}
+
+void ForgetParts(Pattern* p) {
+    for (const auto& part : p->parts) Buffers().erase(part->data());
+    p->parts.clear();
+}
+
+void FreePattern(Pattern* p) {
+    ForgetParts(p);
+    Handles().erase(p);
+    p->env->patterns.erase(p);
+    delete p;
+}
+
+Env::~Env() {
+    for (Node* n : roots) delete n;
+    for (Pattern* p : patterns) delete p;
 }
 
 void Forget(Node* n) {
     for (auto& c : n->children) Forget(c.get());
     Handles().erase(n);
-    if (!n->buffer.empty()) Handles().erase(n->buffer.data());
+    if (n->buffer.capacity()) Buffers().erase(n->buffer.data());
+}
+
+constexpr size_t kSpareNodes = 64;
+
+void Recycle(Env* env, std::unique_ptr<Node> n) {
+    if (env->spare.size() >= kSpareNodes) return;
+    n->root = nullptr;
+    n->msg = nullptr;
+    n->mutableMsg = nullptr;
+    n->owned.reset();
+    n->buffer.clear();
+    n->type = nullptr;
+    n->bytes.clear();
+    n->subs.clear();
+    n->packed.clear();
+    n->depth = 0;
+    n->layout = nullptr;
+    env->spare.push_back(std::move(n));
 }
 
 void FreeRoot(Node* n) {
     Forget(n);
-    n->env->roots.erase(n);
-    delete n;
+    Env* env = n->env;
+    env->roots.erase(n);
+    std::vector<std::unique_ptr<Node>> children = std::move(n->children);
+    n->children.clear();
+    for (auto& c : children) Recycle(env, std::move(c));
+    Recycle(env, std::unique_ptr<Node>(n));
+}
+
+std::unique_ptr<Node> MakeNode(Env* env, Node::Kind kind) {
+    if (env->spare.empty()) return std::make_unique<Node>(kind);
+    std::unique_ptr<Node> n = std::move(env->spare.back());
+    env->spare.pop_back();
+    n->kind = kind;
+    return n;
 }
 
 void FreeEnv(Env* env) {
     if (env->owner) std::erase(*env->owner, env);
     for (Node* n : env->roots) Forget(n);
+    for (Pattern* p : env->patterns) {
+        ForgetParts(p);
+        Handles().erase(p);
+    }
     Handles().erase(env);
     delete env;
 }
@@ -111,15 +260,15 @@ void FreeEnv(Env* env) {
 
 Env* CheckEnv(lua_State* L, int idx) {
     void* p = lua_touserdata(L, idx);
-    auto it = Handles().find(p);
-    if (!p || it == Handles().end() || it->second != HandleKind::Env) Fail("bad argument #" + std::to_string(idx) + " (env expected)");
+    const HandleKind* k = Handles().Find(p);
+    if (!k || *k != HandleKind::Env) Fail("bad argument #" + std::to_string(idx) + " (env expected)");
     return static_cast<Env*>(p);
 }
 
 Node* CheckNode(lua_State* L, int idx, Node::Kind kind) {
     void* p = lua_touserdata(L, idx);
-    auto it = Handles().find(p);
-    if (!p || it == Handles().end() || it->second != HandleKind::Node || static_cast<Node*>(p)->kind != kind)
+    const HandleKind* k = Handles().Find(p);
+    if (!k || *k != HandleKind::Node || static_cast<Node*>(p)->kind != kind)
         Fail("bad argument #" + std::to_string(idx) + (kind == Node::Kind::Writer ? " (writer expected)" : " (reader expected)"));
     return static_cast<Node*>(p);
 }
@@ -140,19 +289,11 @@ std::string_view CheckBytes(lua_State* L, int idx) {
     }
     if (lua_type(L, idx) == LUA_TLIGHTUSERDATA) {
         const void* p = lua_touserdata(L, idx);
-        auto it = Handles().find(p);
+        auto it = Buffers().find(p);
+        if (it == Buffers().end()) Fail("bad argument #" + std::to_string(idx) + " (unknown buffer)");
         double len = lua_tonumber(L, idx + 1);
-        if (it == Handles().end() || it->second != HandleKind::Buffer) Fail("bad argument #" + std::to_string(idx) + " (unknown buffer)");
-        // Buffers are registered by their data pointer; find the owner to bound the length.
-        for (auto& [h, kind] : Handles()) {
-            if (kind != HandleKind::Node) continue;
-            auto* n = static_cast<const Node*>(h);
-            if (n->buffer.data() == p) {
-                if (len < 0 || len > double(n->buffer.size())) Fail("bad argument #" + std::to_string(idx + 1) + " (length out of range)");
-                return {n->buffer.data(), size_t(len)};
-            }
-        }
-        Fail("bad argument #" + std::to_string(idx) + " (unknown buffer)");
+        if (!(len >= 0 && len <= double(it->second))) Fail("bad argument #" + std::to_string(idx + 1) + " (length out of range)");
+        return {static_cast<const char*>(p), size_t(len)};
     }
     Fail("bad argument #" + std::to_string(idx) + " (string expected)");
 }
@@ -162,8 +303,61 @@ std::string TypeName(std::string name) {
     return name;
 }
 
+const char kAnchorsKey[] = "protobuf.c.anchors";
+
+// Keeps the Lua string at `idx` alive for the state's lifetime.
+const char* Anchor(lua_State* L, int idx) {
+    lua_getfield(L, LUA_REGISTRYINDEX, kAnchorsKey);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, LUA_REGISTRYINDEX, kAnchorsKey);
+    }
+    lua_pushvalue(L, idx);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    return lua_tostring(L, idx);
+}
+
+Layout* LayoutOf(Env* env, const gp::Descriptor* d) {
+    auto& slot = env->layouts[d];
+    if (!slot) {
+        slot = std::make_unique<Layout>();
+        for (int i = 0; i < d->field_count(); ++i) {
+            const gp::FieldDescriptor* f = d->field(i);
+            if (f->number() < 256) {
+                if (slot->byNumber.size() <= size_t(f->number())) slot->byNumber.resize(size_t(f->number()) + 1, nullptr);
+                slot->byNumber[size_t(f->number())] = f;
+            }
+        }
+    }
+    return slot.get();
+}
+
+// A message type by the name at `idx` (with or without the leading dot).
+const gp::Descriptor* TypeAt(lua_State* L, Env* env, int idx) {
+    if (lua_type(L, idx) != LUA_TSTRING) Fail("bad argument #" + std::to_string(idx) + " (string expected)");
+    const char* key = lua_tostring(L, idx);
+    auto it = env->typesByKey.find(key);
+    if (it != env->typesByKey.end()) return it->second;
+    const gp::Descriptor* d = env->pool.FindMessageTypeByName(key[0] == '.' ? key + 1 : key);
+    if (d) env->typesByKey.emplace(Anchor(L, idx), d);
+    return d;
+}
+
+// A field by name; extensions go by their scoped name ("pkg.ext_name").
+const gp::FieldDescriptor* FindField(const gp::Descriptor* d, const std::string& name) {
+    if (const gp::FieldDescriptor* f = d->FindFieldByName(name)) return f;
+    const gp::FieldDescriptor* x = d->file()->pool()->FindExtensionByName(name);
+    return x && x->containing_type() == d ? x : nullptr;
+}
+
+const std::string& KeyOf(const gp::FieldDescriptor* f) { return f->is_extension() ? f->full_name() : f->name(); }
+
 const gp::FieldDescriptor* FieldOf(const gp::Message& msg, const std::string& name) {
-    const gp::FieldDescriptor* f = msg.GetDescriptor()->FindFieldByName(name);
+    const gp::FieldDescriptor* f = FindField(msg.GetDescriptor(), name);
     if (!f) Fail("field '" + name + "' is not in " + msg.GetDescriptor()->full_name());
     return f;
 }
@@ -262,7 +456,7 @@ EnvList& StateEnvs(lua_State* L) {
 int EnvNew(lua_State* L) {
     EnvList& envs = StateEnvs(L);
     auto* env = new Env();
-    Handles()[env] = HandleKind::Env;
+    Handles().Set(env, HandleKind::Env);
     envs.push_back(env);
     env->owner = &envs;
     lua_pushlightuserdata(L, env);
@@ -277,6 +471,23 @@ struct Collector : gp::DescriptorPool::ErrorCollector {
     }
 };
 
+// A field's type left out means its default, double (encoders that skip
+// default values leave it out).
+void FillFieldTypes(gp::DescriptorProto& m) {
+    auto fill = [](gp::FieldDescriptorProto& f) {
+        if (!f.has_type() && !f.has_type_name()) f.set_type(gp::FieldDescriptorProto::TYPE_DOUBLE);
+    };
+    for (auto& f : *m.mutable_field()) fill(f);
+    for (auto& f : *m.mutable_extension()) fill(f);
+    for (auto& n : *m.mutable_nested_type()) FillFieldTypes(n);
+}
+
+void FillFieldTypes(gp::FileDescriptorProto& file) {
+    for (auto& m : *file.mutable_message_type()) FillFieldTypes(m);
+    for (auto& f : *file.mutable_extension())
+        if (!f.has_type() && !f.has_type_name()) f.set_type(gp::FieldDescriptorProto::TYPE_DOUBLE);
+}
+
 int EnvRegister(lua_State* L) {
     Env* env = CheckEnv(L, 1);
     std::string_view bytes = CheckBytes(L, 2);
@@ -286,8 +497,11 @@ int EnvRegister(lua_State* L) {
     else if (set.file_size() == 0) error = "empty set";
     std::vector<const gp::FileDescriptorProto*> pending;
     if (error.empty())
-        for (const auto& f : set.file())
-            if (!env->pool.FindFileByName(f.name())) pending.push_back(&f);
+        for (auto& f : *set.mutable_file()) {
+            if (env->pool.FindFileByName(f.name())) continue;
+            FillFieldTypes(f);
+            pending.push_back(&f);
+        }
     // Dependencies may come later in the same set.
     bool progress = true;
     while (error.empty() && !pending.empty() && progress) {
@@ -329,7 +543,7 @@ int EnvType(lua_State* L) {
         return 1;
     }
     std::string field = CheckText(L, 3);
-    const gp::FieldDescriptor* f = d ? d->FindFieldByName(field) : nullptr;
+    const gp::FieldDescriptor* f = d ? FindField(d, field) : nullptr;
     if (!f) {
         lua_pushinteger(L, 0);
         return 1;
@@ -386,41 +600,169 @@ int AddRmessage(lua_State* L) {
     CheckNode(L, 2, Node::Kind::Reader);
     return 0;
 }
-int AddPattern(lua_State*) { return 0; }
+Pattern* CheckPattern(lua_State* L, int idx) {
+    void* p = lua_touserdata(L, idx);
+    const HandleKind* k = Handles().Find(p);
+    if (!k || *k != HandleKind::Pattern) Fail("bad argument #" + std::to_string(idx) + " (pattern expected)");
+    return static_cast<Pattern*>(p);
+}
+
+int AddPattern(lua_State* L) {
+    CheckPattern(L, 2);
+    return 0;
+}
 
 // ---- writers ----
 
 Node* NewRoot(Env* env, Node::Kind kind, std::unique_ptr<gp::Message> msg) {
-    auto* n = new Node(kind);
+    Node* n = MakeNode(env, kind).release();
     n->env = env;
     n->mutableMsg = msg.get();
     n->msg = msg.get();
     n->owned = std::move(msg);
     env->roots.insert(n);
-    Handles()[n] = HandleKind::Node;
+    Handles().Set(n, HandleKind::Node);
     return n;
 }
 
 Node* NewChild(Node* parent, const gp::Message* msg, gp::Message* mutableMsg) {
-    auto child = std::make_unique<Node>(parent->kind);
+    std::unique_ptr<Node> child = MakeNode(parent->env, parent->kind);
     child->env = parent->env;
     child->root = parent->root ? parent->root : parent;
     child->msg = msg;
     child->mutableMsg = mutableMsg;
     Node* raw = child.get();
     (child->root)->children.push_back(std::move(child));
-    Handles()[raw] = HandleKind::Node;
+    Handles().Set(raw, HandleKind::Node);
     return raw;
 }
 
+// Writers append each value's wire bytes in call order; a child writer's
+// bytes are spliced in where it was made, and packed lists are written once
+// at the end.
+void Varint(std::string& b, uint64_t v) {
+    char tmp[10];
+    int n = 0;
+    while (v >= 0x80) {
+        tmp[n++] = char(uint8_t(v) | 0x80);
+        v >>= 7;
+    }
+    tmp[n++] = char(v);
+    b.append(tmp, size_t(n));
+}
+void Fixed(std::string& b, uint64_t v, int n) {
+    char tmp[8];
+    for (int i = 0; i < n; ++i) tmp[i] = char(v >> (8 * i));
+    b.append(tmp, size_t(n));
+}
+void Tag(std::string& b, int number, int wire) { Varint(b, uint64_t(uint32_t(number) << 3 | uint32_t(wire))); }
+
+int WireOf(const gp::FieldDescriptor* f);
+
+// Only an explicit [packed = true] packs, whatever the file's syntax.
+bool Packed(const gp::FieldDescriptor* f) { return f->is_repeated() && f->options().packed(); }
+
+// The value bytes of a number for `f`, without the tag; answers the wire type.
+int NumberBytes(std::string& b, const gp::FieldDescriptor* f, int64_t i, uint64_t u, double d) {
+    switch (f->type()) {
+        case FD::TYPE_INT32: case FD::TYPE_ENUM: Varint(b, uint64_t(int64_t(int32_t(uint32_t(uint64_t(i)))))); return 0;
+        case FD::TYPE_INT64: Varint(b, uint64_t(i)); return 0;
+        case FD::TYPE_UINT32: Varint(b, uint32_t(u)); return 0;
+        case FD::TYPE_UINT64: Varint(b, u); return 0;
+        case FD::TYPE_BOOL: Varint(b, i != 0 ? 1 : 0); return 0;
+        case FD::TYPE_SINT32: {
+            auto x = int32_t(uint32_t(uint64_t(i)));
+            Varint(b, uint32_t((uint32_t(x) << 1) ^ uint32_t(x >> 31)));
+            return 0;
+        }
+        case FD::TYPE_SINT64: Varint(b, (uint64_t(i) << 1) ^ uint64_t(i >> 63)); return 0;
+        case FD::TYPE_FIXED32: case FD::TYPE_SFIXED32: Fixed(b, uint32_t(u), 4); return 5;
+        case FD::TYPE_FIXED64: case FD::TYPE_SFIXED64: Fixed(b, u, 8); return 1;
+        case FD::TYPE_FLOAT: {
+            float x = float(d);
+            uint32_t bits;
+            std::memcpy(&bits, &x, 4);
+            Fixed(b, bits, 4);
+            return 5;
+        }
+        case FD::TYPE_DOUBLE: {
+            uint64_t bits;
+            std::memcpy(&bits, &d, 8);
+            Fixed(b, bits, 8);
+            return 1;
+        }
+        default: Fail("field '" + f->name() + "' does not take a number");
+    }
+}
+
+std::string& PackedList(Node* w, const gp::FieldDescriptor* f) {
+    for (auto& [field, bytes] : w->packed)
+        if (field == f) return bytes;
+    w->packed.emplace_back(f, std::string());
+    return w->packed.back().second;
+}
+
+void WriteNumber(Node* w, const gp::FieldDescriptor* f, int64_t i, uint64_t u, double d) {
+    if (SkipAsDefault(f, i, u, d)) return;
+    if (Packed(f)) {
+        NumberBytes(PackedList(w, f), f, i, u, d);
+        return;
+    }
+    Tag(w->bytes, f->number(), WireOf(f));
+    NumberBytes(w->bytes, f, i, u, d);
+}
+
+void WriteSerialized(const Node* w, std::string& out) {
+    size_t at = 0;
+    for (const Node::Sub& sub : w->subs) {
+        out.append(w->bytes, at, sub.at - at);
+        at = sub.at;
+        // One length byte is reserved and widened once the child's size is known.
+        Tag(out, sub.number, 2);
+        size_t lenAt = out.size();
+        out.push_back(0);
+        WriteSerialized(sub.node, out);
+        size_t len = out.size() - lenAt - 1;
+        if (len < 0x80) {
+            out[lenAt] = char(len);
+        } else {
+            std::string prefix;
+            Varint(prefix, len);
+            out.replace(lenAt, 1, prefix);
+        }
+    }
+    out.append(w->bytes, at, std::string::npos);
+    for (const auto& [f, bytes] : w->packed) {
+        if (bytes.empty()) continue;
+        Tag(out, f->number(), 2);
+        Varint(out, bytes.size());
+        out += bytes;
+    }
+}
+
+const gp::FieldDescriptor* WriterField(lua_State* L, Node* w, int idx) {
+    if (lua_type(L, idx) != LUA_TSTRING) Fail("bad argument #" + std::to_string(idx) + " (string expected)");
+    const char* key = lua_tostring(L, idx);
+    if (!w->layout) w->layout = LayoutOf(w->env, w->type);
+    for (const auto& [k, f] : w->layout->byKey)
+        if (k == key) return f;
+    const gp::FieldDescriptor* f = FindField(w->type, key);
+    if (!f) Fail("field '" + std::string(key) + "' is not in " + w->type->full_name());
+    w->layout->byKey.emplace_back(Anchor(L, idx), f);
+    return f;
+}
+
+constexpr int kMaxWriterDepth = 200;
+
 int WNew(lua_State* L) {
     Env* env = CheckEnv(L, 1);
-    const gp::Descriptor* d = env->pool.FindMessageTypeByName(TypeName(CheckText(L, 2)));
+    const gp::Descriptor* d = TypeAt(L, env, 2);
     if (!d) {
         env->lastError = "unknown type " + CheckText(L, 2);
         return 0;
     }
-    Node* n = NewRoot(env, Node::Kind::Writer, std::unique_ptr<gp::Message>(env->factory.GetPrototype(d)->New()));
+    Node* n = NewRoot(env, Node::Kind::Writer, nullptr);
+    n->type = d;
     lua_pushlightuserdata(L, n);
     return 1;
 }
@@ -433,65 +775,67 @@ int WDelete(lua_State* L) {
 
 int WMessage(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = FieldOf(*w->mutableMsg, CheckText(L, 2));
+    const gp::FieldDescriptor* f = WriterField(L, w, 2);
     if (f->cpp_type() != FD::CPPTYPE_MESSAGE) Fail("field '" + f->name() + "' is not a message");
-    const gp::Reflection* r = w->mutableMsg->GetReflection();
-    gp::Message* sub = f->is_repeated() ? r->AddMessage(w->mutableMsg, f, &w->env->factory)
-                                        : r->MutableMessage(w->mutableMsg, f, &w->env->factory);
-    lua_pushlightuserdata(L, NewChild(w, sub, sub));
+    if (w->depth >= kMaxWriterDepth) Fail("message nested too deeply");
+    Node* child = NewChild(w, nullptr, nullptr);
+    child->type = f->message_type();
+    child->depth = w->depth + 1;
+    w->subs.push_back({w->bytes.size(), f->number(), child});
+    lua_pushlightuserdata(L, child);
     return 1;
 }
 
 int WInteger(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = FieldOf(*w->mutableMsg, CheckText(L, 2));
+    const gp::FieldDescriptor* f = WriterField(L, w, 2);
     double d = luaL_checknumber(L, 3);
     // 32-bit cut, negatives sign-extended.
     auto i = int64_t(int32_t(uint32_t(uint64_t(NumberToInt64(d, "integer")))));
-    SetNumber(*w->mutableMsg, f, i, uint64_t(i), double(i));
+    WriteNumber(w, f, i, uint64_t(i), double(i));
     return 0;
 }
 
 int WReal(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = FieldOf(*w->mutableMsg, CheckText(L, 2));
+    const gp::FieldDescriptor* f = WriterField(L, w, 2);
     double d = luaL_checknumber(L, 3);
-    if (f->cpp_type() == FD::CPPTYPE_DOUBLE || f->cpp_type() == FD::CPPTYPE_FLOAT) SetNumber(*w->mutableMsg, f, 0, 0, d);
-    else SetNumber(*w->mutableMsg, f, NumberToInt64(d, "number"), uint64_t(NumberToInt64(d, "number")), d);
+    if (f->cpp_type() == FD::CPPTYPE_DOUBLE || f->cpp_type() == FD::CPPTYPE_FLOAT) WriteNumber(w, f, 0, 0, d);
+    else WriteNumber(w, f, NumberToInt64(d, "number"), uint64_t(NumberToInt64(d, "number")), d);
     return 0;
 }
 
 int WInt52(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = FieldOf(*w->mutableMsg, CheckText(L, 2));
+    const gp::FieldDescriptor* f = WriterField(L, w, 2);
     int64_t i = NumberToInt64(luaL_checknumber(L, 3), "integer");
-    SetNumber(*w->mutableMsg, f, i, uint64_t(i), double(i));
+    WriteNumber(w, f, i, uint64_t(i), double(i));
     return 0;
 }
 
 int WUint52(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = FieldOf(*w->mutableMsg, CheckText(L, 2));
+    const gp::FieldDescriptor* f = WriterField(L, w, 2);
     double d = luaL_checknumber(L, 3);
     if (d < 0) Fail("negative number " + std::to_string(d) + " passed to unsigned field '" + f->name() + "'");
     if (!(d < 18446744073709551616.0)) Fail("integer out of range");
     auto u = uint64_t(d);
-    SetNumber(*w->mutableMsg, f, int64_t(u), u, d);
+    WriteNumber(w, f, int64_t(u), u, d);
     return 0;
 }
 
 int WInt32(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = FieldOf(*w->mutableMsg, CheckText(L, 2));
+    const gp::FieldDescriptor* f = WriterField(L, w, 2);
     if (lua_type(L, 3) != LUA_TLIGHTUSERDATA) Fail("need userdata");
     auto bits = uint32_t(reinterpret_cast<uintptr_t>(lua_touserdata(L, 3)));
-    SetNumber(*w->mutableMsg, f, int64_t(int32_t(bits)), bits, double(int32_t(bits)));
+    WriteNumber(w, f, int64_t(int32_t(bits)), bits, double(int32_t(bits)));
     return 0;
 }
 
 int WInt64(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = FieldOf(*w->mutableMsg, CheckText(L, 2));
+    const gp::FieldDescriptor* f = WriterField(L, w, 2);
     uint64_t v = 0;
     if (lua_type(L, 3) == LUA_TSTRING) {
         size_t len = 0;
@@ -506,37 +850,37 @@ int WInt64(lua_State* L) {
     } else {
         Fail("need an 8-byte string or userdata");
     }
-    SetNumber(*w->mutableMsg, f, int64_t(v), v, double(int64_t(v)));
+    WriteNumber(w, f, int64_t(v), v, double(int64_t(v)));
     return 0;
 }
 
 int WString(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    gp::Message& m = *w->mutableMsg;
-    const gp::FieldDescriptor* f = FieldOf(m, CheckText(L, 2));
-    std::string value = CheckText(L, 3);
-    const gp::Reflection* r = m.GetReflection();
+    const gp::FieldDescriptor* f = WriterField(L, w, 2);
+    size_t len = 0;
+    const char* p = lua_type(L, 3) == LUA_TSTRING || lua_type(L, 3) == LUA_TNUMBER ? lua_tolstring(L, 3, &len) : nullptr;
+    if (!p) Fail("bad argument #3 (string expected)");
+    std::string_view value(p, len);
     if (f->cpp_type() == FD::CPPTYPE_ENUM) {
-        const gp::EnumValueDescriptor* v = f->enum_type()->FindValueByName(value);
-        if (!v) Fail("Write string error : " + value);
-        SetNumber(m, f, v->number(), uint64_t(v->number()), v->number());
+        const gp::EnumValueDescriptor* v = f->enum_type()->FindValueByName(std::string(value));
+        if (!v) Fail("Write string error : " + std::string(value));
+        WriteNumber(w, f, v->number(), uint64_t(int64_t(v->number())), v->number());
         return 0;
     }
-    if (f->cpp_type() != FD::CPPTYPE_STRING) Fail("Write string error : " + value);
-    if (f->is_repeated()) r->AddString(&m, f, std::move(value));
-    else if (!f->is_required() && !f->containing_oneof() && value == f->default_value_string()) r->ClearField(&m, f);
-    else r->SetString(&m, f, std::move(value));
+    if (f->cpp_type() != FD::CPPTYPE_STRING) Fail("Write string error : " + std::string(value));
+    if (!f->is_repeated() && !f->is_required() && !f->containing_oneof() && value == f->default_value_string()) return 0;
+    Tag(w->bytes, f->number(), 2);
+    Varint(w->bytes, len);
+    w->bytes.append(p, len);
     return 0;
 }
 
 std::string& Serialize(Node* w) {
     std::string& buf = w->buffer;
-    if (!buf.empty()) Handles().erase(buf.data());
+    Buffers().erase(buf.data());
     buf.clear();
-    if (!w->mutableMsg->SerializePartialToString(&buf)) Fail("serialize failed");
-    // Keep the buffer addressable even when the message is empty.
-    buf.reserve(1);
-    Handles()[buf.data()] = HandleKind::Buffer;
+    WriteSerialized(w, buf);
+    Buffers()[buf.data()] = buf.size();
     return buf;
 }
 
@@ -551,7 +895,7 @@ int WBuffer(lua_State* L) {
 int WBufferString(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
     std::string buf;
-    if (!w->mutableMsg->SerializePartialToString(&buf)) Fail("serialize failed");
+    WriteSerialized(w, buf);
     lua_pushlstring(L, buf.data(), buf.size());
     return 1;
 }
@@ -710,108 +1054,541 @@ int RSize(lua_State* L) {
     return 1;
 }
 
-// ---- the event decoder ----
 
-// Pushes element `index` (-1: singular) of a non-message field.
-void PushScalar(lua_State* L, const gp::Message& m, const gp::FieldDescriptor* f, int index) {
-    const gp::Reflection* r = m.GetReflection();
-    bool rep = index >= 0;
-    switch (f->type()) {
-        case FD::TYPE_INT32: case FD::TYPE_SINT32:
-            lua_pushnumber(L, rep ? r->GetRepeatedInt32(m, f, index) : r->GetInt32(m, f));
-            break;
-        case FD::TYPE_INT64: case FD::TYPE_SINT64:
-            lua_pushnumber(L, double(rep ? r->GetRepeatedInt64(m, f, index) : r->GetInt64(m, f)));
-            break;
-        case FD::TYPE_UINT32: lua_pushnumber(L, rep ? r->GetRepeatedUInt32(m, f, index) : r->GetUInt32(m, f)); break;
-        case FD::TYPE_UINT64: lua_pushnumber(L, double(rep ? r->GetRepeatedUInt64(m, f, index) : r->GetUInt64(m, f))); break;
-        case FD::TYPE_DOUBLE: lua_pushnumber(L, rep ? r->GetRepeatedDouble(m, f, index) : r->GetDouble(m, f)); break;
-        case FD::TYPE_FLOAT: lua_pushnumber(L, rep ? r->GetRepeatedFloat(m, f, index) : r->GetFloat(m, f)); break;
-        case FD::TYPE_BOOL: lua_pushboolean(L, rep ? r->GetRepeatedBool(m, f, index) : r->GetBool(m, f)); break;
-        case FD::TYPE_STRING: case FD::TYPE_BYTES: {
-            std::string s = rep ? r->GetRepeatedString(m, f, index) : r->GetString(m, f);
-            lua_pushlstring(L, s.data(), s.size());
-            break;
+// ---- patterns ----
+
+// The record letters of the wrapper (one per field; upper case: an array).
+size_t LetterSize(char c) {
+    switch (c) {
+        case 'i': case 'b': case 'p': return 4;
+        case 'r': case 'x': case 'd': case 'u': return 8;
+        case 's': case 'm': return 16;
+        default: return 0;
+    }
+}
+
+int PatternNew(lua_State* L) {
+    Env* env = CheckEnv(L, 1);
+    std::string type = TypeName(CheckText(L, 2));
+    std::string fmt = CheckText(L, 3);
+    auto failed = [&] { Fail("create patten " + type + " (" + fmt + ") failed"); };
+    const gp::Descriptor* d = env->pool.FindMessageTypeByName(type);
+    if (!d) failed();
+    auto pattern = std::make_unique<Pattern>();
+    pattern->env = env;
+    pattern->type = d;
+    size_t i = 0;
+    auto token = [&] {
+        while (i < fmt.size() && (fmt[i] == ' ' || fmt[i] == '\t' || fmt[i] == '@')) ++i;
+        size_t start = i;
+        while (i < fmt.size() && fmt[i] != ' ' && fmt[i] != '\t') ++i;
+        return fmt.substr(start, i - start);
+    };
+    for (;;) {
+        std::string name = token();
+        if (name.empty()) break;
+        std::string spec = token();
+        const gp::FieldDescriptor* f = FindField(d, name);
+        if (!f || spec.size() != 2 || spec[0] != '%') failed();
+        bool ok = false;
+        switch (spec[1]) {
+            case 'a': ok = f->is_repeated(); break;
+            case 'd':
+                ok = !f->is_repeated() && (f->cpp_type() == FD::CPPTYPE_INT32 || f->cpp_type() == FD::CPPTYPE_UINT32 ||
+                                           f->cpp_type() == FD::CPPTYPE_BOOL || f->cpp_type() == FD::CPPTYPE_ENUM);
+                break;
+            case 'D':
+                ok = !f->is_repeated() && (f->cpp_type() == FD::CPPTYPE_INT64 || f->cpp_type() == FD::CPPTYPE_UINT64 ||
+                                           f->cpp_type() == FD::CPPTYPE_INT32 || f->cpp_type() == FD::CPPTYPE_UINT32);
+                break;
+            case 'F': ok = !f->is_repeated() && (f->cpp_type() == FD::CPPTYPE_DOUBLE || f->cpp_type() == FD::CPPTYPE_FLOAT); break;
+            case 's':
+                ok = !f->is_repeated() && (f->cpp_type() == FD::CPPTYPE_STRING || f->cpp_type() == FD::CPPTYPE_MESSAGE);
+                break;
+            default: break;
         }
-        case FD::TYPE_FIXED32: case FD::TYPE_SFIXED32: {
-            uint32_t v = f->type() == FD::TYPE_FIXED32 ? (rep ? r->GetRepeatedUInt32(m, f, index) : r->GetUInt32(m, f))
-                                                       : uint32_t(rep ? r->GetRepeatedInt32(m, f, index) : r->GetInt32(m, f));
-            lua_pushlightuserdata(L, reinterpret_cast<void*>(uintptr_t(v)));
-            break;
+        if (!ok) failed();
+        pattern->fields.push_back(f);
+    }
+    Pattern* raw = pattern.release();
+    env->patterns.insert(raw);
+    Handles().Set(raw, HandleKind::Pattern);
+    lua_pushlightuserdata(L, raw);
+    return 1;
+}
+
+int PatternDelete(lua_State* L) {
+    FreePattern(CheckPattern(L, 1));
+    return 0;
+}
+
+size_t RecordSize(const std::string& luafmt) {
+    size_t size = 0;
+    for (char c : luafmt) {
+        size_t n = c >= 'A' && c <= 'Z' ? 16 : LetterSize(c);
+        if (!n) Fail(std::string("invalid format letter '") + c + "'");
+        size += n;
+    }
+    return size;
+}
+
+int PatternSize(lua_State* L) {
+    lua_pushinteger(L, lua_Integer(RecordSize(CheckText(L, 1))));
+    return 1;
+}
+
+// The lua format must have one letter per pattern field and the record size must be its own.
+void CheckRecord(lua_State* L, const Pattern* p, const std::string& luafmt) {
+    if (luafmt.size() != p->fields.size()) Fail("format '" + luafmt + "' does not match the pattern's " + std::to_string(p->fields.size()) + " fields");
+    if (lua_tonumber(L, 3) != double(RecordSize(luafmt))) Fail("bad argument #3 (record size does not match the format)");
+}
+
+// Sets (or adds) one pattern value of letter `c` from the value at `idx`.
+void PackValue(lua_State* L, Env* env, gp::Message& m, const gp::FieldDescriptor* f, char c, int idx) {
+    auto want = [&](int type, const char* what) {
+        if (lua_type(L, idx) != type) Fail(std::string(what) + " expected for field '" + f->name() + "', got " + luaL_typename(L, idx));
+    };
+    switch (c) {
+        case 'i': {
+            want(LUA_TNUMBER, "number");
+            auto i = int64_t(int32_t(uint32_t(uint64_t(NumberToInt64(lua_tonumber(L, idx), "integer")))));
+            SetNumber(m, f, i, uint64_t(i), double(i));
+            return;
         }
-        case FD::TYPE_FIXED64: case FD::TYPE_SFIXED64: {
-            uint64_t v = f->type() == FD::TYPE_FIXED64 ? (rep ? r->GetRepeatedUInt64(m, f, index) : r->GetUInt64(m, f))
-                                                       : uint64_t(rep ? r->GetRepeatedInt64(m, f, index) : r->GetInt64(m, f));
+        case 'd': case 'u': {
+            want(LUA_TNUMBER, "number");
+            double d = lua_tonumber(L, idx);
+            if (c == 'd') {
+                int64_t i = NumberToInt64(d, "integer");
+                SetNumber(m, f, i, uint64_t(i), d);
+                return;
+            }
+            if (d < 0) Fail("negative number passed to unsigned field '" + f->name() + "'");
+            if (!(d < 18446744073709551616.0)) Fail("integer out of range");
+            auto u = uint64_t(d);
+            SetNumber(m, f, int64_t(u), u, d);
+            return;
+        }
+        case 'r': {
+            want(LUA_TNUMBER, "number");
+            double d = lua_tonumber(L, idx);
+            if (f->cpp_type() == FD::CPPTYPE_DOUBLE || f->cpp_type() == FD::CPPTYPE_FLOAT) SetNumber(m, f, 0, 0, d);
+            else SetNumber(m, f, NumberToInt64(d, "number"), uint64_t(NumberToInt64(d, "number")), d);
+            return;
+        }
+        case 'b': {
+            int64_t b = lua_toboolean(L, idx) ? 1 : 0;
+            SetNumber(m, f, b, uint64_t(b), double(b));
+            return;
+        }
+        case 'p': {
+            want(LUA_TLIGHTUSERDATA, "userdata");
+            auto bits = uint32_t(reinterpret_cast<uintptr_t>(lua_touserdata(L, idx)));
+            SetNumber(m, f, int64_t(int32_t(bits)), bits, double(int32_t(bits)));
+            return;
+        }
+        case 'x': {
+            want(LUA_TSTRING, "string");
+            size_t len = 0;
+            const char* s = lua_tolstring(L, idx, &len);
+            if (len != 8) Fail("8-byte string expected for field '" + f->name() + "'");
+            uint32_t lo = 0, hi = 0;
+            std::memcpy(&lo, s, 4);
+            std::memcpy(&hi, s + 4, 4);
+            uint64_t v = uint64_t(hi) << 32 | lo;
+            SetNumber(m, f, int64_t(v), v, double(int64_t(v)));
+            return;
+        }
+        case 's': {
+            want(LUA_TSTRING, "string");
+            if (f->cpp_type() != FD::CPPTYPE_STRING) Fail("field '" + f->name() + "' is not a string");
+            size_t len = 0;
+            const char* s = lua_tolstring(L, idx, &len);
+            const gp::Reflection* r = m.GetReflection();
+            if (f->is_repeated()) r->AddString(&m, f, std::string(s, len));
+            else if (f->is_required() || std::string_view(s, len) != f->default_value_string()) r->SetString(&m, f, std::string(s, len));
+            return;
+        }
+        case 'm': {
+            if (f->cpp_type() != FD::CPPTYPE_MESSAGE) Fail("field '" + f->name() + "' is not a message");
+            std::string_view bytes;
+            if (lua_type(L, idx) == LUA_TTABLE) {
+                int top = lua_gettop(L);
+                lua_rawgeti(L, idx, 1);
+                lua_rawgeti(L, idx, 2);
+                bytes = CheckBytes(L, top + 1);
+                lua_settop(L, top);
+            } else {
+                want(LUA_TSTRING, "string");
+                bytes = CheckBytes(L, idx);
+            }
+            const gp::Reflection* r = m.GetReflection();
+            gp::Message* sub = f->is_repeated() ? r->AddMessage(&m, f, &env->factory) : r->MutableMessage(&m, f, &env->factory);
+            if (!sub->ParsePartialFromArray(bytes.data(), int(bytes.size()))) Fail("bad message data for field '" + f->name() + "'");
+            return;
+        }
+        default: Fail(std::string("invalid format letter '") + c + "'");
+    }
+}
+
+int PatternPack(lua_State* L) {
+    Pattern* p = CheckPattern(L, 1);
+    std::string luafmt = CheckText(L, 2);
+    CheckRecord(L, p, luafmt);
+    std::unique_ptr<gp::Message> msg(p->env->factory.GetPrototype(p->type)->New());
+    for (size_t i = 0; i < p->fields.size(); ++i) {
+        int idx = 4 + int(i);
+        const gp::FieldDescriptor* f = p->fields[i];
+        char c = luafmt[i];
+        if (c >= 'A' && c <= 'Z') {
+            if (lua_isnil(L, idx)) continue;
+            if (!lua_istable(L, idx)) Fail("table expected for field '" + f->name() + "'");
+            if (!lua_checkstack(L, 4)) Fail("stack overflow");
+            for (int k = 1;; ++k) {
+                lua_rawgeti(L, idx, k);
+                if (lua_isnil(L, -1)) {
+                    lua_pop(L, 1);
+                    break;
+                }
+                PackValue(L, p->env, *msg, f, char(c - 'A' + 'a'), lua_gettop(L));
+                lua_pop(L, 1);
+            }
+        } else {
+            if (lua_isnone(L, idx)) Fail("too few values for the pattern");
+            PackValue(L, p->env, *msg, f, c, idx);
+        }
+    }
+    std::string out;
+    if (!msg->SerializePartialToString(&out)) Fail("serialize failed");
+    lua_pushlstring(L, out.data(), out.size());
+    return 1;
+}
+
+void PushUnpacked(lua_State* L, Pattern* p, const gp::Message& m, const gp::FieldDescriptor* f, char c, int index) {
+    Read rd{&m, f, index};
+    switch (c) {
+        case 'i': lua_pushnumber(L, double(int32_t(uint32_t(ReadNumber(rd).u)))); return;
+        case 'd': lua_pushnumber(L, double(ReadNumber(rd).i)); return;
+        case 'u': lua_pushnumber(L, double(ReadNumber(rd).u)); return;
+        case 'r': lua_pushnumber(L, ReadNumber(rd).d); return;
+        case 'b': lua_pushboolean(L, ReadNumber(rd).i != 0); return;
+        case 'p': lua_pushlightuserdata(L, reinterpret_cast<void*>(uintptr_t(uint32_t(ReadNumber(rd).u)))); return;
+        case 'x': {
+            uint64_t v = ReadNumber(rd).u;
             uint32_t lo = uint32_t(v), hi = uint32_t(v >> 32);
             char buf[8];
             std::memcpy(buf, &lo, 4);
             std::memcpy(buf + 4, &hi, 4);
             lua_pushlstring(L, buf, 8);
-            break;
+            return;
         }
-        default: lua_pushnil(L);
+        case 's': {
+            if (f->cpp_type() != FD::CPPTYPE_STRING) Fail("field '" + f->name() + "' is not a string");
+            const gp::Reflection* r = m.GetReflection();
+            std::string s = index >= 0 ? r->GetRepeatedString(m, f, index) : r->GetString(m, f);
+            lua_pushlstring(L, s.data(), s.size());
+            return;
+        }
+        case 'm': {
+            if (f->cpp_type() != FD::CPPTYPE_MESSAGE) Fail("field '" + f->name() + "' is not a message");
+            const gp::Reflection* r = m.GetReflection();
+            const gp::Message& sub = index >= 0 ? r->GetRepeatedMessage(m, f, index) : r->GetMessage(m, f, &p->env->factory);
+            auto part = std::make_unique<std::string>(sub.SerializePartialAsString());
+            Buffers()[part->data()] = part->size();
+            lua_createtable(L, 2, 0);
+            lua_pushlightuserdata(L, part->data());
+            lua_rawseti(L, -2, 1);
+            lua_pushinteger(L, lua_Integer(part->size()));
+            lua_rawseti(L, -2, 2);
+            p->parts.push_back(std::move(part));
+            return;
+        }
+        default: Fail(std::string("invalid format letter '") + c + "'");
     }
 }
 
-// Pushes the value of element `index`; false (nothing pushed) for an enum
+int PatternUnpack(lua_State* L) {
+    Pattern* p = CheckPattern(L, 1);
+    std::string luafmt = CheckText(L, 2);
+    CheckRecord(L, p, luafmt);
+    std::string_view bytes = CheckBytes(L, 4);
+    std::unique_ptr<gp::Message> msg(p->env->factory.GetPrototype(p->type)->New());
+    if (!msg->ParsePartialFromArray(bytes.data(), int(bytes.size()))) {
+        p->env->lastError = "malformed data for " + p->type->full_name();
+        return 0;
+    }
+    // Sub-message bytes of the previous unpack are gone now.
+    ForgetParts(p);
+    if (!lua_checkstack(L, int(p->fields.size()) + 4)) Fail("stack overflow");
+    const gp::Reflection* r = msg->GetReflection();
+    for (size_t i = 0; i < p->fields.size(); ++i) {
+        const gp::FieldDescriptor* f = p->fields[i];
+        char c = luafmt[i];
+        if (c >= 'A' && c <= 'Z') {
+            if (!f->is_repeated()) Fail("field '" + f->name() + "' is not repeated");
+            int n = r->FieldSize(*msg, f);
+            lua_createtable(L, n, 0);
+            for (int k = 0; k < n; ++k) {
+                PushUnpacked(L, p, *msg, f, char(c - 'A' + 'a'), k);
+                lua_rawseti(L, -2, k + 1);
+            }
+        } else {
+            if (f->is_repeated()) Fail("field '" + f->name() + "' is repeated");
+            PushUnpacked(L, p, *msg, f, c, -1);
+        }
+    }
+    return int(p->fields.size());
+}
+
+// ---- the event decoder ----
+
+// The event decoder walks the wire bytes itself: values as the type codes
+// say, sub-messages handed to the callback as (type name, bytes).
+struct WireReader {
+    const uint8_t* p;
+    const uint8_t* end;
+    bool ok = true;
+    uint64_t Varint() {
+        uint64_t v = 0;
+        for (int shift = 0; shift < 70; shift += 7) {
+            if (p >= end) break;
+            uint8_t c = *p++;
+            if (shift < 64) v |= uint64_t(c & 0x7F) << shift;
+            if (!(c & 0x80)) return v;
+        }
+        ok = false;
+        return 0;
+    }
+    uint64_t Fixed(int n) {
+        if (end - p < n) {
+            ok = false;
+            p = end;
+            return 0;
+        }
+        uint64_t v = 0;
+        for (int i = 0; i < n; ++i) v |= uint64_t(p[i]) << (8 * i);
+        p += n;
+        return v;
+    }
+    std::string_view Bytes() {
+        uint64_t len = Varint();
+        if (!ok || len > uint64_t(end - p)) {
+            ok = false;
+            p = end;
+            return {};
+        }
+        std::string_view v(reinterpret_cast<const char*>(p), size_t(len));
+        p += len;
+        return v;
+    }
+    void Skip(int wire, int number, int level = 0) {
+        switch (wire) {
+            case 0: Varint(); return;
+            case 1: Fixed(8); return;
+            case 2: Bytes(); return;
+            case 5: Fixed(4); return;
+            case 3:
+                if (level > 100) break;
+                while (ok && p < end) {
+                    uint64_t tag = Varint();
+                    if ((tag & 7) == 4) {
+                        if (int(tag >> 3) != number) ok = false;
+                        return;
+                    }
+                    Skip(int(tag & 7), int(tag >> 3), level + 1);
+                }
+                break;
+            default: break;
+        }
+        ok = false;
+    }
+};
+
+int WireOf(const gp::FieldDescriptor* f) {
+    switch (f->type()) {
+        case FD::TYPE_DOUBLE: case FD::TYPE_FIXED64: case FD::TYPE_SFIXED64: return 1;
+        case FD::TYPE_FLOAT: case FD::TYPE_FIXED32: case FD::TYPE_SFIXED32: return 5;
+        case FD::TYPE_STRING: case FD::TYPE_BYTES: case FD::TYPE_MESSAGE: return 2;
+        case FD::TYPE_GROUP: return 3;
+        default: return 0;
+    }
+}
+
+// Pushes one non-message value of `f`; false (nothing pushed) for an enum
 // number without a name.
-bool PushElement(lua_State* L, const gp::Message& m, const gp::FieldDescriptor* f, int index, int fn) {
-    const gp::Reflection* r = m.GetReflection();
-    if (f->cpp_type() == FD::CPPTYPE_ENUM) {
-        int number = index >= 0 ? r->GetRepeatedEnumValue(m, f, index) : r->GetEnumValue(m, f);
-        const gp::EnumValueDescriptor* v = f->enum_type()->FindValueByNumber(number);
-        if (!v) return false;
-        lua_pushstring(L, v->name().c_str());
-        return true;
+bool PushWireValue(lua_State* L, WireReader& r, const gp::FieldDescriptor* f) {
+    switch (f->type()) {
+        case FD::TYPE_INT32: case FD::TYPE_SINT32: {
+            auto u = uint32_t(r.Varint());
+            int32_t v = f->type() == FD::TYPE_SINT32 ? int32_t(u >> 1) ^ -int32_t(u & 1) : int32_t(u);
+            lua_pushnumber(L, v);
+            return true;
+        }
+        case FD::TYPE_INT64: lua_pushnumber(L, double(int64_t(r.Varint()))); return true;
+        case FD::TYPE_SINT64: {
+            uint64_t u = r.Varint();
+            lua_pushnumber(L, double(int64_t(u >> 1) ^ -int64_t(u & 1)));
+            return true;
+        }
+        case FD::TYPE_UINT32: lua_pushnumber(L, double(uint32_t(r.Varint()))); return true;
+        case FD::TYPE_UINT64: lua_pushnumber(L, double(r.Varint())); return true;
+        case FD::TYPE_BOOL: lua_pushboolean(L, r.Varint() != 0); return true;
+        case FD::TYPE_ENUM: {
+            auto number = int32_t(uint32_t(r.Varint()));
+            const gp::EnumValueDescriptor* v = f->enum_type()->FindValueByNumber(number);
+            if (!v) return false;
+            lua_pushlstring(L, v->name().data(), v->name().size());
+            return true;
+        }
+        case FD::TYPE_DOUBLE: {
+            uint64_t bits = r.Fixed(8);
+            double d;
+            std::memcpy(&d, &bits, 8);
+            lua_pushnumber(L, d);
+            return true;
+        }
+        case FD::TYPE_FLOAT: {
+            auto bits = uint32_t(r.Fixed(4));
+            float x;
+            std::memcpy(&x, &bits, 4);
+            lua_pushnumber(L, x);
+            return true;
+        }
+        case FD::TYPE_FIXED32: case FD::TYPE_SFIXED32:
+            lua_pushlightuserdata(L, reinterpret_cast<void*>(uintptr_t(uint32_t(r.Fixed(4)))));
+            return true;
+        case FD::TYPE_FIXED64: case FD::TYPE_SFIXED64: {
+            uint64_t v = r.Fixed(8);
+            uint32_t lo = uint32_t(v), hi = uint32_t(v >> 32);
+            char buf[8];
+            std::memcpy(buf, &lo, 4);
+            std::memcpy(buf + 4, &hi, 4);
+            lua_pushlstring(L, buf, 8);
+            return true;
+        }
+        case FD::TYPE_STRING: case FD::TYPE_BYTES: {
+            std::string_view v = r.Bytes();
+            lua_pushlstring(L, v.data(), v.size());
+            return true;
+        }
+        default: return false;
     }
-    if (f->cpp_type() == FD::CPPTYPE_MESSAGE) {
-        const gp::Message& sub = index >= 0 ? r->GetRepeatedMessage(m, f, index) : r->GetMessage(m, f);
-        std::string bytes = sub.SerializePartialAsString();
-        lua_pushvalue(L, fn);
-        lua_pushstring(L, f->message_type()->full_name().c_str());
-        lua_pushlstring(L, bytes.data(), bytes.size());
-        std::string().swap(bytes);
-        lua_call(L, 2, 1);
-        return true;
+}
+
+// Stores the value at the top of the stack under `f` in the table at `target`:
+// singular fields are replaced, repeated ones get a fresh array on their first
+// element of this decode, then grow.
+void StoreValue(lua_State* L, int target, const gp::FieldDescriptor* f, std::vector<int>& counts, int slot) {
+    const std::string& key = KeyOf(f);
+    if (!f->is_repeated()) {
+        lua_pushlstring(L, key.data(), key.size());
+        lua_insert(L, -2);
+        lua_rawset(L, target);
+        return;
     }
-    PushScalar(L, m, f, index);
-    return true;
+    int& n = counts[size_t(slot)];
+    if (n == 0) {
+        lua_pushlstring(L, key.data(), key.size());
+        lua_newtable(L);
+        lua_rawset(L, target);
+    }
+    lua_pushlstring(L, key.data(), key.size());
+    lua_rawget(L, target);
+    lua_insert(L, -2);
+    lua_rawseti(L, -2, ++n);
+    lua_pop(L, 1);
 }
 
 int Decode(lua_State* L) {
     Env* env = CheckEnv(L, 1);
     luaL_checktype(L, 3, LUA_TTABLE);
-    std::string type = TypeName(CheckText(L, 4));
+    const gp::Descriptor* d = TypeAt(L, env, 4);
     std::string_view bytes = CheckBytes(L, 5);
-    const gp::Descriptor* d = env->pool.FindMessageTypeByName(type);
+    // The callback runs script code, which may free or refill a writer's
+    // buffer given as ptr, len: walk a copy of those.
+    std::string copy;
+    if (lua_type(L, 5) == LUA_TLIGHTUSERDATA) {
+        copy.assign(bytes.data(), bytes.size());
+        bytes = copy;
+    }
     if (!d) {
-        env->lastError = "unknown type " + type;
+        env->lastError = "unknown type " + TypeName(CheckText(L, 4));
         lua_pushboolean(L, 0);
         return 1;
     }
-    std::unique_ptr<gp::Message> msg(env->factory.GetPrototype(d)->New());
-    if (!msg->ParsePartialFromArray(bytes.data(), int(bytes.size()))) {
-        env->lastError = "malformed data for " + type;
-        lua_pushboolean(L, 0);
-        return 1;
-    }
-    std::vector<const gp::FieldDescriptor*> fields;
-    msg->GetReflection()->ListFields(*msg, &fields);
-    for (const gp::FieldDescriptor* f : fields) {
-        if (f->is_repeated()) {
-            int n = msg->GetReflection()->FieldSize(*msg, f);
-            lua_newtable(L);
-            int k = 0;
-            for (int i = 0; i < n; ++i)
-                if (PushElement(L, *msg, f, i, 2)) lua_rawseti(L, -2, ++k);
-            if (k == 0) {
-                lua_pop(L, 1);
-                continue;
+    Layout* layout = LayoutOf(env, d);
+    if (!lua_checkstack(L, 8)) Fail("stack overflow");
+    // Element counts of repeated fields, by field index; extensions after them.
+    std::vector<int> counts(size_t(d->field_count()), 0);
+    std::vector<const gp::FieldDescriptor*> extensions;
+    WireReader r{reinterpret_cast<const uint8_t*>(bytes.data()), reinterpret_cast<const uint8_t*>(bytes.data()) + bytes.size()};
+    while (r.ok && r.p < r.end) {
+        uint64_t tag = r.Varint();
+        if (!r.ok) break;
+        int number = int(tag >> 3), wire = int(tag & 7);
+        if (number <= 0 || number > (1 << 29) - 1) {
+            r.ok = false;
+            break;
+        }
+        const gp::FieldDescriptor* f = size_t(number) < layout->byNumber.size() ? layout->byNumber[size_t(number)]
+                                                                                : d->FindFieldByNumber(number);
+        int slot = 0;
+        if (f) {
+            slot = f->index();
+        } else if ((f = d->file()->pool()->FindExtensionByNumber(d, number))) {
+            auto it = std::find(extensions.begin(), extensions.end(), f);
+            slot = d->field_count() + int(it - extensions.begin());
+            if (it == extensions.end()) {
+                extensions.push_back(f);
+                counts.push_back(0);
             }
-        } else if (!PushElement(L, *msg, f, -1, 2)) {
+        }
+        int want = f ? WireOf(f) : -1;
+        bool packed = f && f->is_repeated() && wire == 2 && want != 2 && want != 3;
+        if (!f || (wire != want && !packed)) {
+            r.Skip(wire, number);
             continue;
         }
-        lua_setfield(L, 3, f->name().c_str());
+        if (packed) {
+            std::string_view list = r.Bytes();
+            WireReader items{reinterpret_cast<const uint8_t*>(list.data()), reinterpret_cast<const uint8_t*>(list.data()) + list.size()};
+            while (r.ok && items.ok && items.p < items.end) {
+                if (!PushWireValue(L, items, f)) continue;
+                if (!items.ok) {
+                    lua_pop(L, 1);
+                    break;
+                }
+                StoreValue(L, 3, f, counts, slot);
+            }
+            if (!items.ok) r.ok = false;
+            continue;
+        }
+        if (f->cpp_type() == FD::CPPTYPE_MESSAGE) {
+            if (wire != 2) {
+                r.Skip(wire, number);
+                continue;
+            }
+            std::string_view sub = r.Bytes();
+            if (!r.ok) break;
+            const std::string& subType = f->message_type()->full_name();
+            lua_pushvalue(L, 2);
+            lua_pushlstring(L, subType.data(), subType.size());
+            lua_pushlstring(L, sub.data(), sub.size());
+            lua_call(L, 2, 1);
+            StoreValue(L, 3, f, counts, slot);
+            continue;
+        }
+        if (!PushWireValue(L, r, f)) continue;
+        if (!r.ok) {
+            lua_pop(L, 1);
+            break;
+        }
+        StoreValue(L, 3, f, counts, slot);
+    }
+    if (!r.ok) {
+        env->lastError = "malformed data for " + d->full_name();
+        lua_pushboolean(L, 0);
+        return 1;
     }
     lua_pushboolean(L, 1);
     return 1;
@@ -867,6 +1644,11 @@ const luaL_Reg kFunctions[] = {
     {"_rmessage_message", Guarded<RMessage>},
     {"_rmessage_size", Guarded<RSize>},
     {"_decode", Guarded<Decode>},
+    {"_pattern_new", Guarded<PatternNew>},
+    {"_pattern_delete", Guarded<PatternDelete>},
+    {"_pattern_size", Guarded<PatternSize>},
+    {"_pattern_pack", Guarded<PatternPack>},
+    {"_pattern_unpack", Guarded<PatternUnpack>},
     {nullptr, nullptr},
 };
 

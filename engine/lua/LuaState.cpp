@@ -14,6 +14,9 @@ namespace engine::lua {
 namespace {
 char kStateKey;
 
+// The metamethods below are reachable by scripts through getmetatable and may
+// be called directly with any arguments: each first brings the stack to the
+// count it reads.
 int Absolute(lua_State* L, int idx) { return (idx < 0 && idx > LUA_REGISTRYINDEX) ? lua_gettop(L) + idx + 1 : idx; }
 
 // The __index of instances: own (and cached inherited) methods first, then
@@ -60,6 +63,7 @@ const char* KeyText(lua_State* L, int idx) {
 }
 
 int ObjectIndexSlow(lua_State* L) {
+    lua_settop(L, 2);
     LuaState::ClassData* cd = DataOf(L);
     LuaState* S = cd->state;
     for (const ClassMeta* b = cd->meta->Base(); b; b = b->Base()) {
@@ -105,6 +109,7 @@ bool HasGetter(lua_State* L, LuaState::ClassData* cd) {
 }
 
 int ObjectNewIndex(lua_State* L) {
+    lua_settop(L, 3);
     LuaState::ClassData* cd = DataOf(L);
     if (FindSetter(L, cd)) {
         auto* set = static_cast<detail::OverloadSet*>(lua_touserdata(L, -1));
@@ -131,6 +136,7 @@ int ObjectGc(lua_State* L) {
 }
 
 int ObjectEq(lua_State* L) {
+    lua_settop(L, 2);
     LuaState::ClassData* cd = DataOf(L);
     detail::ObjectBox* a = detail::ToBox(L, 1);
     detail::ObjectBox* b = detail::ToBox(L, 2);
@@ -156,6 +162,7 @@ int ObjectEq(lua_State* L) {
 }
 
 int ObjectToString(lua_State* L) {
+    lua_settop(L, 1);
     LuaState::ClassData* cd = DataOf(L);
     detail::ObjectBox* b = detail::ToBox(L, 1);
     if (!b || !b->Alive()) {
@@ -178,6 +185,7 @@ int ObjectToString(lua_State* L) {
 }
 
 int StaticIndex(lua_State* L) {
+    lua_settop(L, 2);
     LuaState::ClassData* cd = DataOf(L);
     for (const ClassMeta* m = cd->meta; m; m = m->Base()) {
         LuaState::ClassData* d = cd->state->FindClass(m);
@@ -195,6 +203,8 @@ int StaticIndex(lua_State* L) {
 }
 
 int StaticNewIndex(lua_State* L) {
+    lua_settop(L, 3);
+    luaL_checktype(L, 1, LUA_TTABLE);
     LuaState::ClassData* cd = DataOf(L);
     for (const ClassMeta* m = cd->meta; m; m = m->Base()) {
         LuaState::ClassData* d = cd->state->FindClass(m);
@@ -215,6 +225,7 @@ int StaticNewIndex(lua_State* L) {
 }
 
 int ClassCall(lua_State* L) {
+    if (lua_gettop(L) == 0) lua_pushnil(L);
     LuaState::ClassData* cd = DataOf(L);
     lua_rawgeti(L, LUA_REGISTRYINDEX, cd->classTable);
     lua_getfield(L, -1, "New");

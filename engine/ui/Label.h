@@ -1,20 +1,36 @@
 #pragma once
-// A plain interface text label. It holds its text; layout and drawing come
-// with the canvas.
+// A plain interface text label: a graphic whose preferred size comes from
+// the canvas's fixed per-character metric.
 #include <string>
 #include <string_view>
 
-#include "engine/core/Behaviour.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
 
-class Label : public Behaviour {
+class Label : public Graphic, public ILayoutElement {
 public:
     const std::string& text() const { return text_; }
-    void SetText(std::string_view text) { text_ = std::string(text); }
+    void SetText(std::string_view text);
+    float fontSize() const { return fontSize_; }
+    void SetFontSize(float v);
+    float lineSpacing() const { return lineSpacing_; }
+    void SetLineSpacing(float v);
+
+    float preferredWidth() const override;
+    float preferredHeight() const override;
+    float minWidth() const override { return 0; }
+    float minHeight() const override { return 0; }
+
+protected:
+    // The text as measured (markup removed by the rich label).
+    virtual std::string MeasuredText() const { return text_; }
+    void Changed();
 
 private:
     std::string text_;
+    float fontSize_ = 14;
+    float lineSpacing_ = 1;
 };
 
 }  // namespace engine

@@ -1,20 +1,15 @@
 #pragma once
-// A label of the rich-text package (inline markup such as <color=...>). It
-// holds its text; markup, layout and drawing come with the canvas.
+// A label of the rich-text package: inline markup such as <color=...> takes
+// no room when measured.
 #include <string>
-#include <string_view>
 
-#include "engine/core/Behaviour.h"
+#include "engine/ui/Label.h"
 
 namespace engine {
 
-class RichLabel : public Behaviour {
-public:
-    const std::string& text() const { return text_; }
-    void SetText(std::string_view text) { text_ = std::string(text); }
-
-private:
-    std::string text_;
+class RichLabel : public Label {
+protected:
+    std::string MeasuredText() const override;
 };
 
 }  // namespace engine

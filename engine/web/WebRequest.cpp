@@ -1,5 +1,8 @@
 #include "engine/web/WebRequest.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <curl/curl.h>
 
 #include <cstdio>
@@ -298,11 +301,25 @@ void WebRequest::Abort() {
     if (started_ && !isDone()) Impl::Thread::Instance().Wake();
 }
 
+namespace {
+// Bytes at which an unknown-length body reports one half.
+constexpr double kUnknownLengthScale = 64.0 * 1024.0;
+const float kBelowOne = std::nextafter(1.0f, 0.0f);
+}  // namespace
+
 float WebRequest::downloadProgress() const {
     if (isDone()) return 1.0f;
     uint64_t expected = expected_.load(std::memory_order_acquire);
-    if (expected == 0) return 0.0f;
-    double p = double(received_.load(std::memory_order_acquire)) / double(expected);
+    uint64_t received = received_.load(std::memory_order_acquire);
+    if (expected == 0) {
+        // Length unknown (a chunked body): a value that rises with every byte
+        // and stays below 1 until the body ends, so that a caller's stall
+        // rule sees a body that is still flowing.
+        if (received == 0) return 0.0f;
+        double p = double(received) / (double(received) + kUnknownLengthScale);
+        return std::min(static_cast<float>(p), kBelowOne);
+    }
+    double p = double(received) / double(expected);
     return p >= 1.0 ? 0.999f : static_cast<float>(p);
 }
 

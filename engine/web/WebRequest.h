@@ -41,7 +41,8 @@ public:
     void Abort();
 
     bool isDone() const { return done_.load(std::memory_order_acquire); }
-    // 0 to 1; 1 once the body is complete. Unknown lengths report 0 until done.
+    // 0 to 1; 1 once the body is complete. While the length is unknown it
+    // rises with the bytes received, below 1 until the body ends.
     float downloadProgress() const;
     uint64_t downloadedBytes() const { return received_.load(std::memory_order_acquire); }
     // Valid once done.

@@ -39,6 +39,7 @@ protected:
                             ? fs::path(build)
                             : fs::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path();
         program_ = root / "app" / "krel-client";
+        sample_ = root / "sample" / "packaged";
         ASSERT_TRUE(fs::exists(program_)) << program_;
         char pattern[] = "/tmp/krel-client-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -66,7 +67,7 @@ protected:
                 "--temp", (dir_ / "temp").string()};
     }
 
-    fs::path program_, dir_;
+    fs::path program_, sample_, dir_;
 };
 
 TEST_F(ClientProgram, HelpListsTheOptions) {
@@ -91,6 +92,19 @@ TEST_F(ClientProgram, RunsTheGivenFramesAndExits) {
     args = Folders();
     for (const char* a : {"--seconds", "600", "--fast", "--fps", "30"}) args.push_back(a);
     EXPECT_EQ(Run(args).exitCode, 0);
+}
+
+// The start-up hands over to the script host, which runs the sample's
+// "Main.lua" and its Main from the packed bundles beside the start-up files.
+TEST_F(ClientProgram, RunsTheSampleMainFromThePackagedFolder) {
+    ASSERT_TRUE(fs::exists(sample_ / "build_config.json")) << sample_;
+    auto r = Run({"--packaged", sample_.string(), "--persistent", (dir_ / "persistent").string(), "--temp",
+                  (dir_ / "temp").string(), "--frames", "120", "--fast"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string all = r.out + r.err;  // the log goes to the console
+    EXPECT_NE(all.find("sample Main"), std::string::npos) << all;
+    EXPECT_EQ(all.find("[Exception]"), std::string::npos) << all;
+    EXPECT_EQ(all.find("[Error]"), std::string::npos) << all;
 }
 
 TEST_F(ClientProgram, LogFileGoesToThePersistentFolder) {

@@ -5,6 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
 
 namespace KrelGame {
 
@@ -31,12 +32,19 @@ engine::GameObject* QuorlBattleEngine::GetSkillRoot() { return PersistentRoot(sk
 engine::GameObject* QuorlBattleEngine::GetUIRoot() {
     if (engine::GameObject* go = uiRoot.Get()) return go;
     engine::GameObject* canvas = UIManager::UICanvasObj();
+    if (!canvas && UIManager::GetInst()) canvas = UIManager::UICanvasObj();
+    if (!canvas) return nullptr;
     engine::Transform* found = canvas->transform()->Find("UIRoot");
     engine::GameObject* go = found ? found->gameObject() : nullptr;
     if (!go) {
-        go = engine::GameObject::Create("UIRoot");
-        go->transform()->SetParent(canvas->transform(), false);
-        go->transform()->SetLocalScale(engine::Vector3::one);
+        go = engine::GameObject::CreateWith<engine::RectTransform>("UIRoot");
+        auto* rect = static_cast<engine::RectTransform*>(go->transform());
+        rect->SetParent(canvas->transform(), false);
+        rect->SetAnchorMin(engine::Vector2(0, 0));
+        rect->SetAnchorMax(engine::Vector2(1, 1));
+        rect->SetOffsetMin(engine::Vector2(0, 0));
+        rect->SetOffsetMax(engine::Vector2(0, 0));
+        rect->SetLocalScale(engine::Vector3::one);
     }
     uiRoot = go;
     return go;

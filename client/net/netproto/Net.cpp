@@ -159,7 +159,8 @@ engine::Routine Net::OpenInternal(std::string host, int port, bool keepQueue) {
         std::shared_ptr<TcpClientBase> old = _client;
         connected_ = false;  // a close we asked for is no loss to report
         co_await old->CloseAsync();
-        CloseInternal(keepQueue);
+        // Another close may have released it meanwhile; release it once.
+        if (_client == old) CloseInternal(keepQueue);
     } else if (!keepQueue) {
         CloseInternal(false);
     }

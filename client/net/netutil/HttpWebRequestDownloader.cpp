@@ -113,8 +113,7 @@ struct HttpWebRequestDownloader::Curl {
             lastProgress = SteadyClock::now();
             int64_t total = self->m_TotalFileLength.load(std::memory_order_acquire);
             if (total != 0 && downloaded == total) {
-                self->OnComplete();
-                self->m_IsDone.store(true, std::memory_order_release);
+                self->FinishCompletion();
                 return size;
             }
         }
@@ -315,10 +314,7 @@ void HttpWebRequestDownloader::Transfer() {
             break;
         }
         // An empty file is complete as soon as its answer is.
-        if (m_TotalFileLength.load() == 0 && m_DownloadFileLength.load() == 0) {
-            OnComplete();
-            m_IsDone.store(true, std::memory_order_release);
-        }
+        if (m_TotalFileLength.load() == 0 && m_DownloadFileLength.load() == 0) FinishCompletion();
         break;
     }
     engine::Log::Warning("线程:" + m_DownloadUrl + "释放完成");
@@ -326,9 +322,16 @@ void HttpWebRequestDownloader::Transfer() {
 }
 
 void HttpWebRequestDownloader::CompleteCachedFile() {
-    OnComplete();
-    m_IsDone.store(true, std::memory_order_release);
+    FinishCompletion();
     CloseFile();
+}
+
+void HttpWebRequestDownloader::FinishCompletion() {
+    // A completion that could not move the file into place is a worker
+    // failure (logged by OnComplete): the front must not see success, and
+    // the temp file stays for the next attempt.
+    if (OnComplete()) m_IsDone.store(true, std::memory_order_release);
+    else error_.store(true, std::memory_order_release);
 }
 
 bool HttpWebRequestDownloader::OnComplete() {
@@ -338,7 +341,8 @@ bool HttpWebRequestDownloader::OnComplete() {
         engine::Log::Error(m_TemplateFilePath + "临时文件丢失，下载失败");
         return false;
     }
-    if (fs::exists(m_SaveFilePath, ec)) fs::remove(m_SaveFilePath, ec);
+    // Only a file is replaced: a folder in the way fails the move below.
+    if (fs::is_regular_file(m_SaveFilePath, ec) || fs::is_symlink(m_SaveFilePath, ec)) fs::remove(m_SaveFilePath, ec);
     std::string md5;
     if (m_FileStream) {
         std::fflush(m_FileStream);

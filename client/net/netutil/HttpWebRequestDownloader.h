@@ -32,6 +32,7 @@ public:
     void Dispose();
     bool IsDispose() const;
     bool HasThread() const { return threadStarted_.load(std::memory_order_acquire); }
+    bool ThreadRunning() const { return threadRunning_.load(std::memory_order_acquire); }
 
     float progress() const;
     // The MD5 of the finished file; empty until it is published.
@@ -47,6 +48,8 @@ public:
 private:
     void Transfer();
     bool OnComplete();
+    // OnComplete, then the done flag on success or the error flag.
+    void FinishCompletion();
     void CompleteCachedFile();
     void CloseFile();
     bool OpenTemp(const char* mode);

@@ -51,6 +51,9 @@ public:
     std::vector<std::string> urls() const { return urls_.urls(); }
     float timeOut() const { return timeOut_; }
 
+    // The current attempt's worker (null before the first attempt).
+    const std::shared_ptr<HttpWebRequestDownloader>& downloader() const { return downloader_; }
+
 private:
     bool DownloadByNextUrl();
     void TryDownload();

@@ -20,10 +20,10 @@ void TcpClientBase::SetKey(const std::vector<uint8_t>& key) {
     _crypt->SetKey(key);
 }
 
-void TcpClientBase::Send(const std::vector<uint8_t>& content) {
+void TcpClientBase::Send(std::vector<uint8_t> content) {
     if (!Connected()) return;
     try {
-        PostSend(PackPacket(content));
+        PostSend(PackPacket(std::move(content)));
     } catch (const std::exception& e) {
         engine::Log::Error(e.what());
     }

@@ -45,7 +45,7 @@ public:
     virtual engine::Routine CloseAsync() = 0;
 
     // Transmits one framed packet; dropped silently while not connected.
-    void Send(const std::vector<uint8_t>& content);
+    void Send(std::vector<uint8_t> content);
     // The oldest received message, or nothing when the queue is empty.
     std::optional<std::vector<uint8_t>> DequeuePacket();
     size_t PendingPackets() const;

@@ -29,7 +29,7 @@ void TcpClientWebSocket::InitWebSocket() {
     std::string address = engine::Format("{0}:{1}", _host, _port);
     _socket = WebSocket::Create(address);
     _onOpen = _socket->OnOpen.Add([this] { OnOpen(); });
-    _onMessage = _socket->OnMessage.Add([this](const WebSocketMessage& m) { OnMessage(m); });
+    _socket->MessageSink = [this](WebSocketMessage&& m) { OnMessage(std::move(m)); };
     _onClose = _socket->OnClose.Add([this](uint16_t code, const std::string& reason) { OnClose(code, reason); });
     _onError = _socket->OnError.Add([this](const std::string& message) { OnError(message); });
 }
@@ -69,12 +69,25 @@ bool TcpClientWebSocket::Close() {
 engine::Routine TcpClientWebSocket::CloseAsync() {
     // Stay alive until the close event came, even if the owner lets go meanwhile.
     auto self = weak_from_this().lock();
-    if (CloseSocket()) {
-        while (!_closed) co_await engine::NextFrame{};
+    std::shared_ptr<WebSocket> socket = _socket;
+    if (!socket) co_return;
+    // Any number of closes may overlap: the first asks the socket, every one
+    // waits for the same close event, and the first to see it releases the
+    // socket, once. The others find it released and end too.
+    if (!_closeRequested) {
+        if (!CloseSocket()) {
+            _closed = false;
+            ResetSocket();
+            co_return;
+        }
+        _closeRequested = true;
     }
-    // Cleared in both cases, so that the next ConnectAsync starts afresh.
-    _closed = false;
-    ResetSocket();
+    while (_socket == socket && !_closed) co_await engine::NextFrame{};
+    if (_socket == socket) {
+        // Cleared, so that the next ConnectAsync starts afresh.
+        _closed = false;
+        ResetSocket();
+    }
 }
 
 bool TcpClientWebSocket::CloseSocket() {
@@ -85,7 +98,11 @@ bool TcpClientWebSocket::CloseSocket() {
 }
 
 void TcpClientWebSocket::ForceClose() {
-    if (CloseSocket()) return;  // the close event finishes it
+    if (_closeRequested) return;  // a close under way finishes it
+    if (CloseSocket()) {
+        _closeRequested = true;  // the close event finishes it
+        return;
+    }
     _closed = false;
     ResetSocket();
 }
@@ -93,21 +110,22 @@ void TcpClientWebSocket::ForceClose() {
 void TcpClientWebSocket::ResetSocket() {
     if (!_socket) return;
     _socket->OnOpen.Remove(_onOpen);
-    _socket->OnMessage.Remove(_onMessage);
+    _socket->MessageSink = nullptr;
     _socket->OnClose.Remove(_onClose);
     _socket->OnError.Remove(_onError);
-    _onOpen = _onMessage = _onClose = _onError = 0;
+    _onOpen = _onClose = _onError = 0;
     _socket.reset();
+    _closeRequested = false;
 }
 
 void TcpClientWebSocket::OnOpen() {
     engine::Log::Info(engine::Format("OnConnectCallback {0},{1}", _host, _port));
 }
 
-void TcpClientWebSocket::OnMessage(const WebSocketMessage& message) {
+void TcpClientWebSocket::OnMessage(WebSocketMessage&& message) {
     if (!message.binary) return;  // the protocol is binary only
     try {
-        EnqueuePacket(UnpackPacket(message.data));
+        EnqueuePacket(UnpackPacket(std::move(message.data)));
     } catch (const std::exception& e) {
         engine::Log::Error(e.what());
     }

@@ -40,14 +40,15 @@ private:
     void ResetSocket();
 
     void OnOpen();
-    void OnMessage(const WebSocketMessage& message);
+    void OnMessage(WebSocketMessage&& message);
     void OnClose(uint16_t code, const std::string& reason);
     void OnError(const std::string& message);
 
-    bool _closed = false;
+    bool _closed = false;           // the socket's close event came
+    bool _closeRequested = false;   // a close of the current socket is under way
     std::shared_ptr<WebSocket> _socket;
     std::mutex _lock;  // the close decision
-    engine::EventHandle _onOpen = 0, _onMessage = 0, _onClose = 0, _onError = 0;
+    engine::EventHandle _onOpen = 0, _onClose = 0, _onError = 0;
 };
 
 }  // namespace KrelGame::Network

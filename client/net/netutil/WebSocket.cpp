@@ -178,7 +178,10 @@ struct WebSocket::Channel {
     std::deque<Event> events;
     std::deque<std::vector<uint8_t>> outbox;
     bool writing = false;  // a write loop runs, or the close owns the stream
-    std::shared_ptr<SessionBase> session;  // cleared when the session ends
+    // Weak: the session's pending operations own it, so that sessions still
+    // in flight when the I/O context goes away at exit are freed with it
+    // (a strong handle here and the session's own to us made a cycle).
+    std::weak_ptr<SessionBase> session;  // cleared when the session ends
     std::weak_ptr<WebSocket> front;
 
     // From the I/O thread: queues an event and wakes the main thread once per batch.
@@ -251,15 +254,19 @@ public:
     void WriteNext() override {
         if (finished_) return;
         bool have = false;
-        {
+        if (pending_.empty()) {
+            // The whole outbox at once: one lock per batch, not per message.
             std::lock_guard lock(channel_->mutex);
             if (!channel_->outbox.empty()) {
-                current_ = std::move(channel_->outbox.front());
-                channel_->outbox.pop_front();
-                have = true;
+                pending_.swap(channel_->outbox);
             } else if (!closeRequested_) {
                 channel_->writing = false;
             }
+        }
+        if (!pending_.empty()) {
+            current_ = std::move(pending_.front());
+            pending_.pop_front();
+            have = true;
         }
         if (!have) {
             if (closeRequested_) DoClose();
@@ -433,6 +440,7 @@ private:
             channel_->session.reset();
             channel_->outbox.clear();
         }
+        pending_.clear();
         channel_->Push(Event{Event::Close, {}, code, std::move(reason)});
     }
 
@@ -445,6 +453,7 @@ private:
     std::optional<Ws> ws_;
     beast::flat_buffer buffer_;
     std::vector<uint8_t> current_;
+    std::deque<std::vector<uint8_t>> pending_;  // taken from the outbox, not yet written
     bool open_ = false;
     bool closeRequested_ = false;
     bool closeStarted_ = false;
@@ -488,7 +497,7 @@ WebSocket::~WebSocket() {
     std::shared_ptr<SessionBase> session;
     {
         std::lock_guard lock(channel_->mutex);
-        session = channel_->session;
+        session = channel_->session.lock();
     }
     if (session) net::post(IoThread::Instance().Context(), [session] { session->Abort(); });
 }
@@ -520,11 +529,11 @@ void WebSocket::SendAsync(std::vector<uint8_t> data) {
     std::shared_ptr<SessionBase> kick;
     {
         std::lock_guard lock(channel_->mutex);
-        if (!channel_->session) return;  // already ended; the close event is on its way
+        if (channel_->session.expired()) return;  // already ended; the close event is on its way
         channel_->outbox.push_back(std::move(data));
         if (!channel_->writing) {
             channel_->writing = true;
-            kick = channel_->session;
+            kick = channel_->session.lock();
         }
     }
     if (kick) net::post(IoThread::Instance().Context(), [kick] { kick->WriteNext(); });
@@ -540,7 +549,7 @@ void WebSocket::CloseAsync() {
     std::shared_ptr<SessionBase> session;
     {
         std::lock_guard lock(channel_->mutex);
-        session = channel_->session;
+        session = channel_->session.lock();
     }
     if (session) net::post(IoThread::Instance().Context(), [session] { session->RequestClose(); });
 }
@@ -559,7 +568,10 @@ void WebSocket::Deliver() {
                 OnOpen.Raise();
                 break;
             case Channel::Event::Message:
-                if (state_ == WebSocketState::Open || state_ == WebSocketState::Closing) OnMessage.Raise(event.message);
+                if (state_ == WebSocketState::Open || state_ == WebSocketState::Closing) {
+                    if (MessageSink) MessageSink(std::move(event.message));
+                    else OnMessage.Raise(event.message);
+                }
                 break;
             case Channel::Event::Error:
                 OnError.Raise(event.text);

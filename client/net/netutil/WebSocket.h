@@ -9,6 +9,7 @@
 // raises OnClose exactly once. A socket is used for one connection only.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,9 @@ public:
 
     engine::Event<> OnOpen;
     engine::Event<const WebSocketMessage&> OnMessage;
+    // One owner that takes each message over instead of OnMessage (the game
+    // connection's transport): no copy and no handler snapshot per message.
+    std::function<void(WebSocketMessage&&)> MessageSink;
     engine::Event<uint16_t /*code*/, const std::string& /*reason*/> OnClose;
     engine::Event<const std::string& /*message*/> OnError;
 

@@ -1,6 +1,9 @@
 #pragma once
 // Device tier and resolution state.
 #include "client/platform/Device/DeviceLevel.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector2Int.h"
 
 class DeviceTool {
 public:
@@ -18,4 +21,16 @@ public:
     static inline bool isLowMemoryLevel = false;
     // The Android API level the device reports (a device setting; 0 when unknown).
     static inline int androidApiLevel = 0;
+    // ---- screen adaptation: resolution and safe areas --------------------
+    // Device pixels the interface is adapted to (set by ScalerAdjust).
+    static inline engine::Vector2 realtimeResolution{0, 0};
+    // The main display's system size, as last seen by ScalerAdjust.
+    static inline engine::Vector2Int RawResolution{0, 0};
+    // The screen's safe area in screen pixels; the mini-game layout reads the same value.
+    static engine::Rect SafeArea();
+    static engine::Rect WXSafeArea() { return SafeArea(); }
+    // Takes (width, height) as the interface reference size and renders at it
+    // widened to the native aspect ratio, unless the native size is not larger.
+    static void ResolutionLevel(int width, int height);
+    // ---- end of screen adaptation ------------------------------------------
 };

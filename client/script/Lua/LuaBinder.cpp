@@ -18,6 +18,7 @@
 #include "client/platform/Device/MemoryInfo.h"
 #include "client/platform/SDK/KrelPusherAction.h"
 #include "client/scene/Camera/CameraModule.h"
+#include "engine/ui/Camera.h"
 #include "client/scene/Gestry/GYInputManager.h"
 #include "client/scene/SceneSchedulerNative.h"
 #include "client/script/Framework/Core/Base.h"
@@ -141,6 +142,16 @@ void BindEngine(LuaState& state) {
     m.Class<engine::Behaviour, engine::Component>("Behaviour")
         .Property("enabled", [](engine::Behaviour* b) { return b->enabled(); }, [](engine::Behaviour* b, bool e) { b->SetEnabled(e); })
         .Property("isActiveAndEnabled", [](engine::Behaviour* b) { return b->isActiveAndEnabled(); });
+    m.Class<engine::Camera, engine::Behaviour>("Camera")
+        .Property("orthographic", [](engine::Camera* c) { return c->orthographic(); }, [](engine::Camera* c, bool v) { c->SetOrthographic(v); })
+        .Property("orthographicSize", [](engine::Camera* c) { return c->orthographicSize(); }, [](engine::Camera* c, float v) { c->SetOrthographicSize(v); })
+        .Property("fieldOfView", [](engine::Camera* c) { return c->fieldOfView(); }, [](engine::Camera* c, float v) { c->SetFieldOfView(v); })
+        .Property("aspect", [](engine::Camera* c) { return c->aspect(); })
+        .Property("depth", [](engine::Camera* c) { return c->depth(); }, [](engine::Camera* c, float v) { c->SetDepth(v); })
+        .Method("WorldToScreenPoint", [](engine::Camera* c, engine::Vector3 p) { return c->WorldToScreenPoint(p); })
+        .Method("ScreenToWorldPoint", [](engine::Camera* c, engine::Vector3 p) { return c->ScreenToWorldPoint(p); })
+        .Method("ViewportToWorldPoint", [](engine::Camera* c, engine::Vector3 p) { return c->ViewportToWorldPoint(p); })
+        .StaticProperty("main", [] { return engine::Camera::main(); });
     m.Class<engine::Time>("Time")
         .StaticProperty("deltaTime", [] { return engine::Time::deltaTime(); })
         .StaticProperty("unscaledDeltaTime", [] { return engine::Time::unscaledDeltaTime(); })
@@ -188,10 +199,22 @@ void BindEngine(LuaState& state) {
         .Static("Log", [](LuaValue v) { engine::Log::Info(LogText(v)); })
         .Static("LogWarning", [](LuaValue v) { engine::Log::Warning(LogText(v)); })
         .Static("LogError", [](LuaValue v) { engine::Log::Error(LogText(v)); });
-    // The value types live in the script library; the module names them too.
+    // The value types live in the script library, which the host may load
+    // after binding: the module looks them up when first asked.
     state.DoString(R"(
-        KrelEngine.Vector2, KrelEngine.Vector3, KrelEngine.Vector4 = Vector2, Vector3, Vector4
-        KrelEngine.Color, KrelEngine.Quaternion, KrelEngine.Rect = Color, Quaternion, Rect
+        local valueTypes = {Vector2 = true, Vector3 = true, Vector4 = true, Color = true, Quaternion = true, Rect = true}
+        local mt = getmetatable(KrelEngine) or {}
+        local fallback = mt.__index
+        mt.__index = function(t, k)
+          if valueTypes[k] then
+            local v = rawget(_G, k)
+            if v ~= nil then rawset(t, k, v) return v end
+          end
+          if type(fallback) == "function" then return fallback(t, k) end
+          if type(fallback) == "table" then return fallback[k] end
+          return nil
+        end
+        setmetatable(KrelEngine, mt)
         -- the fixed traceback chunks of the native side name it globally
         Debug = KrelEngine.Debug
     )", "=LuaBinder");
@@ -202,7 +225,14 @@ void BindGlobal(LuaState& state) {
     g.Class<Base, engine::Behaviour>("Base");
     g.Class<Manager, Base>("Manager");
     g.Class<View, Base>("View");
-    g.Class<GameModule>("GameModule");
+    g.Class<GameModule>("GameModule")
+        .Constructor<>()
+        .Method("OnStart", &GameModule::OnStart)
+        .Method("OnUpdate", &GameModule::OnUpdate)
+        .Method("OnScaledFixedUpdate", &GameModule::OnScaledFixedUpdate)
+        .Method("OnUnscaledFixedUpdate", &GameModule::OnUnscaledFixedUpdate)
+        .Method("OnLateUpdate", &GameModule::OnLateUpdate)
+        .Method("Close", &GameModule::Close);
     // Registered after the module that derives from it: the tree links when used.
     g.Class<CameraModule, GameModule>("CameraModule").Static("Instance", [] { return CameraModule::Instance(); });
     g.Class<CDUnit>("CDUnit")
@@ -233,7 +263,6 @@ void BindGlobal(LuaState& state) {
         .StaticProperty("Instance", [] { return &FileCacheManager::Instance(); })
         .Method("GetFolderPath", [](FileCacheManager* f, std::string_view n) { return f->GetFolderPath(n); })
         .Method("GetFilePathByFolderPath", [](FileCacheManager* f, std::string_view p, std::string_view n) { return f->GetFilePathByFolderPath(p, n); })
-        .Method("GetFilePathWithExt", [](FileCacheManager* f, std::string_view d, std::string_view n, std::string_view e) { return f->GetFilePathWithExt(d, n, e); })
         .Method("GetFilePath", [](FileCacheManager* f, std::string_view d, std::string_view n) { return f->GetFilePath(d, n); })
         .Method("DeleteFile", [](FileCacheManager* f, std::string_view d, std::string_view n) { f->DeleteFile(d, n); })
         .Method("DeleteFolder", [](FileCacheManager* f, std::string_view d) { f->DeleteFolder(d); })
@@ -340,8 +369,13 @@ void BindTovrel(LuaState& state) {
     m.Class<GameManager, Manager>("GameManager")
         .StaticProperty("initialize", [] { return GameManager::initialize; })
         .StaticProperty("LoicFrameTime", [] { return GameManager::LoicFrameTime; }, [](float v) { GameManager::LoicFrameTime = v; })
+        // Writes reach the native step length that the next frame reads.
+        .StaticProperty("ExecuteFrameTime", [] { return GameManager::ExecuteFrameTime; }, [](float v) { GameManager::ExecuteFrameTime = v; })
         .StaticProperty("OnReseting", [] { return GameManager::OnReseting(); })
         .StaticProperty("OnClearCache", [] { return GameManager::OnClearCache(); }, [](bool v) { GameManager::SetOnClearCache(v); })
+        .Method("Init", &GameManager::Init)
+        // Shared with the registry, so a script's handle never outlives its module.
+        .Method("GetGameModule", [](GameManager* gm, const std::string& name) { return gm->FindGameModule(name); })
         .Method("LuaOK", [](GameManager* gm, std::optional<std::vector<std::string>> names) { gm->LuaOK(names ? *names : std::vector<std::string>{}); })
         .Method("GetLogicFrame", &GameManager::GetLogicFrame)
         .Method("GetBattleLogicFrame", &GameManager::GetBattleLogicFrame)
@@ -489,14 +523,14 @@ void BindKrelGame(LuaState& state) {
         .Static("DeleteAll", [] { KrelPlayerPrefs::DeleteAll(); })
         .Static("Save", [] { KrelPlayerPrefs::Save(); })
         .Static("ClearAll", [] { KrelPlayerPrefs::ClearAll(); })
-        .Static("GetCachedKeys", [] { return KrelPlayerPrefs::GetCachedKeys(); })
-        .Static("SaveKey", [](std::string_view k) { KrelPlayerPrefs::SaveKey(k); });
+        ;
 
     using KrelGame::Utilities::PlatformHelper;
     state.Module("KrelGame.Utilities")
         .Class<PlatformHelper>("PlatformHelper")
+        .Constructor<>()
         .StaticProperty("ForceWebPlatform", [] { return PlatformHelper::ForceWebPlatform(); }, [](bool v) { PlatformHelper::SetForceWebPlatform(v); })
-        .Static("IsWebPlatform", [] { return PlatformHelper::IsWebPlatform(); });
+        .StaticProperty("IsWebPlatform", [] { return PlatformHelper::IsWebPlatform(); });
 
     state.Module("PackageCustomSystem")
         .Class<PackageCustomSystem::PackageCustomCfgMgr, engine::Behaviour>("PackageCustomCfgMgr")

@@ -113,6 +113,12 @@ GameModule* GameManager::GetGameModule(const std::string& name) const {
     return GameModuleList[it->second].second.get();
 }
 
+std::shared_ptr<GameModule> GameManager::FindGameModule(const std::string& name) const {
+    auto it = moduleIndex_.find(name);
+    if (it == moduleIndex_.end()) throw std::out_of_range("The given key '" + name + "' was not present in the dictionary.");
+    return GameModuleList[it->second].second;
+}
+
 int32_t GameManager::GetLogicFrame() const {
     auto* timer = dynamic_cast<NormalScriptTimer*>(GetGameModule("NormalScriptTimer"));
     return timer ? timer->GetLogicFrame() : 0;
@@ -164,7 +170,11 @@ void GameManager::Start() {
     KrelPusherAction::Instance()->OnAppStart();
 }
 
+void GameManager::LogModuleFailure(std::exception_ptr e) { engine::Log::Exception(e, this); }
+
 void GameManager::Tick(float unscaledDeltaTime, float scaledDeltaTime) {
+    // Each module's hook is contained on its own: one that throws is logged
+    // and the frame's other steps, modules and passes still run.
     // One depth mark for the whole frame: the step loops stay plain loops.
     ForEachPass([&] {
         // No cap on steps per frame: after a stall every pending step runs now.
@@ -177,7 +187,13 @@ void GameManager::Tick(float unscaledDeltaTime, float scaledDeltaTime) {
             CurUnscaledFrame_ = frame;
             UnscaledElsp = elspunscaled;
             GameModule* const* data = modules_.data();
-            for (size_t i = 0, n = modules_.size(); i < n; ++i) data[i]->OnUnscaledFixedUpdate(frame);
+            for (size_t i = 0, n = modules_.size(); i < n; ++i) {
+                try {
+                    data[i]->OnUnscaledFixedUpdate(frame);
+                } catch (...) {
+                    LogModuleFailure(std::current_exception());
+                }
+            }
         }
         UnscaledElsp = elspunscaled;
         float elspscaled = ScaledElsp + scaledDeltaTime;
@@ -188,11 +204,23 @@ void GameManager::Tick(float unscaledDeltaTime, float scaledDeltaTime) {
             CurScaledFrame_ = frame;
             ScaledElsp = elspscaled;
             GameModule* const* data = modules_.data();
-            for (size_t i = 0, n = modules_.size(); i < n; ++i) data[i]->OnScaledFixedUpdate(frame);
+            for (size_t i = 0, n = modules_.size(); i < n; ++i) {
+                try {
+                    data[i]->OnScaledFixedUpdate(frame);
+                } catch (...) {
+                    LogModuleFailure(std::current_exception());
+                }
+            }
         }
         ScaledElsp = elspscaled;
         GameModule* const* data = modules_.data();
-        for (size_t i = 0, n = modules_.size(); i < n; ++i) data[i]->OnUpdate();
+        for (size_t i = 0, n = modules_.size(); i < n; ++i) {
+            try {
+                data[i]->OnUpdate();
+            } catch (...) {
+                LogModuleFailure(std::current_exception());
+            }
+        }
     });
 }
 

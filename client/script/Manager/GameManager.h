@@ -3,6 +3,7 @@
 // steps of 1/60 s on the unscaled and on the time-scaled clock, the time
 // scale, the logic frames, the second half of start-up and the soft reset.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +46,8 @@ public:
     void LuaOK(const std::vector<std::string>& tbl);
     // Throws std::out_of_range for an unknown name.
     GameModule* GetGameModule(const std::string& name) const;
+    // The same, sharing ownership with the registry.
+    std::shared_ptr<GameModule> FindGameModule(const std::string& name) const;
     int32_t GetLogicFrame() const;
     int32_t GetBattleLogicFrame() const;
     void SetTimeScale(float scale);
@@ -85,9 +88,16 @@ private:
     void ForEachModule(F&& f) {
         ForEachPass([&] {
             GameModule* const* data = modules_.data();
-            for (size_t i = 0, n = modules_.size(); i < n; ++i) f(data[i]);
+            for (size_t i = 0, n = modules_.size(); i < n; ++i) {
+                try {
+                    f(data[i]);
+                } catch (...) {
+                    LogModuleFailure(std::current_exception());
+                }
+            }
         });
     }
+    void LogModuleFailure(std::exception_ptr e);
     void FlushPendingModules();
     engine::Routine InitAsync();
     void OnInitialize();

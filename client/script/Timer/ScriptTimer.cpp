@@ -27,12 +27,14 @@ void ScriptTimer::OnUpdate(uint64_t now) {
         warnedNoCallback_ = false;
         // A copy: the callback may replace itself.
         OnTimeCallback callback = _ontime_callback;
+        // Contained: a failing callback is logged and loses its point, and the
+        // rest of the walk (and of the game manager's frame) still runs.
         try {
             callback(static_cast<double>(point), _scalable);
+        } catch (const std::exception& e) {
+            engine::Log::Exception(e);
         } catch (...) {
-            // A failing callback must not have its point reported again every frame.
-            std::erase(_time_points, point);
-            throw;
+            engine::Log::Exception(std::current_exception());
         }
         std::erase(_time_points, point);
     }

@@ -21,6 +21,7 @@
 #include "client/script/ConstDefine/ManagerName.h"
 #include "client/script/Framework/Core/AppFacade.h"
 #include "client/ui/UIManager.h"
+#include "engine/ui/Camera.h"
 #include "engine/content/GC.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Application.h"
@@ -322,7 +323,10 @@ void Util::SetAllSubNodeComponentsState(engine::GameObject* go, bool enabled, co
                 if (auto* b = dynamic_cast<engine::Behaviour*>(c)) b->SetEnabled(enabled);
 }
 
-engine::GameObject* Util::GetUICamera() { return UIManager::Instance().GetUICamera(); }
+engine::Camera* Util::GetUICamera() {
+    engine::GameObject* go = UIManager::Instance().GetUICamera();
+    return go ? go->GetComponent<engine::Camera>() : nullptr;
+}
 
 std::string Util::DataPath() {
     std::string n = AppConst::AppName;

@@ -15,6 +15,9 @@
 #include "engine/core/Transform.h"
 #include "engine/lua/LuaValue.h"
 
+namespace engine {
+class Camera;
+}
 namespace MemoryInfo {
 struct MemoryInfo;
 }
@@ -74,7 +77,8 @@ public:
     static std::string GetGameObjectNodePath(engine::GameObject* go);
     static void SetAllSubNodeComponentsState(engine::GameObject* go, bool enabled, const std::string& typeName);
     // The interface camera object of the interface root (made when missing).
-    static engine::GameObject* GetUICamera();
+    // The interface camera (made under "UICanvas" when the root has none).
+    static engine::Camera* GetUICamera();
 
     // ---- paths ----
     static std::string DataPath();

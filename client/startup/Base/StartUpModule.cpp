@@ -91,6 +91,9 @@ void StartUpModule::UnRegisterRunningStep(StartUpStep* step) {
     if (OnStopping || !step) return;
     const auto type = step->Type();
     if (!UnRegisterRunningStep(type)) return;
+    // The step that ended; a step of its class registered in its place is
+    // dropped from the registry and retires when it is freed.
+    step->Retire();
     auto it = runnigStartUpSteps.find(type);
     if (it == runnigStartUpSteps.end()) return;
     retiredSteps_.push_back(std::move(it->second));
@@ -141,6 +144,7 @@ namespace {
 // from a step's stop, or the routine being cut short.
 struct StopGuard {
     ~StopGuard() {
+        for (auto& [type, step] : StartUpModule::runnigStartUpSteps) step->Retire();
         StartUpModule::RunningSteps.clear();
         StartUpModule::runnigStartUpSteps.clear();
         StartUpModule::OnStopping = false;
@@ -159,7 +163,10 @@ engine::Routine StartUpModule::OnStop() {
     }
     for (const auto& step : steps) co_await step->OnStop();
     // Retired here, not freed: a step's own call may still be on the stack.
-    for (auto& step : steps) retiredSteps_.push_back(std::move(step));
+    for (auto& step : steps) {
+        step->Retire();
+        retiredSteps_.push_back(std::move(step));
+    }
     RunningSteps.clear();
     runnigStartUpSteps.clear();
     OnStopping = false;

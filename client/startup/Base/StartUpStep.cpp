@@ -1,5 +1,7 @@
 #include "client/startup/Base/StartUpStep.h"
 
+#include <algorithm>
+
 #include "client/startup/Base/StartUpTypeName.h"
 
 namespace KrelGame::StartUp {
@@ -8,20 +10,39 @@ StartUpStep::StartUpStep() { _subSteps.reserve(16); }
 
 StartUpStep::StartUpStep(std::string name) : name(std::move(name)) { _subSteps.reserve(16); }
 
+StartUpStep::~StartUpStep() { Retire(); }
+
+void StartUpStep::Retire() {
+    for (const auto& subStep : _subSteps) subStep->Retire();
+}
+
 std::string StartUpStep::ToString() const { return name.empty() ? TypeShortName(Type()) : name; }
 
 void StartUpStep::BindSubSteps(std::vector<std::shared_ptr<StartUpSubStep>> subSteps) {
+    // Sub-steps that leave the list keep no way back to this step.
+    for (const auto& old : _subSteps) {
+        if (std::find(subSteps.begin(), subSteps.end(), old) == subSteps.end()) old->Retire();
+    }
     _subSteps.clear();
     for (auto& subStep : subSteps) {
         if (!subStep) continue;
-        // Virtual calls, so a derived step's overrides are the ones reached.
-        subStep->onSubStepEnd = [this] { NextSubStep(); };
-        subStep->go = [this](std::type_index type) { GoStep(type); };
+        Attach(*subStep);
         _subSteps.push_back(std::move(subStep));
     }
 }
 
+void StartUpStep::Attach(StartUpSubStep& subStep) {
+    subStep.Revive();
+    // Virtual calls, so a derived step's overrides are the ones reached.
+    subStep.onSubStepEnd = [this] { NextSubStep(); };
+    subStep.go = [this](std::type_index type) { GoStep(type); };
+}
+
 void StartUpStep::Start() {
+    // A step started again after it left the registry.
+    for (const auto& subStep : _subSteps) {
+        if (subStep->IsRetired()) Attach(*subStep);
+    }
     subStepIndex = 0;
     if (!_subSteps.empty()) _subSteps[0]->Start();
 }

@@ -21,7 +21,8 @@ class StartUpStep {
 public:
     StartUpStep();
     explicit StartUpStep(std::string name);
-    virtual ~StartUpStep() = default;
+    // Retires its sub-steps: nothing they handed out reaches this step again.
+    virtual ~StartUpStep();
     StartUpStep(const StartUpStep&) = delete;
     StartUpStep& operator=(const StartUpStep&) = delete;
 
@@ -48,6 +49,9 @@ public:
     virtual StartUpSubStep* CurrentSubStep() const;
     virtual void OnComplete();
     virtual void OnDestroy();
+    // Leaves for good (stopped or ended and dropped by the registry): every
+    // sub-step is retired, so the host's boxes they opened do nothing.
+    void Retire();
 
     StartUpSubStep* GetSubStep(std::type_index stepType) const;
     template <class T>
@@ -64,6 +68,8 @@ public:
     std::type_index Type() const { return std::type_index(typeid(*this)); }
 
 protected:
+    // Links a sub-step's end and jump to this step.
+    void Attach(StartUpSubStep& subStep);
     bool IndexInside() const { return subStepIndex >= 0 && static_cast<size_t>(subStepIndex) < _subSteps.size(); }
 
     std::vector<std::shared_ptr<StartUpSubStep>> _subSteps;

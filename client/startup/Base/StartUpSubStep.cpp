@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "client/startup/Base/StartUpModule.h"
 #include "client/startup/Base/StartUpTypeName.h"
 #include "engine/core/Log.h"
 
@@ -58,6 +59,33 @@ void StartUpSubStep::Go(std::type_index subStepType) {
     _isPause = true;
     auto callback = go;
     if (callback) callback(subStepType);
+}
+
+std::function<void()> StartUpSubStep::HostAction(std::function<void()> action) {
+    std::weak_ptr<StartUpSubStep> weak = weak_from_this();
+    return [weak, generation = _generation, action = std::move(action)] {
+        std::shared_ptr<StartUpSubStep> self = weak.lock();
+        if (!self || self->_retired || self->_generation != generation || !action) return;
+        action();
+    };
+}
+
+void StartUpSubStep::ShowMessageOk(MessageType msg, int32_t msgCode, std::function<void()> ok) {
+    auto box = StartUpModule::messageOkCallBack;
+    if (box) box(msg, msgCode, HostAction(std::move(ok)));
+}
+
+void StartUpSubStep::ShowMessageOkCancel(MessageType msg, int32_t msgCode, std::function<void()> ok,
+                                         std::function<void()> cancel) {
+    auto box = StartUpModule::messageOkCancelCallBack;
+    if (box) box(msg, msgCode, HostAction(std::move(ok)), HostAction(std::move(cancel)));
+}
+
+void StartUpSubStep::Retire() {
+    if (!_retired) ++_generation;
+    _retired = true;
+    onSubStepEnd = nullptr;
+    go = nullptr;
 }
 
 }  // namespace KrelGame::StartUp

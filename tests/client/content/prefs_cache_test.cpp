@@ -12,6 +12,8 @@
 #include "client/content/resource/KrelCacheManager.h"
 #include "client/content/resource/KrelPlayerPrefs.h"
 #include "engine/core/Application.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
 
@@ -271,18 +273,47 @@ TEST_F(PrefsCacheTest, UnloadBlockersAskedInOrderFirstKeyWins) {
         }
     };
     EXPECT_TRUE(AsyncHandler::CanUnload());
-    Blocker a, b, c;
-    AsyncHandler::Add(1, &a);
-    AsyncHandler::Add(1, &c);  // same key: the first stays
-    AsyncHandler::Add(2, &b);
+    auto a = std::make_shared<Blocker>(), b = std::make_shared<Blocker>(), c = std::make_shared<Blocker>();
+    AsyncHandler::Add(1, a);
+    AsyncHandler::Add(1, c);  // same key: the first stays
+    AsyncHandler::Add(2, b);
     EXPECT_TRUE(AsyncHandler::CanUnload());
-    EXPECT_EQ(c.asked, 0);
-    a.answer = false;
+    EXPECT_EQ(c->asked, 0);
+    a->answer = false;
     EXPECT_FALSE(AsyncHandler::CanUnload());
-    EXPECT_EQ(b.asked, 1);  // not asked after the first refusal
-    a.answer = true;
-    b.answer = false;
+    EXPECT_EQ(b->asked, 1);  // not asked after the first refusal
+    a->answer = true;
+    b->answer = false;
     EXPECT_FALSE(AsyncHandler::CanUnload());
     AsyncHandler::Clear();
     EXPECT_TRUE(AsyncHandler::CanUnload());
+}
+
+// A blocker that is gone is skipped and dropped, never read (the sanitizers
+// would report a read), and its key can be taken again.
+TEST_F(PrefsCacheTest, DestroyedUnloadBlockersAreSkippedAndDropped) {
+    struct Blocker : IAsyncHandler {
+        bool CanUnload() override { return false; }
+    };
+    struct BlockerComponent : engine::Behaviour, IAsyncHandler {
+        bool CanUnload() override { return false; }
+    };
+    auto plain = std::make_shared<Blocker>();
+    AsyncHandler::Add(1, plain);
+    engine::GameObject* go = engine::GameObject::Create("blocker");
+    AsyncHandler::Add(2, go->AddComponent<BlockerComponent>());
+    EXPECT_FALSE(AsyncHandler::CanUnload());
+    EXPECT_EQ(AsyncHandler::Count(), 2u);
+
+    plain.reset();
+    EXPECT_FALSE(AsyncHandler::CanUnload()) << "the component still blocks";
+    EXPECT_EQ(AsyncHandler::Count(), 1u);
+    engine::Object::DestroyImmediate(go);
+    EXPECT_TRUE(AsyncHandler::CanUnload());
+    EXPECT_EQ(AsyncHandler::Count(), 0u);
+
+    auto again = std::make_shared<Blocker>();
+    AsyncHandler::Add(1, again);
+    EXPECT_FALSE(AsyncHandler::CanUnload()) << "the freed key takes a new blocker";
+    AsyncHandler::Clear();
 }

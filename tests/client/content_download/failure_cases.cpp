@@ -120,4 +120,22 @@ TEST_F(FailureTest, DroppedAndStalledTransfersResumeIntoAGoodFile) {
     for (const auto& f : p.frames) EXPECT_LE(f.nowSize, f.totalSize);
 }
 
+TEST_F(FailureTest, NoBaseUrlFailsTheFileOncePerTryAndEndsInTheBox) {
+    AddBundle("nourl.quorl3d", Payload(100, 13), 0);
+    probe->downloadPath.clear();
+    BuildTable();
+    ASSERT_TRUE(AssetBundleUpdater::BaseDownloadingURLs.empty());
+    GroupProbe p;
+    updater->UpdateAssetBundleByLevel(0, true, p.End(), p.Progress());
+    // Each frame polls the failed file once: reported, retried silently (a fresh start fails again).
+    for (size_t frame = 1; frame <= 6; ++frame) {
+        Frame(0.1);
+        EXPECT_EQ(ReportsOf("nourl.quorl3d"), std::min<size_t>(frame - 1, 5)) << frame;
+    }
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(Log().HasPart("资源nourl.quorl3d下载失败,Exception="));
+    EXPECT_FALSE(fs::exists(Download() / "nourl.quorl3d"));
+    EXPECT_TRUE(p.ends.empty());
+}
+
 }  // namespace

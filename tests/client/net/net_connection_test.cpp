@@ -1,4 +1,5 @@
 // The connection against a game peer: numbering, acks, loss and close.
+#include <algorithm>
 #include "net_fixture.h"
 
 using namespace nettest;
@@ -179,4 +180,63 @@ TEST_F(NetFixture, ANewOpenStartsWithAnEmptyQueue) {
     ASSERT_TRUE(Run(net->CloseAsync()));
     EXPECT_EQ(net->SndQueueCnt(), 0u);
     EXPECT_EQ(net->Seq(), 0);
+}
+
+// Any number of closes on one transport all end, each caller once; the
+// transport is released once and a fresh open connects afterwards.
+TEST_F(NetFixture, OverlappingClosesAllEndAndTheNextOpenConnects) {
+    enum class Overlap { DisconnectThenCloseAsync, TwoCloseAsync, TwoUnknownIds, CloseAsyncThenOpen, DisconnectThenReconnect };
+    for (Overlap overlap : {Overlap::DisconnectThenCloseAsync, Overlap::TwoCloseAsync, Overlap::TwoUnknownIds,
+                            Overlap::CloseAsyncThenOpen, Overlap::DisconnectThenReconnect}) {
+        SCOPED_TRACE(static_cast<int>(overlap));
+        Open();
+        const size_t closedBefore = peer->ClosedCount();
+        const size_t onCloseBefore = log->CountPart("OnClose ");
+        int firstCalls = 0, secondCalls = 0;
+        std::vector<engine::RoutineHandle> running;
+        switch (overlap) {
+            case Overlap::DisconnectThenCloseAsync:
+                running.push_back(net->StartCoroutine(net->Disconnect()));
+                running.push_back(net->StartCoroutine(net->CloseAsync([&] { ++secondCalls; })));
+                ++firstCalls;
+                break;
+            case Overlap::TwoCloseAsync:
+                running.push_back(net->StartCoroutine(net->CloseAsync([&] { ++firstCalls; })));
+                running.push_back(net->StartCoroutine(net->CloseAsync([&] { ++secondCalls; })));
+                break;
+            case Overlap::TwoUnknownIds:
+                peer->ReplyBody(peer->LatestConnection(), 77, {});
+                peer->ReplyBody(peer->LatestConnection(), 78, {});
+                ASSERT_TRUE(Until([&] { return log->Has("[消息处理]消息未处理，消息ID = 77"); }));
+                ++firstCalls;
+                ++secondCalls;
+                break;
+            case Overlap::CloseAsyncThenOpen:
+                running.push_back(net->StartCoroutine(net->CloseAsync([&] { ++firstCalls; })));
+                running.push_back(net->StartCoroutine(net->Open(peer->HostWithScheme(), peer->Port())));
+                ++secondCalls;
+                break;
+            case Overlap::DisconnectThenReconnect:
+                running.push_back(net->StartCoroutine(net->Disconnect()));
+                running.push_back(net->StartCoroutine(net->Reconnect()));
+                ++firstCalls;
+                ++secondCalls;
+                break;
+        }
+        ASSERT_TRUE(Until([&] {
+            return std::all_of(running.begin(), running.end(), [](const engine::RoutineHandle& h) { return !h.IsRunning(); });
+        })) << "every close ends";
+        ASSERT_TRUE(Until([&] { return peer->ClosedCount() > closedBefore; }));
+        // The connection's own closes (unknown ids) run on their own: wait for the close event.
+        ASSERT_TRUE(Until([&] { return log->CountPart("OnClose ") > onCloseBefore; }));
+        engine::FrameLoop::Instance().StepFrames(5, 0.1);
+        EXPECT_EQ(firstCalls, 1);
+        EXPECT_EQ(secondCalls, 1);
+        EXPECT_EQ(peer->ClosedCount(), closedBefore + 1) << "one link closed";
+        EXPECT_EQ(log->CountPart("OnClose "), onCloseBefore + 1) << "the transport released once";
+
+        ASSERT_TRUE(Run(net->CloseAsync()));
+        Open();
+        ASSERT_TRUE(Run(net->CloseAsync()));
+    }
 }

@@ -213,8 +213,10 @@ TEST_F(TransportTest, FailedConnectsEndClosed) {
         for (int i = 0; i < 5; ++i) frames.Frame();
         EXPECT_FALSE(result->IsCompleted());
         EXPECT_FALSE(t.Connected());
+        // Ends at once, or as soon as the failed link's close event arrives
+        // when it came in a later batch than the error.
         auto r = t.CloseAsync();
-        EXPECT_FALSE(r.MoveNext());
+        EXPECT_TRUE(frames.Until([&] { return !r.MoveNext(); }));
     }
 }
 

@@ -3,6 +3,12 @@
 #include "client/net/netutil/DownloadFile.h"
 #include "client/net/netutil/HttpDownloader.h"
 #include "downloads_fixture.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <httplib.h>
 #include "engine/core/GameObject.h"
 #include "engine/core/Behaviour.h"
 
@@ -146,4 +152,92 @@ TEST_F(DownloadFixture, TheRoutineFormFollowsTheSamePolicy) {
 TEST_F(DownloadFixture, AnEmptyBaseUrlListFailsAtOnce) {
     HttpDownloaderUpdate d({});
     EXPECT_THROW(d.Download("a", false, 10), std::invalid_argument);
+}
+
+namespace {
+
+// A body without a length, sent in 1 KiB chunks, each only once the test
+// releases it: the test decides how much virtual time passes between them.
+class GatedChunkedServer {
+public:
+    static constexpr int kChunks = 24;
+    static constexpr size_t kChunk = 1024;
+
+    GatedChunkedServer() {
+        server_.Get("/slow.json", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/json", [this](size_t offset, httplib::DataSink& sink) {
+                const int sent = int(offset / kChunk);
+                if (sent >= kChunks) {
+                    sink.done();
+                    return true;
+                }
+                std::unique_lock lock(mutex_);
+                cv_.wait(lock, [&] { return released_ > sent || stop_; });
+                if (stop_) return false;
+                lock.unlock();
+                std::string chunk(kChunk, char('a' + sent % 26));
+                sink.write(chunk.data(), chunk.size());
+                return true;
+            });
+        });
+        server_.set_keep_alive_max_count(1);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::yield();
+    }
+    ~GatedChunkedServer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        server_.stop();
+        thread_.join();
+    }
+    void ReleaseOne() {
+        {
+            std::lock_guard lock(mutex_);
+            ++released_;
+        }
+        cv_.notify_all();
+    }
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    static std::string Body() {
+        std::string body;
+        for (int i = 0; i < kChunks; ++i) body += std::string(kChunk, char('a' + i % 26));
+        return body;
+    }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    int released_ = 0;
+    bool stop_ = false;
+};
+
+}  // namespace
+
+// 24 KiB over 6 s of frames with a 3 s time-out: a body without length that
+// keeps flowing is not abandoned.
+TEST_F(DownloadFixture, AFlowingChunkedBodyOutlastsTheTimeOut) {
+    GatedChunkedServer slow;
+    HttpDownloaderUpdate d({slow.Base()});
+    d.Download("slow.json", false, 3);
+    bool done = false;
+    for (int i = 0; i < GatedChunkedServer::kChunks && !done; ++i) {
+        slow.ReleaseOne();
+        float before = d.progress();
+        // Real time for the chunk to arrive, with virtual time standing still.
+        engine::FrameLoop::Instance().StepUntil([&] { return (done = d.Update()) || d.progress() > before; }, 2);
+        engine::FrameLoop::Instance().Step(0.25);
+        if (!done) done = d.Update();
+        if (!done) { EXPECT_LT(d.progress(), 1.0f) << "below 1 until the body ends"; }
+    }
+    ASSERT_TRUE(done || PollUntilDone([&] { return d.Update(); }));
+    EXPECT_EQ(d.error(), "");
+    EXPECT_EQ(std::string(d.bytes().begin(), d.bytes().end()), GatedChunkedServer::Body());
+    EXPECT_GE(engine::Time::timeAsDouble(), 5.9) << "six seconds of frames passed";
 }

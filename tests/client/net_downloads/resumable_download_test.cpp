@@ -85,7 +85,7 @@ TEST_F(ResumableTest, TempFileCases) {
         EXPECT_EQ(cb.starts, c.expectStarts);
         auto reqs = server.Requests();
         ASSERT_EQ(reqs.size(), c.expectRequest ? 1u : 0u);
-        if (c.expectRequest) EXPECT_EQ(reqs[0].range, c.expectRange);
+        if (c.expectRequest) { EXPECT_EQ(reqs[0].range, c.expectRange); }
     }
 }
 
@@ -142,6 +142,33 @@ TEST_F(ResumableTest, AChunkedBodyWithoutLengthNeverCompletes) {
     EXPECT_EQ(d.error(), "HttpDownloader timeout");
     EXPECT_FALSE(d.CheckIsExistTryDownloadTimes());
     EXPECT_FALSE(fs::exists(save));
+}
+
+// A finished temp file that cannot be moved into place (a folder is in the
+// way) is a worker failure: logged, never reported as success, and the temp
+// file stays for the next attempt, which completes from it without a request.
+TEST_F(ResumableTest, AFailedMoveIsAFailureAndKeepsTheTempFile) {
+    fs::create_directories(save);
+    WriteFile(fs::path(save) / "inside.txt", "keep");
+    engine::ScopedLogCapture log;
+    HttpWebRequestDownloaderUpdate d({Base("cdn1")}, true, int64_t(body.size()), 0);
+    d.Download("pack.quorl3d", false, save, 1);
+    bool done = false;
+    for (int frame = 0; frame < 400 && !done; ++frame) {
+        engine::FrameLoop::Instance().Step(0.25);
+        done = d.Update();
+        // Virtual time stands still while an attempt's worker does real I/O.
+        if (!done && d.nowState() == KrelGame::Network::DownloaderState::Download)
+            engine::FrameLoop::Instance().StepUntil([&] { return !MultiThreadDownloadMgr::IsExistDownload("pack.quorl3d"); }, 10);
+    }
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(engine::FrameLoop::Instance().StepUntil([&] { return !d.downloader() || !d.downloader()->ThreadRunning(); }, 10));
+    EXPECT_EQ(d.error(), "HttpDownloader timeout");
+    EXPECT_TRUE(log->HasPart(save + ".temp move failed: "));
+    EXPECT_EQ(ReadFile(save + ".temp"), body) << "the temp file is kept";
+    EXPECT_TRUE(fs::is_directory(save)) << "the folder in the way is left alone";
+    EXPECT_EQ(ReadFile(fs::path(save) / "inside.txt"), "keep");
+    EXPECT_EQ(server.RequestCount("/cdn1/pack.quorl3d"), 1u) << "later attempts complete from the temp file";
 }
 
 TEST_F(ResumableTest, StoppedMidwayThenStartedAgainResumesWithoutRefetchingTheStart) {

@@ -34,7 +34,7 @@ protected:
         engine::Application::SetPersistentDataPath(persistent.str());
     }
     void TearDown() override {
-        if (manager && manager->HasState()) EXPECT_EQ(manager->Lua()->StackTop(), 0) << "the Lua stack is not balanced";
+        if (manager && manager->HasState()) { EXPECT_EQ(manager->Lua()->StackTop(), 0) << "the Lua stack is not balanced"; }
         if (manager) manager->Close();
         engine::AssetBundle::UnloadAllAssetBundles(true);
         engine::Application::SetStreamingAssetsPath(oldStreaming);

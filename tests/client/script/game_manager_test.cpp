@@ -227,8 +227,9 @@ TEST_F(GameManagerTest, ResetWaitsForLoadsAndBlockersBeforeClearingScripts) {
     // A real pending load of a bundle that is not there; it ends when the loader steps it.
     loader->LoadAssetBundle("pending.quorl3d", "_QuorlRoot", KrelGame::AssetBundleModule::LoadedABType::NONE, nullptr);
     ASSERT_TRUE(loader->IsLoadingAB());
-    Blocker blocker;
-    KrelGame::Resource::AsyncHandler::Add(7, &blocker);
+    auto blockerHeld = std::make_shared<Blocker>();
+    Blocker& blocker = *blockerHeld;
+    KrelGame::Resource::AsyncHandler::Add(7, blockerHeld);
     UI_FadeInOut_Manager::GetInst();
     auto* timer = dynamic_cast<ScriptTimer*>(gm->GetGameModule("NormalScriptTimer"));
     timer->Register(99);

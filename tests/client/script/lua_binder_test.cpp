@@ -58,6 +58,15 @@ TEST_F(LuaBinderTest, ScriptsUseTheBoundClasses) {
         << "a native failure reaches the script as a Lua error";
 }
 
+TEST_F(LuaBinderTest, TheInterfaceCameraIsACameraForScripts) {
+    EXPECT_TRUE(Eval("(function() local c = Tovrel.Util.GetUICamera() c.orthographic = true c.orthographicSize = 6.67 "
+                     "return c.orthographic and math.abs(c.orthographicSize - 6.67) < 1e-5 and c.aspect > 0 "
+                     "and c.gameObject.name == 'UICamera' and c.enabled end)()"));
+    EXPECT_TRUE(Eval("(function() local c = Tovrel.Util.GetUICamera() local p = c:ViewportToWorldPoint(Vector3.New(0.5, 0.5, 1)) "
+                     "local s = c:WorldToScreenPoint(p) return math.abs(s.z - 1) < 1e-4 end)()"));
+    EXPECT_TRUE(Eval("not pcall(function() Tovrel.Util.GetUICamera().aspect = 2 end)")) << "read only for scripts";
+}
+
 TEST_F(LuaBinderTest, ADestroyedManagerReadsAsNil) {
     Tovrel::GameManager* gm = MakeGameManager();
     lua->Set("gm", gm);

@@ -131,5 +131,25 @@ TEST_F(ScriptTimerTest, FailingCallbackDropsItsPoint) {
     EXPECT_EQ(reports.size(), 1u);
 }
 
+// A callback that throws is logged and loses its point; the rest of the
+// frame (the other timer, the scaled steps, the per-frame pass, the SDK
+// check) still runs.
+TEST_F(ScriptTimerTest, AThrowingCallbackIsContainedAndTheFrameGoesOn) {
+    normal->Register(1);
+    normal->Register(2);
+    scalable->Register(1);
+    onReport = [](double point, bool isScalable) {
+        if (!isScalable && point == 1.0) throw std::runtime_error("script error in a timer");
+    };
+    SDKManager::isSwitchAcc = true;
+    const uint64_t scaledBefore = gm->CurScaledFrame();
+    Step(6.5 / 60.0, 1);  // six steps on both clocks
+    EXPECT_EQ(gm->CurScaledFrame() - scaledBefore, 6u) << "no scaled step of the frame is lost";
+    EXPECT_EQ(reports, (std::vector<std::pair<double, bool>>{{1.0, false}, {2.0, false}, {1.0, true}}));
+    EXPECT_TRUE(normal->TimePoints().empty()) << "the failed point is not reported again";
+    EXPECT_TRUE(log->HasPart("script error in a timer"));
+    EXPECT_FALSE(SDKManager::isSwitchAcc) << "the account-switch check ran after the ticks";
+}
+
 }  // namespace
 }  // namespace krel::test

@@ -5,6 +5,7 @@
 
 #include "LuaClientFixture.h"
 #include "client/script/Utility/Util.h"
+#include "engine/ui/Camera.h"
 #include "engine/core/Application.h"
 
 namespace krel::test {
@@ -137,9 +138,9 @@ TEST_F(UtilTest, SceneObjectHelpers) {
     EXPECT_EQ(c->transform()->childCount(), 0);
     Util::ClearChild(nullptr);
 
-    engine::GameObject* cam = Util::GetUICamera();
+    engine::Camera* cam = Util::GetUICamera();
     ASSERT_NE(cam, nullptr);
-    EXPECT_EQ(Util::GetGameObjectNodePath(cam), "UICanvas/UICamera");
+    EXPECT_EQ(Util::GetGameObjectNodePath(cam->gameObject()), "UICanvas/UICamera");
     EXPECT_EQ(Util::GetUICamera(), cam);
 }
 

@@ -67,6 +67,23 @@ public:
     void OnStopStart() override { throw std::runtime_error("stop failed"); }
 };
 
+// Fails at once and reports through the host's box; OK un-pauses it and
+// counts, as a retrying sub-step does.
+class FailingSubStep : public WorkSubStep {
+public:
+    using WorkSubStep::WorkSubStep;
+    int* oks = nullptr;
+    void Start() override {
+        WorkSubStep::Start();
+        Pause();
+        int* count = oks;
+        ShowMessageOk(MessageType::NetworkError, 10301, [this, count] {
+            UnPause();
+            ++*count;
+        });
+    }
+};
+
 template <int N>
 class TracedStep : public StartUpStep {
 public:
@@ -474,4 +491,48 @@ TEST_F(StepMachineTest, StepOwnedOnlyByTheModuleOutlivesItsOwnCompletion) {
     EXPECT_TRUE(StartUpModule::RunningSteps.empty());
     Frame();
     EXPECT_TRUE(watch.expired());
+}
+
+// The box's OK holds the sub-step weakly: after a logout or a stop retired it
+// (and a frame later freed it) pressing OK does nothing and reads nothing.
+TEST_F(StepMachineTest, BoxOkAfterTheSubStepIsRetiredDoesNothing) {
+    enum class End { StillRunning, LogoutSameFrame, LogoutThenFreed, StopThenFreed, StepEnded };
+    for (End end : {End::StillRunning, End::LogoutSameFrame, End::LogoutThenFreed, End::StopThenFreed, End::StepEnded}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        StartUpModule::ResetForTests();
+        InitModule();
+        int oks = 0;
+        auto failing = std::make_shared<FailingSubStep>();
+        failing->oks = &oks;
+        std::weak_ptr<StartUpSubStep> watch = failing;
+        auto tail = std::make_shared<WorkSubStep>();
+        tail->finishOnUpdate = true;
+        StartUpModule::Step7_Login(MakeStep<StepA>(std::move(failing), std::move(tail)));
+        ASSERT_TRUE(lastOk);
+        std::function<void()> ok = std::move(lastOk);
+
+        switch (end) {
+            case End::StillRunning: break;
+            case End::LogoutSameFrame:
+                StartUpModule::Logout();
+                break;
+            case End::LogoutThenFreed:
+                StartUpModule::Logout();
+                for (int i = 0; i < 3; ++i) Frame();
+                EXPECT_TRUE(watch.expired()) << "the registry let go of the step";
+                break;
+            case End::StopThenFreed:
+                StartUpModule::instance->StartCoroutine(StartUpModule::OnStop());
+                for (int i = 0; i < 3; ++i) Frame();
+                EXPECT_TRUE(watch.expired());
+                break;
+            case End::StepEnded: {
+                auto step = StartUpModule::runnigStartUpSteps.at(typeid(StepA));
+                step->Retire();
+                break;
+            }
+        }
+        ok();
+        EXPECT_EQ(oks, end == End::StillRunning ? 1 : 0);
+    }
 }

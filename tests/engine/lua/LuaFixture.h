@@ -17,7 +17,9 @@ protected:
         top = lua->StackTop();
     }
     void TearDown() override {
-        if (lua && lua->IsOpen()) EXPECT_EQ(lua->StackTop(), top) << "the Lua stack is not balanced";
+        if (lua && lua->IsOpen()) {
+            EXPECT_EQ(lua->StackTop(), top) << "the Lua stack is not balanced";
+        }
         lua.reset();
         EngineFixture::TearDown();
     }

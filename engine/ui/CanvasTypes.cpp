@@ -1,0 +1,334 @@
+#include "engine/ui/CanvasTypes.h"
+
+#include "engine/core/AssetHandle.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RichLabel.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Renderers.h"
+#include "engine/ui/Widgets.h"
+
+namespace engine {
+namespace {
+
+// Reads a field through a component's setter when present.
+template <class V, class C, class Set>
+void ReadVia(const FieldReader& f, std::string_view key, C& c, V current, Set set) {
+    V v = current;
+    f.Read(key, v);
+    (c.*set)(v);
+}
+
+template <class T>
+void RegisterGraphicBase(const std::string& name, FieldReadFn<T> more = {}, FieldWriteFn<T> moreWrite = {}) {
+    RegisterComponent<T>(
+        name,
+        [more](T& c, const FieldReader& f) {
+            ReadVia<Color>(f, "color", c, c.color(), &Graphic::SetColor);
+            ReadVia<bool>(f, "raycastTarget", c, c.raycastTarget(), &Graphic::SetRaycastTarget);
+            AssetHandle<Material> material(c.material());
+            f.Read("material", material);
+            c.SetMaterial(material.shared());
+            if (more) more(c, f);
+        },
+        [moreWrite](const T& c, FieldWriter& f) {
+            f.Write("color", c.color());
+            f.Write("raycastTarget", c.raycastTarget());
+            f.Write("material", AssetHandle<Material>(c.material()));
+            if (moreWrite) moreWrite(c, f);
+        });
+}
+
+void ReadSelectable(Selectable& c, const FieldReader& f) {
+    ReadVia<bool>(f, "interactable", c, c.interactable(), &Selectable::SetInteractable);
+    ReadVia<Selectable::Transition>(f, "transition", c, c.transition(), &Selectable::SetTransition);
+    Ref<Graphic> g = c.targetGraphic();
+    f.Read("targetGraphic", g);
+    c.SetTargetGraphic(g.Get());
+}
+void WriteSelectable(const Selectable& c, FieldWriter& f) {
+    f.Write("interactable", c.interactable());
+    f.Write("transition", c.transition());
+    f.Write("targetGraphic", Ref<Graphic>(c.targetGraphic()));
+}
+
+}  // namespace
+
+void RegisterCanvasTypes() {
+    if (ComponentRegistry::Instance().Find("Canvas")) return;
+
+    RegisterTransformKind<RectTransform>(
+        "RectTransform",
+        [](RectTransform& t, const FieldReader& f) {
+            Vector2 amin = t.anchorMin(), amax = t.anchorMax(), pivot = t.pivot(), pos = t.anchoredPosition(),
+                    size = t.sizeDelta();
+            f.Read("anchorMin", amin);
+            f.Read("anchorMax", amax);
+            f.Read("pivot", pivot);
+            f.Read("anchoredPosition", pos);
+            f.Read("sizeDelta", size);
+            t.SetAnchors(amin, amax);
+            t.SetPivot(pivot);
+            t.SetSizeDelta(size);
+            t.SetAnchoredPosition(pos);
+        },
+        [](const RectTransform& t, FieldWriter& f) {
+            f.Write("anchorMin", t.anchorMin());
+            f.Write("anchorMax", t.anchorMax());
+            f.Write("pivot", t.pivot());
+            f.Write("anchoredPosition", t.anchoredPosition());
+            f.Write("sizeDelta", t.sizeDelta());
+        });
+
+    RegisterComponent<Canvas>(
+        "Canvas",
+        [](Canvas& c, const FieldReader& f) {
+            ReadVia<RenderMode>(f, "renderMode", c, c.renderMode(), &Canvas::SetRenderMode);
+            ReadVia<bool>(f, "overrideSorting", c, c.overrideSorting(), &Canvas::SetOverrideSorting);
+            std::string layer = c.sortingLayerName();
+            f.Read("sortingLayerName", layer);
+            c.SetSortingLayerName(layer);
+            ReadVia<int32_t>(f, "sortingOrder", c, c.sortingOrder(), &Canvas::SetSortingOrder);
+            ReadVia<float>(f, "planeDistance", c, c.planeDistance(), &Canvas::SetPlaneDistance);
+            Ref<Camera> cam = c.worldCamera();
+            f.Read("worldCamera", cam);
+            c.SetWorldCamera(cam.Get());
+        },
+        [](const Canvas& c, FieldWriter& f) {
+            f.Write("renderMode", c.renderMode());
+            f.Write("overrideSorting", c.overrideSorting());
+            f.Write("sortingLayerName", c.sortingLayerName());
+            f.Write("sortingOrder", c.sortingOrder());
+            f.Write("planeDistance", c.planeDistance());
+            f.Write("worldCamera", Ref<Camera>(c.worldCamera()));
+        });
+
+    RegisterComponent<CanvasScaler>(
+        "CanvasScaler",
+        [](CanvasScaler& c, const FieldReader& f) {
+            ReadVia<CanvasScaler::ScaleMode>(f, "uiScaleMode", c, c.uiScaleMode(), &CanvasScaler::SetUiScaleMode);
+            ReadVia<Vector2>(f, "referenceResolution", c, c.referenceResolution(), &CanvasScaler::SetReferenceResolution);
+            ReadVia<CanvasScaler::ScreenMatchMode>(f, "screenMatchMode", c, c.screenMatchMode(),
+                                                   &CanvasScaler::SetScreenMatchMode);
+            ReadVia<float>(f, "matchWidthOrHeight", c, c.matchWidthOrHeight(), &CanvasScaler::SetMatchWidthOrHeight);
+            ReadVia<float>(f, "referencePixelsPerUnit", c, c.referencePixelsPerUnit(),
+                           &CanvasScaler::SetReferencePixelsPerUnit);
+            ReadVia<float>(f, "scaleFactor", c, c.scaleFactor(), &CanvasScaler::SetScaleFactor);
+        },
+        [](const CanvasScaler& c, FieldWriter& f) {
+            f.Write("uiScaleMode", c.uiScaleMode());
+            f.Write("referenceResolution", c.referenceResolution());
+            f.Write("screenMatchMode", c.screenMatchMode());
+            f.Write("matchWidthOrHeight", c.matchWidthOrHeight());
+            f.Write("referencePixelsPerUnit", c.referencePixelsPerUnit());
+            f.Write("scaleFactor", c.scaleFactor());
+        });
+
+    RegisterComponent<CanvasGroup>(
+        "CanvasGroup",
+        [](CanvasGroup& c, const FieldReader& f) {
+            ReadVia<float>(f, "alpha", c, c.alpha(), &CanvasGroup::SetAlpha);
+            ReadVia<bool>(f, "interactable", c, c.interactable(), &CanvasGroup::SetInteractable);
+            ReadVia<bool>(f, "blocksRaycasts", c, c.blocksRaycasts(), &CanvasGroup::SetBlocksRaycasts);
+        },
+        [](const CanvasGroup& c, FieldWriter& f) {
+            f.Write("alpha", c.alpha());
+            f.Write("interactable", c.interactable());
+            f.Write("blocksRaycasts", c.blocksRaycasts());
+        });
+
+    RegisterGraphicBase<Image>(
+        "Image",
+        [](Image& c, const FieldReader& f) {
+            AssetHandle<Sprite> sprite(c.sprite());
+            f.Read("sprite", sprite);
+            c.SetSprite(sprite.shared());
+            ReadVia<Image::Type>(f, "type", c, c.type(), &Image::SetType);
+            ReadVia<float>(f, "fillAmount", c, c.fillAmount(), &Image::SetFillAmount);
+            ReadVia<bool>(f, "preserveAspect", c, c.preserveAspect(), &Image::SetPreserveAspect);
+        },
+        [](const Image& c, FieldWriter& f) {
+            f.Write("sprite", AssetHandle<Sprite>(c.sprite()));
+            f.Write("type", c.type());
+            f.Write("fillAmount", c.fillAmount());
+            f.Write("preserveAspect", c.preserveAspect());
+        });
+    RegisterGraphicBase<RawImage>(
+        "RawImage",
+        [](RawImage& c, const FieldReader& f) {
+            AssetHandle<Texture> texture(c.texture());
+            f.Read("texture", texture);
+            c.SetTexture(texture.shared());
+            ReadVia<engine::Rect>(f, "uvRect", c, c.uvRect(), &RawImage::SetUvRect);
+        },
+        [](const RawImage& c, FieldWriter& f) {
+            f.Write("texture", AssetHandle<Texture>(c.texture()));
+            f.Write("uvRect", c.uvRect());
+        });
+    auto readLabel = [](Label& c, const FieldReader& f) {
+        std::string text = c.text();
+        f.Read("text", text);
+        c.SetText(text);
+        float size = c.fontSize();
+        f.Read("fontSize", size);
+        c.SetFontSize(size);
+    };
+    auto writeLabel = [](const Label& c, FieldWriter& f) {
+        f.Write("text", c.text());
+        f.Write("fontSize", c.fontSize());
+    };
+    RegisterGraphicBase<Label>("Label", FieldReadFn<Label>(readLabel), FieldWriteFn<Label>(writeLabel));
+    RegisterGraphicBase<RichLabel>("RichLabel", FieldReadFn<RichLabel>(readLabel), FieldWriteFn<RichLabel>(writeLabel));
+
+    RegisterComponent<Button>("Button", [](Button& c, const FieldReader& f) { ReadSelectable(c, f); },
+                              [](const Button& c, FieldWriter& f) { WriteSelectable(c, f); });
+    RegisterComponent<Toggle>(
+        "Toggle",
+        [](Toggle& c, const FieldReader& f) {
+            ReadSelectable(c, f);
+            ReadVia<bool>(f, "isOn", c, c.isOn(), &Toggle::SetIsOnWithoutNotify);
+        },
+        [](const Toggle& c, FieldWriter& f) {
+            WriteSelectable(c, f);
+            f.Write("isOn", c.isOn());
+        });
+    RegisterComponent<Slider>(
+        "Slider",
+        [](Slider& c, const FieldReader& f) {
+            ReadSelectable(c, f);
+            ReadVia<float>(f, "minValue", c, c.minValue(), &Slider::SetMinValue);
+            ReadVia<float>(f, "maxValue", c, c.maxValue(), &Slider::SetMaxValue);
+            ReadVia<bool>(f, "wholeNumbers", c, c.wholeNumbers(), &Slider::SetWholeNumbers);
+            ReadVia<float>(f, "value", c, c.value(), &Slider::SetValueWithoutNotify);
+        },
+        [](const Slider& c, FieldWriter& f) {
+            WriteSelectable(c, f);
+            f.Write("minValue", c.minValue());
+            f.Write("maxValue", c.maxValue());
+            f.Write("wholeNumbers", c.wholeNumbers());
+            f.Write("value", c.value());
+        });
+    RegisterComponent<ScrollRect>(
+        "ScrollRect",
+        [](ScrollRect& c, const FieldReader& f) {
+            Ref<RectTransform> content = c.content(), viewport = c.viewport();
+            f.Read("content", content);
+            f.Read("viewport", viewport);
+            c.SetContent(content.Get());
+            c.SetViewport(viewport.Get());
+            ReadVia<bool>(f, "horizontal", c, c.horizontal(), &ScrollRect::SetHorizontal);
+            ReadVia<bool>(f, "vertical", c, c.vertical(), &ScrollRect::SetVertical);
+        },
+        [](const ScrollRect& c, FieldWriter& f) {
+            f.Write("content", Ref<RectTransform>(c.content()));
+            f.Write("viewport", Ref<RectTransform>(c.viewport()));
+            f.Write("horizontal", c.horizontal());
+            f.Write("vertical", c.vertical());
+        });
+    RegisterComponent<EventTrigger>("EventTrigger");
+    RegisterComponent<InputField>("InputField", [](InputField& c, const FieldReader& f) { ReadSelectable(c, f); },
+                                  [](const InputField& c, FieldWriter& f) { WriteSelectable(c, f); });
+
+    RegisterComponent<EventSystem>(
+        "EventSystem",
+        [](EventSystem& c, const FieldReader& f) {
+            ReadVia<int>(f, "pixelDragThreshold", c, c.pixelDragThreshold(), &EventSystem::SetPixelDragThreshold);
+        },
+        [](const EventSystem& c, FieldWriter& f) { f.Write("pixelDragThreshold", int32_t(c.pixelDragThreshold())); });
+    RegisterComponent<GraphicRaycaster>("GraphicRaycaster");
+
+    RegisterComponent<LayoutElement>(
+        "LayoutElement",
+        [](LayoutElement& c, const FieldReader& f) {
+            ReadVia<bool>(f, "ignoreLayout", c, c.ignoreLayout(), &LayoutElement::SetIgnoreLayout);
+            ReadVia<float>(f, "minWidth", c, c.minWidth(), &LayoutElement::SetMinWidth);
+            ReadVia<float>(f, "minHeight", c, c.minHeight(), &LayoutElement::SetMinHeight);
+            ReadVia<float>(f, "preferredWidth", c, c.preferredWidth(), &LayoutElement::SetPreferredWidth);
+            ReadVia<float>(f, "preferredHeight", c, c.preferredHeight(), &LayoutElement::SetPreferredHeight);
+            ReadVia<float>(f, "flexibleWidth", c, c.flexibleWidth(), &LayoutElement::SetFlexibleWidth);
+            ReadVia<float>(f, "flexibleHeight", c, c.flexibleHeight(), &LayoutElement::SetFlexibleHeight);
+        },
+        [](const LayoutElement& c, FieldWriter& f) {
+            f.Write("ignoreLayout", c.ignoreLayout());
+            f.Write("minWidth", c.minWidth());
+            f.Write("minHeight", c.minHeight());
+            f.Write("preferredWidth", c.preferredWidth());
+            f.Write("preferredHeight", c.preferredHeight());
+            f.Write("flexibleWidth", c.flexibleWidth());
+            f.Write("flexibleHeight", c.flexibleHeight());
+        });
+    auto readHV = [](HorizontalOrVerticalLayoutGroup& c, const FieldReader& f) {
+        ReadVia<float>(f, "spacing", c, c.spacing(), &HorizontalOrVerticalLayoutGroup::SetSpacing);
+        ReadVia<TextAnchor>(f, "childAlignment", c, c.childAlignment(), &LayoutGroup::SetChildAlignment);
+        ReadVia<bool>(f, "childControlWidth", c, c.childControlWidth(), &HorizontalOrVerticalLayoutGroup::SetChildControlWidth);
+        ReadVia<bool>(f, "childControlHeight", c, c.childControlHeight(), &HorizontalOrVerticalLayoutGroup::SetChildControlHeight);
+        ReadVia<bool>(f, "childForceExpandWidth", c, c.childForceExpandWidth(), &HorizontalOrVerticalLayoutGroup::SetChildForceExpandWidth);
+        ReadVia<bool>(f, "childForceExpandHeight", c, c.childForceExpandHeight(), &HorizontalOrVerticalLayoutGroup::SetChildForceExpandHeight);
+    };
+    RegisterComponent<HorizontalLayoutGroup>("HorizontalLayoutGroup", FieldReadFn<HorizontalLayoutGroup>(readHV));
+    RegisterComponent<VerticalLayoutGroup>("VerticalLayoutGroup", FieldReadFn<VerticalLayoutGroup>(readHV));
+    RegisterComponent<GridLayoutGroup>("GridLayoutGroup", [](GridLayoutGroup& c, const FieldReader& f) {
+        ReadVia<Vector2>(f, "cellSize", c, c.cellSize(), &GridLayoutGroup::SetCellSize);
+        ReadVia<Vector2>(f, "spacing", c, c.spacing(), &GridLayoutGroup::SetSpacing);
+        ReadVia<GridLayoutGroup::Corner>(f, "startCorner", c, c.startCorner(), &GridLayoutGroup::SetStartCorner);
+        ReadVia<GridLayoutGroup::Axis>(f, "startAxis", c, c.startAxis(), &GridLayoutGroup::SetStartAxis);
+        ReadVia<GridLayoutGroup::Constraint>(f, "constraint", c, c.constraint(), &GridLayoutGroup::SetConstraint);
+        ReadVia<int>(f, "constraintCount", c, c.constraintCount(), &GridLayoutGroup::SetConstraintCount);
+    });
+    RegisterComponent<ContentSizeFitter>("ContentSizeFitter", [](ContentSizeFitter& c, const FieldReader& f) {
+        ReadVia<ContentSizeFitter::FitMode>(f, "horizontalFit", c, c.horizontalFit(), &ContentSizeFitter::SetHorizontalFit);
+        ReadVia<ContentSizeFitter::FitMode>(f, "verticalFit", c, c.verticalFit(), &ContentSizeFitter::SetVerticalFit);
+    });
+
+    RegisterComponent<Camera>(
+        "Camera",
+        [](Camera& c, const FieldReader& f) {
+            ReadVia<bool>(f, "orthographic", c, c.orthographic(), &Camera::SetOrthographic);
+            ReadVia<float>(f, "orthographicSize", c, c.orthographicSize(), &Camera::SetOrthographicSize);
+            ReadVia<float>(f, "fieldOfView", c, c.fieldOfView(), &Camera::SetFieldOfView);
+            ReadVia<float>(f, "nearClipPlane", c, c.nearClipPlane(), &Camera::SetNearClipPlane);
+            ReadVia<float>(f, "farClipPlane", c, c.farClipPlane(), &Camera::SetFarClipPlane);
+            ReadVia<float>(f, "depth", c, c.depth(), &Camera::SetDepth);
+            ReadVia<int>(f, "cullingMask", c, c.cullingMask(), &Camera::SetCullingMask);
+        },
+        [](const Camera& c, FieldWriter& f) {
+            f.Write("orthographic", c.orthographic());
+            f.Write("orthographicSize", c.orthographicSize());
+            f.Write("fieldOfView", c.fieldOfView());
+            f.Write("nearClipPlane", c.nearClipPlane());
+            f.Write("farClipPlane", c.farClipPlane());
+            f.Write("depth", c.depth());
+            f.Write("cullingMask", int32_t(c.cullingMask()));
+        });
+    auto readRenderer = [](Renderer& c, const FieldReader& f) {
+        std::string layer = c.sortingLayerName();
+        f.Read("sortingLayerName", layer);
+        c.SetSortingLayerName(layer);
+        ReadVia<int32_t>(f, "sortingOrder", c, c.sortingOrder(), &Renderer::SetSortingOrder);
+    };
+    RegisterComponent<MeshRenderer>("MeshRenderer", FieldReadFn<MeshRenderer>(readRenderer));
+    RegisterComponent<MeshFilter>("MeshFilter");
+    RegisterComponent<SpriteRenderer>("SpriteRenderer", FieldReadFn<SpriteRenderer>(readRenderer));
+    RegisterComponent<TrailRenderer>("TrailRenderer", FieldReadFn<TrailRenderer>(readRenderer));
+    RegisterComponent<ParticleSystemRenderer>("ParticleSystemRenderer", FieldReadFn<ParticleSystemRenderer>(readRenderer));
+    RegisterComponent<ParticleSystem>("ParticleSystem", [](ParticleSystem& c, const FieldReader& f) {
+        auto& m = c.main();
+        f.Read("startSize3D", m.startSize3D);
+        f.Read("startSize", m.startSize);
+        f.Read("startSizeX", m.startSizeX);
+        f.Read("startSizeY", m.startSizeY);
+        f.Read("startSizeZ", m.startSizeZ);
+    });
+}
+
+}  // namespace engine
+
+namespace {
+// Any program that links the canvas can read templates holding it.
+const bool kCanvasTypesRegistered = (engine::RegisterCanvasTypes(), true);
+}  // namespace

@@ -1,0 +1,368 @@
+#include "engine/ui/EventSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/math/Quaternion.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+namespace {
+
+std::vector<BaseRaycaster*>& Raycasters() {
+    static std::vector<BaseRaycaster*> list;
+    return list;
+}
+std::vector<EventSystem*>& Systems() {
+    static std::vector<EventSystem*> list;
+    return list;
+}
+
+// Projects world points to screen pixels through one camera (or none).
+struct ScreenProjector {
+    explicit ScreenProjector(const Camera* cam) : cam(cam) {
+        if (!cam) return;
+        pos = cam->transform()->position();
+        inv = Quaternion::Inverse(cam->transform()->rotation());
+        ortho = cam->orthographic();
+        tanHalf = std::tan(cam->fieldOfView() * 0.5f * 0.017453292f);
+        aspect = cam->aspect();
+        px = cam->pixelRect();
+        halfH = cam->orthographicSize();
+    }
+    Vector2 operator()(Vector3 w) const {
+        if (!cam) return Vector2(w.x, w.y);
+        Vector3 l = inv * (w - pos);
+        float hh = ortho ? halfH : l.z * tanHalf;
+        float hw = hh * aspect;
+        if (hh == 0 || hw == 0) return Vector2(px.x + px.width * 0.5f, px.y + px.height * 0.5f);
+        return Vector2(px.x + (l.x / (2 * hw) + 0.5f) * px.width, px.y + (l.y / (2 * hh) + 0.5f) * px.height);
+    }
+    const Camera* cam;
+    Vector3 pos;
+    Quaternion inv;
+    bool ortho = true;
+    float tanHalf = 0, aspect = 1, halfH = 1;
+    Rect px;
+};
+
+float Cross(Vector2 a, Vector2 b, Vector2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
+
+// Inside the convex quad a-b-c-d (either winding).
+bool InQuad(const Vector2 (&q)[4], Vector2 p) {
+    float c0 = Cross(q[0], q[1], p), c1 = Cross(q[1], q[2], p), c2 = Cross(q[2], q[3], p), c3 = Cross(q[3], q[0], p);
+    return (c0 >= 0 && c1 >= 0 && c2 >= 0 && c3 >= 0) || (c0 <= 0 && c1 <= 0 && c2 <= 0 && c3 <= 0);
+}
+
+// The canvas whose raycaster covers `k`: the nearest one from `k` up that carries an enabled raycaster.
+Canvas* RaycastOwner(Canvas* k) {
+    for (Canvas* c = k; c; c = c->parentCanvas()) {
+        auto* r = c->GetComponent<GraphicRaycaster>();
+        if (r && r->isActiveAndEnabled()) return c;
+    }
+    return nullptr;
+}
+
+GameObject* CommonRoot(GameObject* a, GameObject* b) {
+    for (GameObject* x = a; x; x = x->parentObject())
+        for (GameObject* y = b; y; y = y->parentObject())
+            if (x == y) return x;
+    return nullptr;
+}
+
+}  // namespace
+
+// --- data -------------------------------------------------------------------
+
+void PointerEventData::SetPointerPress(GameObject* go) {
+    if (pointerPress_.Get() == go) return;
+    lastPress_ = pointerPress_;
+    pointerPress_ = go;
+}
+
+Camera* PointerEventData::enterEventCamera() const {
+    return pointerCurrentRaycast.module ? pointerCurrentRaycast.module->eventCamera() : nullptr;
+}
+Camera* PointerEventData::pressEventCamera() const {
+    return pointerPressRaycast.module ? pointerPressRaycast.module->eventCamera() : nullptr;
+}
+
+// --- execute --------------------------------------------------------------------
+
+std::vector<Component*> ExecuteEvents::Usable(GameObject* go) {
+    std::vector<Component*> out;
+    if (!go || !go->activeInHierarchy()) return out;
+    for (Component* c : go->components()) {
+        if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->isActiveAndEnabled()) continue;
+        out.push_back(c);
+    }
+    return out;
+}
+
+void ExecuteEvents::Guard(Component* c, const std::function<void()>& f) {
+    if (c->IsDestroyed()) return;
+    FrameLoop::Guarded(c, f);
+}
+
+// --- raycasters -------------------------------------------------------------------
+
+BaseRaycaster::~BaseRaycaster() { std::erase(Raycasters(), this); }
+void BaseRaycaster::OnEnable() {
+    if (std::find(Raycasters().begin(), Raycasters().end(), this) == Raycasters().end()) Raycasters().push_back(this);
+}
+void BaseRaycaster::OnDisable() { std::erase(Raycasters(), this); }
+const std::vector<BaseRaycaster*>& BaseRaycaster::all() { return Raycasters(); }
+
+Canvas* GraphicRaycaster::canvas() const { return GetComponent<Canvas>(); }
+
+Camera* GraphicRaycaster::eventCamera() const {
+    Canvas* c = canvas();
+    return c ? c->eventCamera() : nullptr;
+}
+
+void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<RaycastResult>& results) {
+    Canvas* own = canvas();
+    if (!own || !own->isActiveAndEnabled()) return;
+    own->rootCanvas()->RefreshDepths();
+    const Camera* cam = eventCamera();
+    const ScreenProjector project(cam);
+    const Vector2 p = data.position;
+    if (cam) {
+        // Points outside the camera's viewport see nothing of it.
+        Rect px = cam->pixelRect();
+        if (p.x < px.x || p.y < px.y || p.x >= px.x + px.width || p.y >= px.y + px.height) return;
+    }
+    const size_t first = results.size();
+    for (Canvas* k : Canvas::enabledCanvases()) {
+        if (k != own && RaycastOwner(k) != own) continue;
+        const int layer = k->effectiveLayerValue(), order = k->effectiveOrder();
+        for (const Canvas::GraphicEntry& e : k->graphics()) {
+            const RectTransform* rt = e.rect;
+            if (!e.raycastTarget || !rt) continue;
+            const Rect r = rt->rect();
+            const Matrix4x4 m = rt->localToWorldMatrix();
+            const Vector2 q[4] = {project(m.MultiplyPoint3x4(Vector3(r.x, r.y, 0))),
+                                  project(m.MultiplyPoint3x4(Vector3(r.x, r.y + r.height, 0))),
+                                  project(m.MultiplyPoint3x4(Vector3(r.x + r.width, r.y + r.height, 0))),
+                                  project(m.MultiplyPoint3x4(Vector3(r.x + r.width, r.y, 0)))};
+            if (!InQuad(q, p)) continue;
+            Graphic* g = e.graphic;
+            if (g->depth() < 0) continue;
+            RaycastResult hit;
+            hit.gameObject = g->gameObject();
+            hit.module = this;
+            hit.graphic = g;
+            hit.sortingLayer = layer;
+            hit.sortingOrder = order;
+            hit.depth = g->depth();
+            hit.screenPosition = p;
+            results.push_back(std::move(hit));
+        }
+    }
+    // Rarely many: drop hits that face away or sit under a group that lets rays through.
+    auto end = std::remove_if(results.begin() + long(first), results.end(), [&](const RaycastResult& h) {
+        const Transform* t = h.graphic->transform();
+        if (ignoreReversed_) {
+            Vector3 fwd = t->rotation() * Vector3::forward;
+            Vector3 view = cam ? cam->transform()->forward() : Vector3::forward;
+            if (Vector3::Dot(fwd, view) <= 0) return true;
+        }
+        return !CanvasGroup::BlocksRaycastsFor(t);
+    });
+    results.erase(end, results.end());
+}
+
+// --- event system -------------------------------------------------------------------
+
+EventSystem::~EventSystem() { std::erase(Systems(), this); }
+
+EventSystem* EventSystem::current() {
+    for (EventSystem* s : Systems())
+        if (s->isActiveAndEnabled()) return s;
+    return nullptr;
+}
+
+void EventSystem::OnEnable() {
+    if (std::find(Systems().begin(), Systems().end(), this) == Systems().end()) Systems().push_back(this);
+}
+
+void EventSystem::OnDisable() {
+    CancelAll();
+    std::erase(Systems(), this);
+}
+
+void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& results) const {
+    results.clear();
+    // By index: a raycaster may go while others run.
+    for (size_t i = 0; i < Raycasters().size(); ++i)
+        if (BaseRaycaster* r = Raycasters()[i]; r->isActiveAndEnabled()) r->Raycast(data, results);
+    std::stable_sort(results.begin(), results.end(), [](const RaycastResult& a, const RaycastResult& b) {
+        if (a.module != b.module) {
+            Camera* ca = a.module->eventCamera();
+            Camera* cb = b.module->eventCamera();
+            if (ca && cb && ca->depth() != cb->depth()) return ca->depth() > cb->depth();
+        }
+        if (a.sortingLayer != b.sortingLayer) return a.sortingLayer > b.sortingLayer;
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+        return a.depth > b.depth;
+    });
+    for (size_t i = 0; i < results.size(); ++i) results[i].displayIndex = int(i);
+}
+
+const PointerEventData* EventSystem::GetPointerData(int pointerId) const {
+    auto it = pointers_.find(pointerId);
+    return it == pointers_.end() ? nullptr : &it->second;
+}
+
+bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+    const PointerEventData* d = GetPointerData(pointerId);
+    return d && d->pointerEnter() != nullptr;
+}
+
+PointerEventData& EventSystem::Data(int id, bool& created) {
+    auto [it, inserted] = pointers_.try_emplace(id);
+    created = inserted;
+    if (inserted) it->second.pointerId = id;
+    return it->second;
+}
+
+void EventSystem::Update() {
+    if (current() != this) return;
+    std::vector<RaycastResult> hits;
+    const auto touches = Input::touches();
+    if (!touches.empty()) {
+        for (const Touch& t : touches) {
+            bool created = false;
+            PointerEventData& d = Data(t.fingerId, created);
+            const bool pressed = t.phase == TouchPhase::Began;
+            const bool released = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+            d.Reset();
+            d.delta = (created || pressed) ? Vector2::zero : t.position - d.position;
+            d.position = t.position;
+            d.button = PointerEventData::InputButton::Left;
+            RaycastAll(d, hits);
+            d.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+            ProcessPointer(d, pressed, released, true);
+            if (released) pointers_.erase(t.fingerId);
+        }
+        return;
+    }
+    bool created = false;
+    PointerEventData& d = Data(-1, created);
+    const Vector2 pos(Input::mousePosition());
+    d.Reset();
+    d.delta = created ? Vector2::zero : pos - d.position;
+    d.position = pos;
+    d.button = PointerEventData::InputButton::Left;
+    RaycastAll(d, hits);
+    d.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+    ProcessPointer(d, Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0), false);
+}
+
+void EventSystem::ProcessPointer(PointerEventData& d, bool pressed, bool released, bool isTouch) {
+    GameObject* current = d.pointerCurrentRaycast.gameObject.Get();
+    if (pressed) {
+        d.eligibleForClick = true;
+        d.delta = Vector2::zero;
+        d.dragging = false;
+        d.useDragThreshold = true;
+        d.pressPosition = d.position;
+        d.pointerPressRaycast = d.pointerCurrentRaycast;
+        HandleEnterExit(d, current);
+        GameObject* press = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(current, d, &IPointerDownHandler::OnPointerDown);
+        // An object that only clicks still takes the press.
+        if (!press) press = ExecuteEvents::GetEventHandler<IPointerClickHandler>(current);
+        const float now = Time::unscaledTime();
+        if (press && press == d.lastPress() && now - d.clickTime < 0.3f) ++d.clickCount;
+        else d.clickCount = 1;
+        d.clickTime = now;
+        d.SetPointerPress(press);
+        d.SetRawPointerPress(current);
+        d.SetPointerDrag(ExecuteEvents::GetEventHandler<IDragHandler>(current));
+        if (GameObject* drag = d.pointerDrag())
+            ExecuteEvents::Execute<IInitializePotentialDragHandler>(drag, d, &IInitializePotentialDragHandler::OnInitializePotentialDrag);
+    }
+    if (released) {
+        if (GameObject* press = d.pointerPress())
+            ExecuteEvents::Execute<IPointerUpHandler>(press, d, &IPointerUpHandler::OnPointerUp);
+        GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(current);
+        GameObject* press = d.pointerPress();
+        if (press && press == clickHandler && d.eligibleForClick)
+            ExecuteEvents::Execute<IPointerClickHandler>(press, d, &IPointerClickHandler::OnPointerClick);
+        if (GameObject* drag = d.pointerDrag(); drag && d.dragging)
+            ExecuteEvents::Execute<IEndDragHandler>(drag, d, &IEndDragHandler::OnEndDrag);
+        d.eligibleForClick = false;
+        d.SetPointerPress(nullptr);
+        d.SetRawPointerPress(nullptr);
+        d.SetPointerDrag(nullptr);
+        d.dragging = false;
+        // A lifted finger leaves; the mouse stays where it is.
+        HandleEnterExit(d, isTouch ? nullptr : current);
+        return;
+    }
+    HandleEnterExit(d, current);
+    ProcessDrag(d);
+}
+
+void EventSystem::ProcessDrag(PointerEventData& d) {
+    GameObject* drag = d.pointerDrag();
+    if (!drag || !d.IsPointerMoving()) return;
+    if (!d.dragging) {
+        const float t = float(dragThreshold_);
+        if (d.useDragThreshold && (d.position - d.pressPosition).sqrMagnitude() < t * t) return;
+        ExecuteEvents::Execute<IBeginDragHandler>(drag, d, &IBeginDragHandler::OnBeginDrag);
+        d.dragging = true;
+        // A press that became a drag clicks nothing.
+        d.eligibleForClick = false;
+        if (GameObject* press = d.pointerPress(); press && press != drag) {
+            ExecuteEvents::Execute<IPointerUpHandler>(press, d, &IPointerUpHandler::OnPointerUp);
+            d.SetPointerPress(nullptr);
+            d.SetRawPointerPress(nullptr);
+        }
+    }
+    if (GameObject* dragNow = d.pointerDrag()) ExecuteEvents::Execute<IDragHandler>(dragNow, d, &IDragHandler::OnDrag);
+}
+
+void EventSystem::HandleEnterExit(PointerEventData& d, GameObject* newEnter) {
+    if (!newEnter || !d.pointerEnter()) {
+        auto hovered = d.hovered;
+        for (auto it = hovered.rbegin(); it != hovered.rend(); ++it)
+            if (GameObject* h = it->Get()) ExecuteEvents::Execute<IPointerExitHandler>(h, d, &IPointerExitHandler::OnPointerExit);
+        d.hovered.clear();
+        if (!newEnter) {
+            d.SetPointerEnter(nullptr);
+            return;
+        }
+    }
+    if (d.pointerEnter() == newEnter) return;
+    GameObject* common = CommonRoot(d.pointerEnter(), newEnter);
+    if (GameObject* old = d.pointerEnter()) {
+        for (GameObject* t = old; t && t != common; t = t->parentObject()) {
+            ExecuteEvents::Execute<IPointerExitHandler>(t, d, &IPointerExitHandler::OnPointerExit);
+            std::erase_if(d.hovered, [t](const Ref<GameObject>& r) { return r.Get() == t; });
+        }
+    }
+    d.SetPointerEnter(newEnter);
+    for (GameObject* t = newEnter; t && t != common; t = t->parentObject()) {
+        ExecuteEvents::Execute<IPointerEnterHandler>(t, d, &IPointerEnterHandler::OnPointerEnter);
+        d.hovered.push_back(t);
+    }
+}
+
+void EventSystem::CancelAll() {
+    for (auto& [id, d] : pointers_) {
+        if (GameObject* drag = d.pointerDrag(); drag && d.dragging)
+            ExecuteEvents::Execute<IEndDragHandler>(drag, d, &IEndDragHandler::OnEndDrag);
+        HandleEnterExit(d, nullptr);
+    }
+    pointers_.clear();
+}
+
+}  // namespace engine

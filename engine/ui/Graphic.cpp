@@ -1,0 +1,110 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/math/Mathf.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+Graphic::Graphic() = default;
+Graphic::~Graphic() { Detach(); }
+
+void Graphic::Attach() {
+    Canvas* c = Canvas::FindFor(transform());
+    if (c == canvas_) return;
+    Detach();
+    canvas_ = c;
+    rect_ = rectTransform();
+    if (c) c->AddGraphic(this);
+}
+
+void Graphic::SetRaycastTarget(bool v) {
+    raycastTarget_ = v;
+    if (canvas_) canvas_->SetRaycastTarget(this, v);
+}
+
+void Graphic::Detach() {
+    if (!canvas_) return;
+    canvas_->RemoveGraphic(this);
+    canvas_ = nullptr;
+    depth_ = -1;
+}
+
+void Graphic::OnEnable() {
+    Attach();
+    SetAllDirty();
+}
+void Graphic::OnDisable() { Detach(); }
+void Graphic::OnTransformParentChanged() {
+    if (isActiveAndEnabled()) Attach();
+}
+void Graphic::OnCanvasHierarchyChanged() {
+    if (isActiveAndEnabled()) Attach();
+}
+
+bool Graphic::Raycast(Vector2 screenPoint, const Camera* eventCamera) const {
+    return RectTransformUtility::RectangleContainsScreenPoint(rectTransform(), screenPoint, eventCamera);
+}
+
+// --- image ------------------------------------------------------------------
+
+void Image::SetSprite(std::shared_ptr<Sprite> s) {
+    if (s == sprite_) return;
+    sprite_ = std::move(s);
+    SetAllDirty();
+    LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
+}
+
+void Image::SetOverrideSprite(std::shared_ptr<Sprite> s) {
+    if (s == override_) return;
+    override_ = std::move(s);
+    SetAllDirty();
+}
+
+void Image::SetFillAmount(float v) {
+    fillAmount_ = Mathf::Clamp01(v);
+    SetAllDirty();
+}
+
+float Image::pixelsPerUnit() const {
+    float spritePpu = activeSprite() ? activeSprite()->pixelsPerUnit() : 100.0f;
+    float reference = canvas() ? canvas()->referencePixelsPerUnit() : 100.0f;
+    float ppu = reference > 0 ? spritePpu / reference : 1.0f;
+    return ppu * ppuMultiplier_;
+}
+
+void Image::SetNativeSize() {
+    Sprite* s = activeSprite();
+    RectTransform* rt = rectTransform();
+    if (!s || !rt) return;
+    float ppu = pixelsPerUnit();
+    if (ppu <= 0) return;
+    rt->SetAnchorMax(rt->anchorMin());
+    rt->SetSizeDelta(Vector2(s->rect().width / ppu, s->rect().height / ppu));
+}
+
+// Our sprites carry no borders, so sliced and tiled images prefer no size.
+float Image::preferredWidth() const {
+    Sprite* s = activeSprite();
+    if (!s || type_ == Type::Sliced || type_ == Type::Tiled) return 0;
+    float ppu = pixelsPerUnit();
+    return ppu > 0 ? s->rect().width / ppu : 0;
+}
+
+float Image::preferredHeight() const {
+    Sprite* s = activeSprite();
+    if (!s || type_ == Type::Sliced || type_ == Type::Tiled) return 0;
+    float ppu = pixelsPerUnit();
+    return ppu > 0 ? s->rect().height / ppu : 0;
+}
+
+void RawImage::SetNativeSize() {
+    RectTransform* rt = rectTransform();
+    if (!texture_ || !rt) return;
+    rt->SetAnchorMax(rt->anchorMin());
+    rt->SetSizeDelta(Vector2(texture_->width() * uvRect_.width, texture_->height() * uvRect_.height));
+}
+
+}  // namespace engine

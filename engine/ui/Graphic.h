@@ -1,0 +1,127 @@
+#pragma once
+// Drawn interface elements. A graphic belongs to the nearest enabled canvas
+// above it; raycast targets among them receive pointer events.
+#include <memory>
+
+#include "engine/content/Material.h"
+#include "engine/content/Sprite.h"
+#include "engine/content/Texture.h"
+#include "engine/math/Color.h"
+#include "engine/math/Rect.h"
+#include "engine/ui/LayoutInterfaces.h"
+#include "engine/ui/UIBehaviour.h"
+
+namespace engine {
+
+class Camera;
+class Canvas;
+
+class Graphic : public UIBehaviour {
+public:
+    Graphic();
+    ~Graphic() override;
+
+    Color color() const { return color_; }
+    virtual void SetColor(Color c) { color_ = c; }
+    const std::shared_ptr<Material>& material() const { return material_; }
+    void SetMaterial(std::shared_ptr<Material> m) { material_ = std::move(m); }
+    bool raycastTarget() const { return raycastTarget_; }
+    void SetRaycastTarget(bool v);
+
+    Canvas* canvas() const { return canvas_; }
+    // Its rect transform (null on a plain transform); kept while attached.
+    RectTransform* rect() const { return rect_; }
+    // Drawing order under the root canvas (-1 while not drawn).
+    int depth() const { return depth_; }
+
+    // Whether the screen point hits it (its rectangle; subclasses may refine).
+    virtual bool Raycast(Vector2 screenPoint, const Camera* eventCamera) const;
+
+    // Change notices for drawing; headless, they only count.
+    virtual void SetAllDirty() { ++dirtyCount_; }
+    int dirtyCount() const { return dirtyCount_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnTransformParentChanged() override;
+    void OnCanvasHierarchyChanged() override;
+    void OnRectTransformDimensionsChange() override { SetAllDirty(); }
+
+private:
+    friend class Canvas;
+    void Attach();
+    void Detach();
+
+    Color color_ = Color::white;
+    std::shared_ptr<Material> material_;
+    bool raycastTarget_ = true;
+    Canvas* canvas_ = nullptr;
+    RectTransform* rect_ = nullptr;
+    size_t slot_ = 0;  // index in the canvas's list
+    int depth_ = -1;
+    int dirtyCount_ = 0;
+};
+
+class Image : public Graphic, public ILayoutElement {
+public:
+    enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
+    enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
+
+    const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
+    void SetSprite(std::shared_ptr<Sprite> s);
+    const std::shared_ptr<Sprite>& overrideSprite() const { return override_ ? override_ : sprite_; }
+    void SetOverrideSprite(std::shared_ptr<Sprite> s);
+    // The sprite shown: the override when set, else the own one.
+    Sprite* activeSprite() const { return override_ ? override_.get() : sprite_.get(); }
+
+    Type type() const { return type_; }
+    void SetType(Type t) { type_ = t; }
+    FillMethod fillMethod() const { return fillMethod_; }
+    void SetFillMethod(FillMethod m) { fillMethod_ = m; }
+    float fillAmount() const { return fillAmount_; }
+    void SetFillAmount(float v);
+    bool fillClockwise() const { return fillClockwise_; }
+    void SetFillClockwise(bool v) { fillClockwise_ = v; }
+    int fillOrigin() const { return fillOrigin_; }
+    void SetFillOrigin(int v) { fillOrigin_ = v; }
+    bool preserveAspect() const { return preserveAspect_; }
+    void SetPreserveAspect(bool v) { preserveAspect_ = v; }
+    float pixelsPerUnitMultiplier() const { return ppuMultiplier_; }
+    void SetPixelsPerUnitMultiplier(float v) { ppuMultiplier_ = v > 0.01f ? v : 0.01f; }
+    // Sprite pixels per canvas unit.
+    float pixelsPerUnit() const;
+
+    // Sizes the rectangle to the sprite's pixels.
+    void SetNativeSize();
+
+    float preferredWidth() const override;
+    float preferredHeight() const override;
+    float minWidth() const override { return 0; }
+    float minHeight() const override { return 0; }
+
+private:
+    std::shared_ptr<Sprite> sprite_;
+    std::shared_ptr<Sprite> override_;
+    Type type_ = Type::Simple;
+    FillMethod fillMethod_ = FillMethod::Radial360;
+    float fillAmount_ = 1.0f;
+    bool fillClockwise_ = true;
+    int fillOrigin_ = 0;
+    bool preserveAspect_ = false;
+    float ppuMultiplier_ = 1.0f;
+};
+
+class RawImage : public Graphic {
+public:
+    const std::shared_ptr<Texture>& texture() const { return texture_; }
+    void SetTexture(std::shared_ptr<Texture> t) { texture_ = std::move(t); SetAllDirty(); }
+    Rect uvRect() const { return uvRect_; }
+    void SetUvRect(Rect r) { uvRect_ = r; }
+    void SetNativeSize();
+
+private:
+    std::shared_ptr<Texture> texture_;
+    Rect uvRect_{0, 0, 1, 1};
+};
+
+}  // namespace engine
