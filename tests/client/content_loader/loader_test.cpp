@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "client/content/assetbundle/Load/AssetBundleExtManager.h"
+#include "engine/scene/Prototype.h"
 #include "engine/content/ObjectTemplate.h"
 #include "engine/content/RenderTexture.h"
 #include "engine/content/Sprite.h"
@@ -499,6 +500,17 @@ TEST_F(Loader, TypedLoadsAnswerNullForUnknownNames) {
     EXPECT_TRUE(loader->FindLoaded("hero.quorl3d")->UnloadNextTime);
     EXPECT_NE(loader->LoadPrefabSync("hero", "_Pool"), nullptr);
     EXPECT_EQ(loader->FindLoaded("hero.quorl3d")->DependenciesBy().GetCount("_Pool"), 1);
+}
+
+TEST_F(Loader, TemplatesArriveAsLivePrototypesOnceTheSceneLayerReadsThem) {
+    engine::Prototype::InstallAssetReader();
+    Start();
+    loader->LoadAssetDict();
+    engine::Object* got = nullptr;
+    loader->LoadPrefabAsync("Hero", [&](engine::Object* o) { got = o; });
+    ASSERT_TRUE(StepUntil([&] { return got != nullptr; }));
+    EXPECT_NE(dynamic_cast<engine::GameObject*>(got), nullptr);
+    EXPECT_NE(dynamic_cast<engine::GameObject*>(loader->LoadPrefabSync("hero", "_Pool")), nullptr);
 }
 
 class SubRenderTexture : public engine::RenderTexture {};

@@ -10,6 +10,7 @@
 #include "engine/content/AudioClip.h"
 #include "engine/content/AudioMixer.h"
 #include "engine/content/ObjectTemplate.h"
+#include "engine/core/GameObject.h"
 #include "engine/content/Sprite.h"
 #include "engine/content/VideoClip.h"
 #include "engine/core/Log.h"
@@ -582,6 +583,14 @@ engine::Object* AssetBundleLoader::LoadAssetSync(const std::string& asset_, cons
     return record->GetAsset(asset, type);
 }
 
+namespace {
+// An object template arrives as a live prototype once the scene layer reads templates, as raw JSON otherwise.
+engine::Object* AsTemplate(engine::Object* o) {
+    if (dynamic_cast<engine::GameObject*>(o) || dynamic_cast<engine::ObjectTemplate*>(o)) return o;
+    return nullptr;
+}
+}  // namespace
+
 void AssetBundleLoader::LoadPrefabAsync(const std::string& fileName, std::function<void(engine::Object*)> callback,
                                         const std::string& key) {
     const std::string bundle = GetBundleName<engine::ObjectTemplate>(fileName);
@@ -593,7 +602,7 @@ void AssetBundleLoader::LoadPrefabAsync(const std::string& fileName, std::functi
     LoadAssetBundleAsync(
         bundle, Lower(fileName), LoadedABType::UNLOAD_BY_DEPENDENCES,
         [callback](engine::Object* o) {
-            if (callback) callback(dynamic_cast<engine::ObjectTemplate*>(o));
+            if (callback) callback(AsTemplate(o));
         },
         key, std::nullopt, true);
 }
@@ -604,7 +613,7 @@ engine::Object* AssetBundleLoader::LoadPrefabSync(const std::string& fileName, c
         engine::Log::Error("[LoadPrefabAsync]no this prefab:" + fileName);
         return nullptr;
     }
-    return dynamic_cast<engine::ObjectTemplate*>(LoadAssetBundleSync(bundle, Lower(fileName), key));
+    return AsTemplate(LoadAssetBundleSync(bundle, Lower(fileName), key));
 }
 
 void AssetBundleLoader::LoadSprite(const std::string& spriteName, std::function<void(engine::Object*)> callback,
