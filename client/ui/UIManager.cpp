@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "client/ui/ScalerAdjust.h"
+#include "client/ui/ScrollRect/ListComponents.h"
 #include "client/ui/UIClickEffect.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
@@ -18,6 +19,7 @@
 
 void RegisterUIComponents() {
     engine::RegisterCanvasTypes();
+    RegisterScrollListComponents();
     if (engine::ComponentRegistry::Instance().Find("ScalerAdjust")) return;
     engine::RegisterComponent<ScalerAdjust>(
         "ScalerAdjust",

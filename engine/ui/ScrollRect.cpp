@@ -186,7 +186,14 @@ void ScrollRect::OnEndDrag(PointerEventData& e) {
 
 void ScrollRect::OnPointerExit(PointerEventData&) {}
 
-void ScrollRect::OnEnable() { hasPrev_ = false; }
+void ScrollRect::OnEnable() {
+    // What changes from here on is reported by the first late step.
+    hasPrev_ = false;
+    if (content() && viewRect()) {
+        UpdateBounds();
+        UpdatePrevData();
+    }
+}
 
 void ScrollRect::OnDisable() {
     dragging_ = false;

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "client/content/resource/Pool/PoolModule.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
 namespace KrelGame::Resource {
@@ -19,6 +21,9 @@ public:
     // process): a/b/c reads "c.lua" of "lua_a_b[_64].quorl3d", a name without
     // a folder reads from "lua[_64].quorl3d". nullopt when not there.
     static std::optional<std::string> LoadLuaFile(const std::string& fileName);
+
+    // The one pool registry (on the persistent "PoolModule" object).
+    static inline engine::Ref<PoolModule> poolModule;
 
 private:
     static inline std::string configVariantName;
