@@ -164,6 +164,9 @@ void UI_ScrollRectPileUp::RangeUpdate(int S, int E, bool isForceRefresh) {
         if (_dicGo.count(k) && (k < E + 1 || k > std::min(n, E + preViewCount))) ReleaseItem(k);
     _curStartIndex = S;
     _curEndIndex = E;
+    // A count lowered while scrolled past the new end leaves keys above it
+    // that no step gives back; they go here.
+    while (!_dicGo.empty() && _dicGo.rbegin()->first > n) ReleaseItem(_dicGo.rbegin()->first);
     for (int k = S; k <= E; ++k) {
         auto it = _dicGo.find(k);
         if (it != _dicGo.end()) {

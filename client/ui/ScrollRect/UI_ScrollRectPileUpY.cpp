@@ -26,12 +26,12 @@ void UI_ScrollRectPileUpY::Awake() {
     m_scrollRect = GetComponent<engine::ScrollRect>();
     engine::ScrollRect* scroll = m_scrollRect.Get();
     if (!scroll) {
-        engine::Log::Error("【UI_ScrollRectPileUpY】未识别到ScrollRect组件", this);
+        engine::Log::Error("【UI_ScrollRectPileUp】未识别到ScrollRect组件", this);
         return;
     }
     GameObject* p = prefab.Get();
     if (!p) {
-        engine::Log::Error("【UI_ScrollRectPileUpY】未设置Item Prefab", this);
+        engine::Log::Error("【UI_ScrollRectPileUp】未设置Item Prefab", this);
         return;
     }
     if (RectTransform* rt = RectOf(p)) m_itemSize = rt->sizeDelta();
@@ -177,6 +177,9 @@ void UI_ScrollRectPileUpY::RangeUpdate(int S, int E, bool isForceRefresh) {
         if (m_dicGo.count(k) && (k < E + 1 || k > std::min(n, E + preViewCount))) ReleaseItem(k);
     m_curStartIndex = S;
     m_curEndIndex = E;
+    // A count lowered while scrolled past the new end leaves keys above it
+    // that no step gives back; they go here.
+    while (!m_dicGo.empty() && m_dicGo.rbegin()->first > n) ReleaseItem(m_dicGo.rbegin()->first);
     for (int k = S; k <= E; ++k) {
         auto it = m_dicGo.find(k);
         if (it != m_dicGo.end()) {
