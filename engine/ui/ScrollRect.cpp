@@ -5,6 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
+#include "engine/math/Quaternion.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -39,7 +40,11 @@ ScrollRect::~ScrollRect() {
     if (Scrollbar* b = vBar_.Get()) b->onValueChanged().RemoveListener(vBarListener_);
 }
 
-RectTransform* ScrollRect::viewRect() const { return viewport_.Get() ? viewport_.Get() : rectTransform(); }
+RectTransform* ScrollRect::viewRect() const {
+    if (RectTransform* v = viewport_.Get()) return v;
+    if (!ownRect_.Get()) ownRect_ = rectTransform();
+    return ownRect_.Get();
+}
 
 void ScrollRect::BindBar(Ref<Scrollbar>& slot, uint64_t& listener, Scrollbar* bar, int axis) {
     if (Scrollbar* old = slot.Get()) old->onValueChanged().RemoveListener(listener);
@@ -56,11 +61,20 @@ ScrollRect::Box ScrollRect::ContentBoundsNow() const {
     RectTransform* c = content();
     Box box;
     if (!view || !c) return box;
-    auto corners = c->GetWorldCorners();
-    Vector3 a = view->InverseTransformPoint(corners[0]);
-    Vector3 b = view->InverseTransformPoint(corners[2]);
-    box.min = Vector2(std::min(a.x, b.x), std::min(a.y, b.y));
-    box.max = Vector2(std::max(a.x, b.x), std::max(a.y, b.y));
+    Rect cr = c->rect();
+    if (c->parent() == view && c->localRotation() == Quaternion::identity) {
+        // The usual case, a content right under the view: its local values suffice.
+        Vector3 p = c->localPosition(), k = c->localScale();
+        Vector2 a(p.x + cr.xMin() * k.x, p.y + cr.yMin() * k.y), b(p.x + cr.xMax() * k.x, p.y + cr.yMax() * k.y);
+        box.min = Vector2(std::min(a.x, b.x), std::min(a.y, b.y));
+        box.max = Vector2(std::max(a.x, b.x), std::max(a.y, b.y));
+    } else {
+        auto corners = c->GetWorldCorners();
+        Vector3 a = view->InverseTransformPoint(corners[0]);
+        Vector3 b = view->InverseTransformPoint(corners[2]);
+        box.min = Vector2(std::min(a.x, b.x), std::min(a.y, b.y));
+        box.max = Vector2(std::max(a.x, b.x), std::max(a.y, b.y));
+    }
     // A content smaller than the view counts as the view's size, placed by its pivot.
     Rect vr = view->rect();
     Vector2 viewSize(vr.width, vr.height);
@@ -102,19 +116,22 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
     return offset;
 }
 
+Vector2 ScrollRect::Normalized(const Box& view, const Box& c) const {
+    Vector2 out;
+    for (int i = 0; i < 2; ++i) {
+        float hidden = c.size()[i] - view.size()[i];
+        if (hidden <= 0.0001f) out[i] = view.min[i] > c.min[i] ? 1.0f : 0.0f;
+        else out[i] = (view.min[i] - c.min[i]) / hidden;
+    }
+    return out;
+}
+
 Vector2 ScrollRect::normalizedPosition() const {
     RectTransform* view = viewRect();
     if (!content() || !view) return Vector2::zero;
     Rect vr = view->rect();
-    Vector2 vmin(vr.xMin(), vr.yMin()), vsize(vr.width, vr.height);
-    Box c = ContentBoundsNow();
-    Vector2 out;
-    for (int i = 0; i < 2; ++i) {
-        float hidden = c.size()[i] - vsize[i];
-        if (hidden <= 0.0001f) out[i] = vmin[i] > c.min[i] ? 1.0f : 0.0f;
-        else out[i] = (vmin[i] - c.min[i]) / hidden;
-    }
-    return out;
+    Box v{Vector2(vr.xMin(), vr.yMin()), Vector2(vr.xMax(), vr.yMax())};
+    return Normalized(v, ContentBoundsNow());
 }
 
 void ScrollRect::SetNormalizedPosition(Vector2 v) {
@@ -209,7 +226,7 @@ void ScrollRect::UpdatePrevData() {
 }
 
 void ScrollRect::UpdateScrollbars(Vector2 offset) {
-    Vector2 norm = normalizedPosition();
+    Vector2 norm = Normalized(view_, contentBox_);
     Scrollbar* bars[2] = {hBar_.Get(), vBar_.Get()};
     for (int i = 0; i < 2; ++i) {
         Scrollbar* bar = bars[i];
@@ -261,7 +278,7 @@ void ScrollRect::LateUpdate() {
     if (!(view_ == prevView_) || !(contentBox_ == prevContent_) || c->anchoredPosition() != prevPosition_) {
         UpdateScrollbars(CalculateOffset(Vector2::zero));
         UpdatePrevData();
-        onValueChanged_.Invoke(normalizedPosition());
+        onValueChanged_.Invoke(Normalized(view_, contentBox_));
     }
 }
 

@@ -116,11 +116,13 @@ private:
     // correction that would bring it back.
     Vector2 CalculateOffset(Vector2 delta) const;
     void SetNormalizedAxis(int axis, float value);
+    Vector2 Normalized(const Box& view, const Box& content) const;
     void UpdateScrollbars(Vector2 offset);
     void UpdatePrevData();
     void BindBar(Ref<Scrollbar>& slot, uint64_t& listener, Scrollbar* bar, int axis);
 
     Ref<RectTransform> content_, viewport_;
+    mutable Ref<RectTransform> ownRect_;  // the own transform never changes kind
     bool horizontal_ = true, vertical_ = true;
     MovementType movementType_ = MovementType::Elastic;
     float elasticity_ = 0.1f;

@@ -213,6 +213,7 @@ void UIWarpContent::UpdateWindow(int firstLine) {
         const int i = showIndexArray[k];
         if (i < int(m_kItemList.size())) ShowRecord(m_kItemList[size_t(i)]);
     }
+    OrderWindow();
 }
 
 void UIWarpContent::ShowRecord(WarpItemData& record) {
@@ -257,9 +258,37 @@ void UIWarpContent::ShowRecord(WarpItemData& record) {
         // The script may have changed the list; re-find the record.
         if (index >= int(m_kItemList.size()) || m_kItemList[size_t(index)].ItemPoolCtrl.Get() != ctrl) return;
     }
-    GameObject* go = ctrl->gameObject();
-    go->transform()->SetLocalPosition(getLocalPositionByIndex(record.Index));
-    if (!notIndexingAuto) go->transform()->SetSiblingIndex(record.Index);
+    engine::Transform* t = ctrl->gameObject()->transform();
+    const Vector3 pos = getLocalPositionByIndex(record.Index);
+    if (!(t->localPosition() == pos)) t->SetLocalPosition(pos);
+    // The sibling order follows in OrderWindow, once for the whole window.
+}
+
+void UIWarpContent::OrderWindow() {
+    RectTransform* c = content.Get();
+    if (notIndexingAuto || !c || showIndexArray.empty()) return;
+    std::vector<engine::Transform*> shown;
+    shown.reserve(showIndexArray.size());
+    for (int i : showIndexArray)
+        if (i < int(m_kItemList.size()))
+            if (PoolCtrl* ctrl = m_kItemList[size_t(i)].ItemPoolCtrl.Get())
+                if (ctrl->transform()->parent() == c) shown.push_back(ctrl->transform());
+    if (shown.empty()) return;
+    const int last = c->childCount() - 1;
+    if (showIndexArray.front() < last) {
+        // Each object to the place of its index, in ascending order.
+        for (size_t k = 0; k < shown.size(); ++k) {
+            const int index = showIndexArray[k];
+            if (shown[k]->GetSiblingIndex() != std::min(index, last)) shown[k]->SetSiblingIndex(index);
+        }
+        return;
+    }
+    // Every index lies past the last child: moving each to the end in
+    // ascending order leaves them as the last children in index order. Place
+    // them there from the back, touching only those out of place.
+    int place = last;
+    for (size_t k = shown.size(); k-- > 0; --place)
+        if (shown[k]->GetSiblingIndex() != place) shown[k]->SetSiblingIndex(place);
 }
 
 void UIWarpContent::ParkRecord(WarpItemData& record, bool forced) {

@@ -141,6 +141,7 @@ private:
     void UpdateFromCurrentPosition() { UpdateWindow(FirstVisibleLine()); }
     void ShowRecord(WarpItemData& record);
     void ParkRecord(WarpItemData& record, bool forced);
+    void OrderWindow();
     void CallItem(engine::GameObject* go, int index);
     void OnScrollValueChanged();
     float ScrollbarValue() const;
