@@ -339,6 +339,32 @@ TEST_F(WarpContentTest, AimingAndViewQueries) {
     EXPECT_EQ(list->GetMaxGridViewCount(), 6);
 }
 
+TEST_F(WarpContentTest, SetItemInViewAndAimFromARememberedPosition) {
+    // Six lines of 200 overhang the 1000-high view by 200.
+    Make(R"("arrangement":1,"viewCount":6,"cellWidth":200,"cellHeight":200,"visibleCount":5)", kFree);
+    list->Init(20);
+    struct Case {
+        const char* what;
+        float startY;
+        std::function<void()> act;
+        float y;
+    };
+    const Case cases[] = {
+        {"item 8 just fully visible at the bottom edge", 0, [&] { list->SetItemInView(8); }, 600},
+        {"already past it: kept", 700, [&] { list->SetItemInView(8); }, 700},
+        {"within the first view: nothing", 100, [&] { list->SetItemInView(3); }, 100},
+        {"one item back from a remembered 600", 0, [&] { list->AimAtLastPos(5, 4, Vector2(600, 0)); }, 800},
+    };
+    for (const Case& k : cases) {
+        Content()->SetAnchoredPosition(Vector2(0, k.startY));
+        k.act();
+        EXPECT_NEAR(Content()->anchoredPosition().y, k.y, 1e-3) << k.what;
+        if (k.y != k.startY) {
+            EXPECT_EQ(list->GetCurrentScrollPerLineIndex(), int(k.y / 200)) << k.what << ": the window follows";
+        }
+    }
+}
+
 TEST_F(WarpContentTest, HorizontalAimWithNoRoomKeepsThePosition) {
     Make(R"("arrangement":0,"viewCount":5,"cellWidth":200,"cellHeight":200,"visibleCount":3)");
     list->scrollRect->SetHorizontal(true);
