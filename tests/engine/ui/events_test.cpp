@@ -108,6 +108,7 @@ TEST_F(EventsTest, DragThresholdSeparatesClicksFromDrags) {
     RT(view)->SetSizeDelta(Vector2(800, 800));
     view->AddComponent<Image>();
     auto* scroll = view->AddComponent<ScrollRect>();
+    scroll->SetInertia(false);  // the content stops where the drag left it
     auto* content = Rect("Content", view);
     RT(content)->SetSizeDelta(Vector2(800, 2000));
     scroll->SetContent(RT(content));

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "client/content/resource/Pool/PoolModule.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
 namespace KrelGame::Resource {
@@ -27,6 +29,9 @@ public:
     // ("b" alone: "lua_config.quorl3d"). nullopt when not there.
     static std::optional<std::vector<uint8_t>> LoadMultiLngConfigBytes(const std::string& name);
     static std::optional<std::vector<uint8_t>> LoadMultiVersionConfigBytes(const std::string& name);
+
+    // The one pool registry (on the persistent "PoolModule" object).
+    static inline engine::Ref<PoolModule> poolModule;
 
 private:
     static inline std::string configVariantName;
