@@ -18,6 +18,7 @@
 #include "engine/content/ObjectTemplate.h"
 #include "engine/content/SceneAsset.h"
 #include "engine/content/Shader.h"
+#include "engine/content/Skybox.h"
 #include "engine/content/Sprite.h"
 #include "engine/content/TextAsset.h"
 #include "engine/content/VideoClip.h"
@@ -112,6 +113,7 @@ struct Registry {
         readers[ClassId::CustomRenderTexture] = RenderTextureReader<CustomRenderTexture>();
         readers[ClassId::Material] = RecordReader<Material>();
         readers[ClassId::Shader] = RecordReader<Shader>();
+        readers[ClassId::Skybox] = RecordReader<Skybox>();
         readers[ClassId::Mesh] = RecordReader<Mesh>();
         readers[ClassId::AnimationClip] = RecordReader<AnimationClip>();
         readers[ClassId::AudioClip] = RecordReader<AudioClip>();

@@ -16,6 +16,7 @@
 #include "engine/content/ObjectTemplate.h"
 #include "engine/content/SceneAsset.h"
 #include "engine/content/Shader.h"
+#include "engine/content/Skybox.h"
 #include "engine/content/SparseTexture.h"
 #include "engine/content/Sprite.h"
 #include "engine/content/TextAsset.h"
@@ -51,6 +52,7 @@ std::vector<AssetTypeInfo>& Table() {
         {typeid(AudioClip), ClassId::AudioClip, ClassId::Object},
         {typeid(AnimatorOverrideController), ClassId::AnimatorOverrideController, ClassId::RuntimeAnimatorController},
         {typeid(RuntimeAnimatorController), ClassId::RuntimeAnimatorController, ClassId::Object},
+        {typeid(Skybox), ClassId::Skybox, ClassId::Object},
         {typeid(TextAsset), ClassId::TextAsset, ClassId::Object},
         {typeid(Font), ClassId::Font, ClassId::Object},
         {typeid(Avatar), ClassId::Avatar, ClassId::Object},

@@ -7,6 +7,7 @@ constexpr int Material = 21;
 constexpr int Texture = 27;
 constexpr int Texture2D = 28;
 constexpr int Mesh = 43;
+constexpr int Skybox = 45;
 constexpr int Shader = 48;
 constexpr int TextAsset = 49;
 constexpr int AnimationClip = 74;

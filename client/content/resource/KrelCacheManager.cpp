@@ -1,5 +1,8 @@
 #include "client/content/resource/KrelCacheManager.h"
 
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+
 #include <filesystem>
 
 #include "client/content/assetbundle/AssetBundleDefine.h"
@@ -9,8 +12,35 @@ namespace fs = std::filesystem;
 
 namespace KrelGame::Resource {
 
-void KrelCacheManager::DeleteDirectory(const std::string& path) {
+namespace {
+bool InsidePersistentFolder(const fs::path& folder) {
+    const std::string persistent = engine::Application::persistentDataPath();
+    if (persistent.empty()) return false;
+    const fs::path base = fs::path(persistent).lexically_normal();
+    if (base == base.root_path() || !base.is_absolute()) return false;
+    const fs::path target = fs::absolute(folder).lexically_normal();
+    auto b = base.begin();
+    auto t = target.begin();
+    for (; b != base.end() && !b->empty(); ++b, ++t)
+        if (t == target.end() || *b != *t) return false;
+    return true;
+}
+
+void DeleteTree(const fs::path& folder);
+}  // namespace
+
+bool KrelCacheManager::DeleteDirectory(const std::string& path) {
     const fs::path folder{path};
+    if (!InsidePersistentFolder(folder)) {
+        engine::Log::Error("[KrelCacheManager]refused to delete a folder outside the persistent data folder: " + path);
+        return false;
+    }
+    DeleteTree(folder);
+    return true;
+}
+
+namespace {
+void DeleteTree(const fs::path& folder) {
     if (!fs::is_directory(fs::symlink_status(folder))) return;
     std::vector<fs::path> folders;
     std::vector<fs::path> files;
@@ -21,11 +51,12 @@ void KrelCacheManager::DeleteDirectory(const std::string& path) {
             files.push_back(entry.path());
         }
     }
-    for (const auto& sub : folders) DeleteDirectory(sub.string());
+    for (const auto& sub : folders) DeleteTree(sub);
     for (const auto& file : files) fs::remove(file);
     // remove_all takes what appeared meanwhile and never follows links.
     fs::remove_all(folder);
 }
+}  // namespace
 
 std::string KrelCacheManager::GetRootPath() { return AssetBundleModule::AssetBundleDefine::DataPath(); }
 

@@ -13,8 +13,10 @@ class CacheFolder;
 class KrelCacheManager {
 public:
     // Deletes the folder tree when it exists. File-system failures throw to
-    // the caller; a link inside the tree is removed, never followed.
-    static void DeleteDirectory(const std::string& path);
+    // the caller; a link inside the tree is removed, never followed. Refuses
+    // (logs, false) unless the path lies inside a persistent data folder that
+    // is set and is not a file-system root.
+    static bool DeleteDirectory(const std::string& path);
     // The download data folder, ending with "/".
     static std::string GetRootPath();
 

@@ -27,6 +27,7 @@
 #include "client/script/GameModule/GameModule.h"
 #include "client/script/Lua/CDUnit.h"
 #include "client/script/Lua/DelayLuaFun.h"
+#include "client/script/Lua/LuaBinderResource.h"
 #include "client/script/Lua/LuaBinderStartUp.h"
 #include "client/script/Manager/GameManager.h"
 #include "client/script/Utility/LuaHelper.h"
@@ -509,8 +510,6 @@ void BindKrelGame(LuaState& state) {
 
     LuaModule res = state.Module("KrelGame.Resource");
     using KrelGame::Resource::KrelPlayerPrefs;
-    res.Class<KrelGame::Resource::ResourceModule>("ResourceModule");
-    res.Class<KrelGame::Resource::ResourceModuleHelper>("ResourceModuleHelper");
     res.Class<KrelPlayerPrefs>("KrelPlayerPrefs")
         .Static("SetInt", [](std::string_view k, int32_t v) { KrelPlayerPrefs::SetInt(k, v); })
         .Static("SetInt", [](std::string_view k, int32_t v, bool ignore) { KrelPlayerPrefs::SetInt(k, v, ignore); })
@@ -741,6 +740,7 @@ void LuaBinder::Bind(LuaState& state) {
     BindScrollLists(state);
     BindScrollViews(state);
     BindScrollListDelegates(state);
+    BindResource(state);
     lua_settop(state.L(), top);
     double elapsed = engine::Time::realtimeSinceStartupAsDouble() - start;
     engine::Log::Info(engine::Format("Register lua type cost time: {0}", elapsed));

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "client/actor/TimeLine/TimelineModule.h"
+#include "engine/content/ObjectTemplate.h"
 #include "client/content/assetbundle/Load/AssetBundleManager.h"
 #include "client/content/resource/AsyncHandler.h"
 #include "client/content/resource/Loader/ResourceModule.h"
@@ -271,7 +272,7 @@ void GameManager::LuaOK(const std::vector<std::string>& tbl) {
     for (const std::string& name : tbl) {
         names.insert(name);
         if (name.empty() || !AssetBundleManager::loader) continue;
-        std::string bundle = AssetBundleManager::loader->GetBundleName(name);
+        std::string bundle = AssetBundleManager::loader->GetBundleName<engine::ObjectTemplate>(name);
         if (!bundle.empty()) AssetBundleManager::loader->AddQuickRemoveBundle(bundle);
     }
     initialize = true;

@@ -34,6 +34,19 @@ UIWarpContent::~UIWarpContent() {
     if (engine::ScrollRect* s = listenedScroll_.Get()) s->onValueChanged().RemoveListener(listenerId_);
 }
 
+GameObjectPool* UIWarpContent::LivePool() {
+    if (ownPool_) return ownPool_.get();
+    if (!m_kItemPool) return nullptr;
+    const bool live = sharedPool_
+                          ? KrelGame::Resource::KrelPrefabPool::Get(m_sPoolName) == m_kItemPool
+                          : [&] {
+                                auto* module = KrelGame::Resource::ResourceModule::GetPoolModule();
+                                return module && module->GetPoolByName(m_sPoolName) == m_kItemPool;
+                            }();
+    if (!live) m_kItemPool = nullptr;
+    return m_kItemPool;
+}
+
 // --- set-up -------------------------------------------------------------------------------
 
 void UIWarpContent::Awake() {
@@ -71,16 +84,20 @@ void UIWarpContent::InternalInit(int firstLine) {
     for (int i = int(m_kItemList.size()); i < wanted; ++i) m_kItemList.push_back(WarpItemData{i, {}, false});
     m_sPrefabName = prefab->name();
 
-    if (!m_kItemPool) {
-        if (auto shared = KrelGame::Resource::KrelPrefabPool::Get(m_sPrefabName)) {
+    if (!LivePool()) {
+        if (GameObjectPool* shared = KrelGame::Resource::KrelPrefabPool::Get(m_sPrefabName)) {
             m_kItemPool = shared;
+            sharedPool_ = true;
             m_sPoolName = m_sPrefabName;
         } else {
+            sharedPool_ = false;
             m_sPoolName = m_sPrefabName + std::to_string(GetInstanceID());
-            if (auto* module = KrelGame::Resource::ResourceModule::poolModule.Get())
+            if (auto* module = KrelGame::Resource::ResourceModule::GetPoolModule()) {
                 m_kItemPool = module->CreatePool(m_sPoolName, prefab, 4, false, c->gameObject(), 10);
-            else  // no registry yet: a pool of our own, unregistered
-                m_kItemPool = std::make_shared<GameObjectPool>(m_sPoolName, prefab, 4, false, c->gameObject(), false, 10);
+            } else {  // no registry yet: a pool of our own, unregistered
+                ownPool_ = std::make_unique<GameObjectPool>(m_sPoolName, prefab, 4, false, c->gameObject(), false, 10);
+                m_kItemPool = ownPool_.get();
+            }
         }
     }
     if (m_iDataCount != dataCount) {
@@ -232,8 +249,9 @@ void UIWarpContent::ShowRecord(WarpItemData& record) {
             go->transform()->SetLocalScale(entry.originScale);
             if (auto* le = go->GetComponent<engine::LayoutElement>()) le->SetIgnoreLayout(false);
         } else {
-            if (!m_kItemPool) return;
-            go = m_kItemPool->Spawn(Vector3::zero, engine::Quaternion::identity);
+            GameObjectPool* pool = LivePool();
+            if (!pool) return;
+            go = pool->Spawn(Vector3::zero, engine::Quaternion::identity);
             if (!go) return;
             if (c) go->transform()->SetParent(c, false);
             go->transform()->SetLocalScale(Vector3::one);
@@ -243,11 +261,11 @@ void UIWarpContent::ShowRecord(WarpItemData& record) {
                     rt->SetSizeDelta(Vector2(cellWidth, cellHeight));
             ctrl = go->GetComponent<PoolCtrl>();
             if (!ctrl) ctrl = go->AddComponent<PoolCtrl>();
-            std::weak_ptr<GameObjectPool> pool = m_kItemPool;
-            ctrl->m_kReleaseFunc = [pool](GameObject* o) {
-                auto p = pool.lock();
-                return p ? p->UnSpawn(o) : false;
-            };
+            std::weak_ptr<bool> alive = alive_;
+            ctrl->SetReleaseFunc([this, alive](GameObject* o) {
+                if (auto a = alive.lock(); a && *a)
+                    if (GameObjectPool* p = LivePool()) p->UnSpawn(o);
+            });
             ctrl->Initialize(false);
         }
         record.ItemPoolCtrl = ctrl;
@@ -483,11 +501,12 @@ void UIWarpContent::ClearItems(bool forceClear) {
             ctrl->Release();
         }
     } else {
-        if (m_kItemPool) m_kItemPool->UnSpawnAll();
+        if (GameObjectPool* pool = LivePool()) pool->UnSpawnAll();
         for (int index : bound_) m_kItemList[size_t(index)].ItemPoolCtrl = nullptr;
         bound_.clear();
         if (!m_sPoolName.empty())
-            if (auto* module = KrelGame::Resource::ResourceModule::poolModule.Get()) module->Clear(false, m_sPoolName);
+            if (auto* module = KrelGame::Resource::ResourceModule::GetPoolModule(); module && !ownPool_)
+                module->Clear(false, m_sPoolName);
     }
     if (forceClear) m_kItemReuseQueue.clear();
     m_kItemList.clear();
@@ -525,9 +544,8 @@ void UIWarpContent::OnDestroy() {
     ReleaseLuaReferences();
     ClearItems(true);
     // A private pool is the list's own: its objects go with it.
-    if (m_kItemPool && !KrelGame::Resource::KrelPrefabPool::Exist(m_sPrefabName) &&
-        !KrelGame::Resource::ResourceModule::poolModule.Get())
-        m_kItemPool->DestroyAll(false);
+    if (ownPool_) ownPool_->ClearAll(false);
+    ownPool_.reset();
     m_kItemPool = nullptr;
     goItemPrefab = nullptr;
 }

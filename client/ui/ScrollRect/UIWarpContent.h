@@ -118,7 +118,8 @@ public:
     int curScrollPerLineIndex = -1;
     std::vector<WarpItemData> m_kItemList;
     std::deque<WarpReuseItemData> m_kItemReuseQueue;
-    std::shared_ptr<KrelGame::Resource::GameObjectPool> m_kItemPool;
+    // The pool objects come from: a shared template pool, one of the pool module's, or our own.
+    KrelGame::Resource::GameObjectPool* m_kItemPool = nullptr;
     bool isMoving = false;
     int currentLerpIndex = -1;
     OnStopFun onStop;
@@ -158,4 +159,9 @@ private:
     // Indexes whose record holds an object, ascending.
     std::vector<int> bound_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Our own pool when there is no pool module; a shared or module pool is looked up by name
+    // before each use, since its owner may have cleared it.
+    std::unique_ptr<KrelGame::Resource::GameObjectPool> ownPool_;
+    bool sharedPool_ = false;
+    KrelGame::Resource::GameObjectPool* LivePool();
 };

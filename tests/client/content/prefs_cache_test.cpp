@@ -166,9 +166,27 @@ TEST_F(PrefsCacheTest, DeleteDirectoryRemovesTheTreeButNotWhatLinksPointAt) {
 
     // A missing folder and an empty one.
     EXPECT_NO_THROW(KrelCacheManager::DeleteDirectory(download.string()));
-    fs::create_directories(root_ / "lonely");
-    KrelCacheManager::DeleteDirectory((root_ / "lonely").string());
-    EXPECT_FALSE(fs::exists(root_ / "lonely"));
+    const fs::path lonely = fs::path(Persistent()) / "lonely";
+    fs::create_directories(lonely);
+    EXPECT_TRUE(KrelCacheManager::DeleteDirectory(lonely.string()));
+    EXPECT_FALSE(fs::exists(lonely));
+}
+
+TEST_F(PrefsCacheTest, DeleteDirectoryRefusesOutsideAPersistentFolder) {
+    const fs::path outside = root_ / "outside";
+    WriteFile(outside / "precious.txt", "keep me");
+    const std::string persistent = Persistent();
+    struct Case {
+        std::string persistent;
+        std::string target;
+    };
+    for (const Case& c : {Case{persistent, outside.string()}, Case{persistent, persistent + "/../outside"},
+                          Case{"/", outside.string()}}) {
+        engine::Application::SetPersistentDataPath(c.persistent);
+        EXPECT_FALSE(KrelCacheManager::DeleteDirectory(c.target)) << c.persistent << " " << c.target;
+        EXPECT_EQ(ReadFile(outside / "precious.txt"), "keep me");
+    }
+    engine::Application::SetPersistentDataPath(persistent);
 }
 
 TEST_F(PrefsCacheTest, FileCacheFoldersAndFiles) {

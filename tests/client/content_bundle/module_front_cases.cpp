@@ -146,12 +146,14 @@ TEST_F(ModuleFront, TheDialogLayoutFollowsTheCancelFlagAndAnUnattendedAnswerPres
 
 TEST_F(ModuleFront, ResetWaitsForPendingLoadsThenDropsTheLocator) {
     ASSERT_TRUE(InitializeAndWait());
-    loader->BeginLoad();
+    loader->LoadAssetBundle("pending.quorl3d", "_QuorlRoot", LoadedABType::NONE, nullptr);
+    ASSERT_TRUE(loader->IsLoadingAB());
     KrelGame::Utilities::CoRunner::Inst()->StartCoroutine(AssetBundleManager::Reset());
     engine::FrameLoop::Instance().StepFrames(3, 0.1);
     EXPECT_NE(Locator::Inst(), nullptr);
     EXPECT_EQ(Table().NowState(), ABFileManagerInitStepState::Pause);
-    loader->EndLoad();
+    for (int i = 0; i < 100 && loader->IsLoadingAB(); ++i) loader->AssetBundleLoader::UpdateAssetBundleLoad();
+    ASSERT_FALSE(loader->IsLoadingAB());
     engine::FrameLoop::Instance().StepFrames(2, 0.1);
     EXPECT_EQ(Locator::Inst(), nullptr);
     EXPECT_TRUE(Log().Has("[AssetBundleLoader.Initialize]AssetBundleLoader Reset"));
@@ -166,7 +168,7 @@ TEST_F(ModuleFront, TheSweeperServesDueTimesFromTheTopOfItsStack) {
     engine::FrameLoop::Instance().Step(0);  // Start subscribes on a Low device
     ASSERT_TRUE(ext->AutoCheck());
     auto due = [&](float t) {
-        auto ab = std::make_shared<LoadedAB>();
+        auto ab = std::make_shared<LoadedAB>(*loader, nullptr, "sweeper", LoadedABType::NONE);
         ab->DelayRemoveTime = t;
         loader->OnDelayRemoveAssetBundle.Raise(ab);
     };

@@ -185,7 +185,9 @@ TEST_F(GameManagerTest, InitStartsLuaOneFrameLaterEveryTime) {
 TEST_F(GameManagerTest, LuaOkFillsUnloadFalseNamesAndQuickRemoveBundles) {
     Tovrel::GameManager* gm = MakeGameManager();
     auto loader = std::make_shared<KrelGame::AssetBundleModule::AssetBundleLoader>();
-    loader->assetDict = {{"hero_a", "actors"}, {"hero_b", ""}};
+    loader->m_AssetDict.Add(1, "hero_a", "actors");
+    loader->m_AssetDict.Add(1, "hero_b", "");
+    loader->m_AssetDict.Add(49, "unknown", "texts");  // not an object template
     KrelGame::AssetBundleModule::AssetBundleManager::loader = loader;
     KrelGame::Resource::ResourceModuleHelper::UnloadFalsePoolNames = {"stale"};
 
@@ -222,7 +224,9 @@ TEST_F(GameManagerTest, ResetWaitsForLoadsAndBlockersBeforeClearingScripts) {
     auto loader = std::make_shared<KrelGame::AssetBundleModule::AssetBundleLoader>();
     loader->AddQuickRemoveBundle("actors");
     KrelGame::AssetBundleModule::AssetBundleManager::loader = loader;
-    loader->BeginLoad();
+    // A real pending load of a bundle that is not there; it ends when the loader steps it.
+    loader->LoadAssetBundle("pending.quorl3d", "_QuorlRoot", KrelGame::AssetBundleModule::LoadedABType::NONE, nullptr);
+    ASSERT_TRUE(loader->IsLoadingAB());
     auto blockerHeld = std::make_shared<Blocker>();
     Blocker& blocker = *blockerHeld;
     KrelGame::Resource::AsyncHandler::Add(7, blockerHeld);
@@ -240,7 +244,8 @@ TEST_F(GameManagerTest, ResetWaitsForLoadsAndBlockersBeforeClearingScripts) {
 
     Step(0.1, 3);
     EXPECT_TRUE(RecordingLuaManager::calls.empty()) << "Game.Clear while a load is in flight";
-    loader->EndLoad();
+    for (int i = 0; i < 100 && loader->IsLoadingAB(); ++i) loader->UpdateAssetBundleLoad();
+    ASSERT_FALSE(loader->IsLoadingAB());
     blocker.block = true;
     Step(0.1, 3);
     EXPECT_TRUE(RecordingLuaManager::calls.empty()) << "Game.Clear while a blocker refuses";

@@ -18,16 +18,7 @@ for _, t in ipairs({string, table, math, os, io, debug, coroutine, package, jit 
                     package.loaded.socket or {}, package.loaded["socket.core"] or {}}) do
   skipTables[t] = true
 end
--- The message modules are being rewritten on their own; their state is left out for now.
-local reg = debug.getregistry()
-for _, t in ipairs({package.loaded.pb or {}, package.loaded["protobuf.c"] or {}, reg["pb.State"] or {},
-                    reg["protobuf.c.envs"] or {}}) do
-  skipTables[t] = true
-end
 local skipFns = {}
-for _, name in ipairs({"pb", "protobuf.c"}) do
-  if package.preload[name] then skipFns[package.preload[name]] = true end
-end
 for _, name in ipairs({"assert", "collectgarbage", "dofile", "error", "getfenv", "getmetatable", "ipairs", "load",
                        "loadfile", "loadstring", "module", "next", "pairs", "pcall", "print", "rawequal", "rawget",
                        "rawset", "require", "select", "setfenv", "setmetatable", "tonumber", "tostring", "type",

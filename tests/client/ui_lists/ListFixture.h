@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "client/content/resource/Loader/ResourceModule.h"
 #include "client/content/resource/Pool/KrelPrefabPool.h"
 #include "client/script/Lua/LuaBinder.h"
 #include "client/ui/UIManager.h"
@@ -38,7 +39,8 @@ protected:
         LuaBinder::Bind(*lua);
     }
     void TearDown() override {
-        for (const char* name : {"Cell", "Title", "Sub"}) KrelGame::Resource::KrelPrefabPool::Remove(name);
+        KrelGame::Resource::KrelPrefabPool::Clear();
+        KrelGame::Resource::ResourceModule::ResetForTests();
         EXPECT_EQ(lua->StackTop(), 0) << "the Lua stack is not balanced";
         UiFixture::TearDown();
         lua.reset();

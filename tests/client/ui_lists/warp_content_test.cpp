@@ -209,21 +209,22 @@ TEST_F(WarpContentTest, ForcedClearGivesEveryObjectBackToASharedPool) {
     // The shared pool must exist before the list's first init uses it.
     GameObject* panel = LoadPanel(WarpPanel(kVertical, kFree));
     list = panel->GetComponent<UIWarpContent>();
-    auto pool = std::make_shared<KrelGame::Resource::GameObjectPool>("Cell", list->goItemPrefab.Get(), 0, false,
-                                                                     nullptr, false, 10);
-    KrelGame::Resource::KrelPrefabPool::Register("Cell", pool);
+    KrelGame::Resource::ResourceModule::EnsurePoolModule();
+    KrelGame::Resource::GameObjectPool* pool =
+        KrelGame::Resource::KrelPrefabPool::CreateSync("Cell", list->goItemPrefab.Get(), 0, 10, canvas->gameObject());
+    ASSERT_NE(pool, nullptr);
     list->Init(10);
     ScrollTo(1400);  // the window 7 to 11 holds 7 to 9: two of the five objects stay parked
     ASSERT_EQ(Bound(), (std::vector<int>{7, 8, 9}));
     ASSERT_EQ(list->m_kItemReuseQueue.size(), 2u);
     std::vector<GameObject*> all;
-    for (auto& r : pool->m_kAllObjects) all.push_back(r.Get());
+    all = pool->GetAllObjects();
     ASSERT_EQ(all.size(), 5u);
 
     list->ClearItems(true);
     EXPECT_TRUE(list->m_kItemList.empty());
     EXPECT_TRUE(list->m_kItemReuseQueue.empty());
-    EXPECT_EQ(pool->m_kUnspawnObjects.size(), 5u) << "bound and parked objects are back in the pool";
+    EXPECT_EQ(pool->GetAvailableCount(), 5) << "bound and parked objects are back in the pool";
     for (GameObject* go : all) {
         EXPECT_FALSE(go->activeSelf());
         EXPECT_EQ(go->name(), "Cell");
@@ -232,9 +233,9 @@ TEST_F(WarpContentTest, ForcedClearGivesEveryObjectBackToASharedPool) {
 
     // Disabling with a named pool clears the same way; enabling shows nothing until Init.
     list->Init(3);
-    EXPECT_EQ(pool->m_kUnspawnObjects.size(), 2u);
+    EXPECT_EQ(pool->GetAvailableCount(), 2);
     list->SetEnabled(false);
-    EXPECT_EQ(pool->m_kUnspawnObjects.size(), 5u);
+    EXPECT_EQ(pool->GetAvailableCount(), 5);
     list->SetEnabled(true);
     Step(kFrame);
     EXPECT_TRUE(Bound().empty());

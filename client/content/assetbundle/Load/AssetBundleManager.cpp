@@ -171,6 +171,8 @@ void AssetBundleManager::ResetForTests() {
     instance.Reset();
     fileManager.reset();
     updater.reset();
+    // Unloads the bundles the loader holds, so the next test can open them again.
+    if (loader) loader->Reset();
     loader.reset();
     checkUpdatePatch.reset();
     luaDirs.clear();

@@ -1,6 +1,5 @@
 #pragma once
-// A pool of instances of one object template: idle instances wait in a
-// first-in first-out queue under the pool's parent.
+// A pool of instances of one object template: idle instances are reused first in, first out.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -8,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/AssetHandle.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Quaternion.h"
@@ -19,33 +19,45 @@ class GameObjectPool {
 public:
     using Excute = std::function<void(engine::GameObject*)>;
 
-    // Makes `initCount` idle, inactive instances under `parent` at once.
-    GameObjectPool(std::string name, engine::GameObject* prefab, int initCount, bool setActiveRecursively,
-                   engine::GameObject* parent, bool fromAB, int maxCapacity);
+    GameObjectPool(std::string name, engine::GameObject* prefab, int32_t initialCount, bool setActiveRecursively,
+                   engine::GameObject* parent, bool isCreateFromAB, int32_t maxCapcity);
 
-    const std::string& Name() const { return m_sName; }
-    // An idle instance (the oldest) or a new one, placed and activated.
     engine::GameObject* Spawn(engine::Vector3 position, engine::Quaternion rotation);
-    // Takes an instance back (false, with an error, when it is idle already).
-    bool UnSpawn(engine::GameObject* go);
-    // Takes back every active instance.
+    bool UnSpawn(engine::GameObject* object);
+    void PrePopulate(int32_t count);
     void UnSpawnAll();
-    // Destroys every instance, at once or at the end of the frame.
-    void DestroyAll(bool immediately);
+    void ClearAll(bool destroyImmediately);
+    int32_t GetActiveCount() const { return int32_t(m_kAllObjects.size() - m_kUnspawnObjects.size()); }
+    int32_t GetAvailableCount() const { return int32_t(m_kUnspawnObjects.size()); }
+    int32_t GetAllCount() const { return int32_t(m_kAllObjects.size()); }
+    void ForEach(const Excute& callback, bool onlyActive);
+    void RecycleGameObject(bool destroyImmediately);
+    bool CheckIsMaxCapcity() const { return int32_t(m_kAllObjects.size()) > maxCapcity; }
+    void SetMaxCapcity(int32_t capacity) { maxCapcity = capacity; }
+    std::vector<engine::GameObject*> GetUnspawnObjects() const;
+    std::vector<engine::GameObject*> GetAllObjects() const;
+    const std::string& Name() const { return m_sName; }
 
-    engine::Ref<engine::GameObject> Prefab;
-    std::deque<engine::Ref<engine::GameObject>> m_kUnspawnObjects;
-    std::vector<engine::Ref<engine::GameObject>> m_kAllObjects;
-    bool m_bSetActiveRecursively = false;
-    engine::Ref<engine::GameObject> m_kParent;
+    // The template; a loaded one is held by a counted handle, a scene object by a weak reference.
+    engine::GameObject* Prefab() const;
+    void SetPrefab(engine::GameObject* prefab);
+
     float LastUseTime = 0;
     bool IsCreateFromAB = false;
     int32_t maxCapcity = 10;
 
 private:
-    engine::GameObject* Make();
+    void MakeIdle(engine::GameObject* object);
+
     std::string m_sName;
-    std::unordered_set<int32_t> idle_;  // instance ids of the queued objects
+    engine::AssetHandle<engine::GameObject> prefabAsset_;
+    engine::Ref<engine::GameObject> prefabObject_;
+    std::deque<engine::Ref<engine::GameObject>> m_kUnspawnObjects;
+    std::vector<engine::Ref<engine::GameObject>> m_kAllObjects;
+    // Idle membership at a glance; a hit is confirmed against the queue.
+    std::unordered_set<const engine::GameObject*> idleSet_;
+    bool m_bSetActiveRecursively = false;
+    engine::Ref<engine::GameObject> m_kParent;
 };
 
 }  // namespace KrelGame::Resource

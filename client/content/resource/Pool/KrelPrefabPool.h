@@ -1,7 +1,9 @@
 #pragma once
-// Shared template pools by template name, used by the interface lists.
+// Reference-counted shared template pools.
+#include <cstdint>
+#include <functional>
 #include <map>
-#include <memory>
+#include <set>
 #include <string>
 
 #include "client/content/resource/Pool/GameObjectPool.h"
@@ -10,16 +12,29 @@ namespace KrelGame::Resource {
 
 class KrelPrefabPool {
 public:
-    // The pool of that template name, or none (also for an empty name).
-    static std::shared_ptr<GameObjectPool> Get(const std::string& name);
+    using CreateCallBack = std::function<void(GameObjectPool*)>;
+
+    static void CreateAsync(const std::string& name, int32_t count, int32_t capacity, CreateCallBack callback,
+                            engine::GameObject* parent);
+    static GameObjectPool* CreateSync(const std::string& name, engine::GameObject* prefab, int32_t count,
+                                      int32_t capacity, engine::GameObject* parent);
+    static bool RefCount(const std::string& name, int32_t change);
     static bool Exist(const std::string& name);
-    // Registers a pool under its template name. The asynchronous creation
-    // through the resource facade will register here too.
-    static void Register(const std::string& name, std::shared_ptr<GameObjectPool> pool);
-    static void Remove(const std::string& name);
+    static GameObjectPool* Get(const std::string& name);
+    static engine::GameObject* Spawn(const std::string& name);
+    static void UnSpwan(const std::string& name, engine::GameObject* object);
+    static bool Clear(const std::string& name);
+    static void Clear();
 
 private:
-    static std::map<std::string, std::shared_ptr<GameObjectPool>>& Pools();
+    // Gives back the facade use and the module pool that CreateAsync took for the name.
+    static void GiveBack(const std::string& name);
+
+    static inline std::map<std::string, GameObjectPool*> poolDict;
+    static inline std::map<std::string, int32_t> poolRefCount;
+    // Names whose facade use (from CreateAsync) is still held.
+    static inline std::set<std::string> asyncHeld;
+    static inline std::set<std::string> loading;
 };
 
 }  // namespace KrelGame::Resource
