@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -88,9 +89,18 @@ struct Site {
     }
 };
 
+Site* g_site = nullptr;
+
 Site& TheSite() {
-    static Site* site = new Site();
-    return *site;
+    if (!g_site) {
+        g_site = new Site();
+        // The site outlives static destruction on purpose (its server thread), but its files must not.
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(g_site->root, ec);
+        });
+    }
+    return *g_site;
 }
 
 void Scheduler(benchmark::State& state) {

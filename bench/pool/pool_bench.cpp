@@ -61,3 +61,5 @@ void PoolSpawnReturn_Baseline(benchmark::State& state) {
 
 BENCHMARK(PoolSpawnReturn_Client)->Name("pool_spawn_1000x20/client")->Unit(benchmark::kMillisecond);
 BENCHMARK(PoolSpawnReturn_Baseline)->Name("pool_spawn_1000x20/baseline")->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

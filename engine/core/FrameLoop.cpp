@@ -80,7 +80,10 @@ void FrameLoop::ScheduleDestroy(Object* obj, double delay) {
 }
 
 void FrameLoop::Bury(std::unique_ptr<Object> obj) {
-    if (inFrame_ || detail::g_callbackDepth > 0) graveyard_.push_back(std::move(obj));
+    // The end-of-frame destroy pass holds no object on the stack between two
+    // destroys: freeing there, while the object is still in the cache, spares
+    // a second walk over cold memory at the end of the frame.
+    if ((inFrame_ && !destroyPass_) || detail::g_callbackDepth > 0) graveyard_.push_back(std::move(obj));
     // else: freed here, nothing of it is on the stack
 }
 
@@ -228,8 +231,10 @@ size_t FrameLoop::RunDestroys() {
     }
     if (mixed)
         std::sort(due.begin(), due.end(), [](const PendingDestroy& a, const PendingDestroy& b) { return a.order < b.order; });
+    destroyPass_ = true;
     for (auto& d : due)
         if (Object* o = d.obj.Get()) Object::DestroyImmediate(o);
+    destroyPass_ = false;
     return due.size();
 }
 

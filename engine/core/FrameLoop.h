@@ -150,6 +150,7 @@ private:
     uint64_t fixedSteps_ = 0;
     uint64_t resetGeneration_ = 0;
     bool inFrame_ = false;
+    bool destroyPass_ = false;  // in RunDestroys, between callbacks
     bool quitRequested_ = false;
 };
 

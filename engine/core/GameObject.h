@@ -163,11 +163,11 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;  // the scene of its root (kept on every object)
-    std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroying_ = false;
+    std::string tag_ = "Untagged";  // last: the hierarchy's walks never read it
 };
 
 template <class T>

@@ -1,5 +1,9 @@
 #include "engine/core/Object.h"
 
+#include <new>
+#include <thread>
+#include <vector>
+
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -9,9 +13,68 @@
 namespace engine {
 namespace {
 std::atomic<int32_t> g_nextInstanceId{0};
-}
 
-Object::Object() : life_(new detail::ObjectLife()), instanceId_(++g_nextInstanceId) {}
+// Liveness blocks in slabs that are never returned, with a free list. The
+// last Ref may go on any thread, so the list takes a short lock.
+class LifePool {
+public:
+    detail::ObjectLife* Take() {
+        Lock();
+        Slot* s = free_;
+        if (s) {
+            free_ = s->next;
+        } else {
+            if (used_ == kSlab) {
+                slab_ = static_cast<Slot*>(::operator new(sizeof(Slot) * kSlab));
+                slabs_.push_back(slab_);
+                used_ = 0;
+            }
+            s = &slab_[used_++];
+        }
+        Unlock();
+        return new (s) detail::ObjectLife();
+    }
+    void Give(detail::ObjectLife* life) {
+        life->~ObjectLife();
+        Slot* s = reinterpret_cast<Slot*>(life);
+        Lock();
+        s->next = free_;
+        free_ = s;
+        Unlock();
+    }
+
+private:
+    union Slot {
+        Slot* next;
+        alignas(detail::ObjectLife) unsigned char bytes[sizeof(detail::ObjectLife)];
+    };
+    static constexpr size_t kSlab = 4096;
+    void Lock() {
+        while (busy_.exchange(true, std::memory_order_acquire))
+            while (busy_.load(std::memory_order_relaxed)) std::this_thread::yield();
+    }
+    void Unlock() { busy_.store(false, std::memory_order_release); }
+
+    std::atomic<bool> busy_{false};
+    Slot* free_ = nullptr;
+    Slot* slab_ = nullptr;
+    size_t used_ = kSlab;
+    std::vector<Slot*> slabs_;  // kept for leak checkers
+};
+
+// Never destroyed: Refs may be released during static destruction.
+LifePool& Lives() {
+    static LifePool* pool = new LifePool();
+    return *pool;
+}
+}  // namespace
+
+namespace detail {
+ObjectLife* ObjectLife::New() { return Lives().Take(); }
+void ObjectLife::Free(ObjectLife* life) { Lives().Give(life); }
+}  // namespace detail
+
+Object::Object() : life_(detail::ObjectLife::New()), instanceId_(++g_nextInstanceId) {}
 
 Object::Object(std::string name) : Object() { name_ = std::move(name); }
 

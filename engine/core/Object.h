@@ -15,14 +15,20 @@ class GameObject;
 class Component;
 
 namespace detail {
-// Shared between an object and every Ref to it.
+// Shared between an object and every Ref to it. Blocks come from one packed
+// pool: every liveness check reads them, and a separate heap block for each
+// object would scatter them over memory the objects leave cold.
 struct ObjectLife {
     std::atomic<int32_t> refs{1};
     std::atomic<bool> alive{true};
+    static ObjectLife* New();
     void AddRef() { refs.fetch_add(1, std::memory_order_relaxed); }
     void Release() {
-        if (refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+        if (refs.fetch_sub(1, std::memory_order_acq_rel) == 1) Free(this);
     }
+
+private:
+    static void Free(ObjectLife* life);
 };
 // Depth of engine callbacks on the stack (main thread). Objects destroyed
 // at once while it is above 0 are freed at the end of the frame.

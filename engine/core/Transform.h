@@ -132,18 +132,20 @@ private:
     void LocalChanged();
     void RemoveChild(Transform* child);
 
+    // What re-parenting and destruction touch comes first, near the object's
+    // own header; the values and the cache follow.
     Transform* parent_ = nullptr;
     detail::TransformList children_;
     size_t slot_ = SIZE_MAX;  // in the parent's children, or in the scene's roots
-    Vector3 localPosition_{0, 0, 0};
-    Quaternion localRotation_ = Quaternion::identity;
-    Vector3 localScale_{1, 1, 1};
-    mutable WorldCache cache_;
     mutable bool worldStale_ = true;
     // Change marks on one counter: the latest own change or re-parenting, and
     // the moment hasChanged was last cleared.
     uint64_t changedMark_ = 0;
     uint64_t clearedMark_ = 0;
+    Vector3 localPosition_{0, 0, 0};
+    Quaternion localRotation_ = Quaternion::identity;
+    Vector3 localScale_{1, 1, 1};
+    mutable WorldCache cache_;
 };
 
 inline size_t& detail::TransformSlot::operator()(const Transform* t) const { return const_cast<Transform*>(t)->slot_; }

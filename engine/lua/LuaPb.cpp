@@ -274,7 +274,7 @@ public:
         Reserve(1);
         data_[size_++] = char(b);
     }
-    void Varint(uint64_t v) {
+    [[gnu::always_inline]] void Varint(uint64_t v) {
         Reserve(10);
         if (v < 0x80) {
             data_[size_++] = char(v);
@@ -339,7 +339,7 @@ private:
     size_t cap_ = sizeof inline_;
 };
 
-inline void Tag(Buffer& b, int number, int wire) { b.Varint(uint64_t(uint32_t(number) << 3 | uint32_t(wire))); }
+[[gnu::always_inline]] inline void Tag(Buffer& b, int number, int wire) { b.Varint(uint64_t(uint32_t(number) << 3 | uint32_t(wire))); }
 
 // ---- hooks ----
 
@@ -383,10 +383,10 @@ struct Encoder {
         Fail(std::string(what) + " expected at field '" + f->name + "', got " + luaL_typename(L, idx));
     }
 
-    uint64_t Integer(const Field* f, int idx) {
+    uint64_t Integer(const Field* f, int idx) { return Integer(f, idx, lua_type(L, idx)); }
+    uint64_t Integer(const Field* f, int idx, int t) {
         uint64_t v = 0;
-        int t = lua_type(L, idx);
-        if (t == LUA_TNUMBER) {
+        if (t == LUA_TNUMBER) [[likely]] {
             if (!NumberToBits(lua_tonumber(L, idx), v)) [[unlikely]] FailField("integer overflow", "", " at field '", f->name, "'");
             return v;
         }
@@ -400,14 +400,14 @@ struct Encoder {
         Expected("number/'#number'", f, idx);
     }
 
-    double Real(const Field* f, int idx) {
-        if (lua_type(L, idx) == LUA_TNUMBER || (lua_type(L, idx) == LUA_TSTRING && lua_isnumber(L, idx)))
-            return lua_tonumber(L, idx);
+    double Real(const Field* f, int idx, int t) {
+        if (t == LUA_TNUMBER || (t == LUA_TSTRING && lua_isnumber(L, idx))) return lua_tonumber(L, idx);
         Expected("number", f, idx);
     }
 
-    int EnumNumber(const Field* f, int idx) {
-        if (lua_type(L, idx) == LUA_TSTRING && !lua_isnumber(L, idx)) {
+    int EnumNumber(const Field* f, int idx, int t) {
+        if (t == LUA_TNUMBER) return int(uint32_t(Integer(f, idx, t)));
+        if (t == LUA_TSTRING && !lua_isnumber(L, idx)) {
             size_t len = 0;
             const char* p = lua_tolstring(L, idx, &len);
             auto it = f->ref->valueByName.find(std::string(p, len));
@@ -415,17 +415,17 @@ struct Encoder {
                 FailField("can not encode unknown enum '", {p, len}, "' at field '", f->name, "'");
             return it->second;
         }
-        if (lua_type(L, idx) == LUA_TNUMBER || lua_type(L, idx) == LUA_TSTRING || LuaInt64::IsBox(L, idx))
-            return int(uint32_t(Integer(f, idx)));
+        if (t == LUA_TSTRING || LuaInt64::IsBox(L, idx)) return int(uint32_t(Integer(f, idx, t)));
         Expected("number/string", f, idx);
     }
 
     // Writes one value of `f` (no tag when `bare`, as inside a packed list).
     // `skipZero` drops a zero scalar. Answers false when nothing was written.
     bool Scalar(const Field* f, int idx, bool bare, bool skipZero) {
+        int lt = lua_type(L, idx);
         switch (f->type) {
             case kDouble: case kFloat: {
-                double d = Real(f, idx);
+                double d = Real(f, idx, lt);
                 if (skipZero && d == 0 && !std::signbit(d)) return false;
                 if (!bare) Tag(b, f->number, f->type == kDouble ? 1 : 5);
                 if (f->type == kDouble) {
@@ -448,7 +448,7 @@ struct Encoder {
                 return true;
             }
             case kString: case kBytes: {
-                if (lua_type(L, idx) != LUA_TSTRING) Expected("string", f, idx);
+                if (lt != LUA_TSTRING) [[unlikely]] Expected("string", f, idx);
                 size_t len = 0;
                 const char* p = lua_tolstring(L, idx, &len);
                 if (skipZero && len == 0) return false;
@@ -458,7 +458,7 @@ struct Encoder {
                 return true;
             }
             case kEnum: {
-                int v = EnumNumber(f, idx);
+                int v = EnumNumber(f, idx, lt);
                 if (skipZero && v == 0) return false;
                 if (!bare) Tag(b, f->number, 0);
                 b.Varint(uint64_t(int64_t(v)));
@@ -466,7 +466,7 @@ struct Encoder {
             }
             default: break;
         }
-        uint64_t v = Integer(f, idx);
+        uint64_t v = Integer(f, idx, lt);
         switch (f->type) {
             case kInt32: v = uint64_t(int64_t(int32_t(uint32_t(v)))); break;
             case kUInt32: case kFixed32: case kSFixed32: v = uint32_t(v); break;
@@ -483,7 +483,7 @@ struct Encoder {
             default: break;
         }
         if (skipZero && v == 0) return false;
-        int wire = WireTypeOf(f->type);
+        int wire = f->type == kFixed64 || f->type == kSFixed64 ? 1 : f->type == kFixed32 || f->type == kSFixed32 ? 5 : 0;
         if (!bare) Tag(b, f->number, wire);
         if (wire == 1) b.Fixed64(v);
         else if (wire == 5) b.Fixed32(uint32_t(v));

@@ -59,6 +59,9 @@ struct Node {
     std::vector<std::pair<const gp::FieldDescriptor*, std::string>> packed;
     int depth = 0;
     Layout* layout = nullptr;
+    bool exposed = false;  // `buffer` was handed out as ptr, len
+    Node* prevRoot = nullptr;  // the env's list of live roots
+    Node* nextRoot = nullptr;
     explicit Node(Kind k) : kind(k) {}
 };
 
@@ -67,9 +70,32 @@ struct Pattern;
 // Field lookups of one message type for the hot paths. Keys are the
 // interned Lua strings of the names, kept alive by the state's anchor table,
 // so a string's address stands for its text.
+struct WField {
+    const char* key;
+    const gp::FieldDescriptor* f;
+    int number;
+    int wire;
+    gp::FieldDescriptor::Type type;
+    bool packed;
+    bool skippable;  // may be left out at its default
+};
+// A field as the event decoder needs it.
+struct DField {
+    const gp::FieldDescriptor* f = nullptr;
+    int wire = 0;
+    gp::FieldDescriptor::Type type = gp::FieldDescriptor::TYPE_INT32;
+    bool repeated = false;
+    bool message = false;
+    bool extension = false;
+    int index = 0;
+};
 struct Layout {
-    std::vector<std::pair<const char*, const gp::FieldDescriptor*>> byKey;
+    std::vector<DField> decodeByNumber;  // parallel to byNumber
+    std::vector<WField> byKey;  // writers' fields, with what writing needs of them
     std::vector<const gp::FieldDescriptor*> byNumber;  // small numbers
+    // A registry table of the Lua strings the decoder stores under: [2i+1]
+    // the key of field i, [2i+2] its message type's name; made on first decode.
+    int keysRef = LUA_NOREF;
 };
 
 struct Env {
@@ -78,7 +104,7 @@ struct Env {
     std::unordered_map<const gp::Descriptor*, std::unique_ptr<Layout>> layouts;
     std::unordered_map<const char*, const gp::Descriptor*> typesByKey;
     std::string lastError;
-    std::set<Node*> roots;
+    Node* roots = nullptr;  // live roots, linked through the nodes
     std::vector<std::unique_ptr<Node>> spare;  // freed nodes kept for reuse, with their buffers' room
     std::set<Pattern*> patterns;
     std::vector<Env*>* owner = nullptr;  // the Lua state's list of its envs
@@ -199,14 +225,18 @@ void FreePattern(Pattern* p) {
 }
 
 Env::~Env() {
-    for (Node* n : roots) delete n;
+    for (Node* n = roots; n;) {
+        Node* next = n->nextRoot;
+        delete n;
+        n = next;
+    }
     for (Pattern* p : patterns) delete p;
 }
 
 void Forget(Node* n) {
     for (auto& c : n->children) Forget(c.get());
     Handles().erase(n);
-    if (n->buffer.capacity()) Buffers().erase(n->buffer.data());
+    if (n->exposed) Buffers().erase(n->buffer.data());
 }
 
 constexpr size_t kSpareNodes = 64;
@@ -218,6 +248,8 @@ void Recycle(Env* env, std::unique_ptr<Node> n) {
     n->mutableMsg = nullptr;
     n->owned.reset();
     n->buffer.clear();
+    n->exposed = false;
+    n->prevRoot = n->nextRoot = nullptr;
     n->type = nullptr;
     n->bytes.clear();
     n->subs.clear();
@@ -230,10 +262,12 @@ void Recycle(Env* env, std::unique_ptr<Node> n) {
 void FreeRoot(Node* n) {
     Forget(n);
     Env* env = n->env;
-    env->roots.erase(n);
-    std::vector<std::unique_ptr<Node>> children = std::move(n->children);
+    if (n->prevRoot) n->prevRoot->nextRoot = n->nextRoot;
+    else env->roots = n->nextRoot;
+    if (n->nextRoot) n->nextRoot->prevRoot = n->prevRoot;
+    // The children array keeps its room for the node's next use.
+    for (auto& c : n->children) Recycle(env, std::move(c));
     n->children.clear();
-    for (auto& c : children) Recycle(env, std::move(c));
     Recycle(env, std::unique_ptr<Node>(n));
 }
 
@@ -247,7 +281,7 @@ std::unique_ptr<Node> MakeNode(Env* env, Node::Kind kind) {
 
 void FreeEnv(Env* env) {
     if (env->owner) std::erase(*env->owner, env);
-    for (Node* n : env->roots) Forget(n);
+    for (Node* n = env->roots; n; n = n->nextRoot) Forget(n);
     for (Pattern* p : env->patterns) {
         ForgetParts(p);
         Handles().erase(p);
@@ -321,6 +355,12 @@ const char* Anchor(lua_State* L, int idx) {
     return lua_tostring(L, idx);
 }
 
+int WireOf(const gp::FieldDescriptor* f);
+
+DField Describe(const gp::FieldDescriptor* f) {
+    return {f, WireOf(f), f->type(), f->is_repeated(), f->cpp_type() == FD::CPPTYPE_MESSAGE, f->is_extension(), f->index()};
+}
+
 Layout* LayoutOf(Env* env, const gp::Descriptor* d) {
     auto& slot = env->layouts[d];
     if (!slot) {
@@ -331,6 +371,10 @@ Layout* LayoutOf(Env* env, const gp::Descriptor* d) {
                 if (slot->byNumber.size() <= size_t(f->number())) slot->byNumber.resize(size_t(f->number()) + 1, nullptr);
                 slot->byNumber[size_t(f->number())] = f;
             }
+        }
+        slot->decodeByNumber.resize(slot->byNumber.size());
+        for (size_t n = 0; n < slot->byNumber.size(); ++n) {
+            if (slot->byNumber[n]) slot->decodeByNumber[n] = Describe(slot->byNumber[n]);
         }
     }
     return slot.get();
@@ -620,7 +664,10 @@ Node* NewRoot(Env* env, Node::Kind kind, std::unique_ptr<gp::Message> msg) {
     n->mutableMsg = msg.get();
     n->msg = msg.get();
     n->owned = std::move(msg);
-    env->roots.insert(n);
+    n->prevRoot = nullptr;
+    n->nextRoot = env->roots;
+    if (env->roots) env->roots->prevRoot = n;
+    env->roots = n;
     Handles().Set(n, HandleKind::Node);
     return n;
 }
@@ -640,7 +687,11 @@ Node* NewChild(Node* parent, const gp::Message* msg, gp::Message* mutableMsg) {
 // Writers append each value's wire bytes in call order; a child writer's
 // bytes are spliced in where it was made, and packed lists are written once
 // at the end.
-void Varint(std::string& b, uint64_t v) {
+inline void Varint(std::string& b, uint64_t v) {
+    if (v < 0x80) [[likely]] {
+        b.push_back(char(v));
+        return;
+    }
     char tmp[10];
     int n = 0;
     while (v >= 0x80) {
@@ -655,7 +706,7 @@ void Fixed(std::string& b, uint64_t v, int n) {
     for (int i = 0; i < n; ++i) tmp[i] = char(v >> (8 * i));
     b.append(tmp, size_t(n));
 }
-void Tag(std::string& b, int number, int wire) { Varint(b, uint64_t(uint32_t(number) << 3 | uint32_t(wire))); }
+inline void Tag(std::string& b, int number, int wire) { Varint(b, uint64_t(uint32_t(number) << 3 | uint32_t(wire))); }
 
 int WireOf(const gp::FieldDescriptor* f);
 
@@ -663,8 +714,8 @@ int WireOf(const gp::FieldDescriptor* f);
 bool Packed(const gp::FieldDescriptor* f) { return f->is_repeated() && f->options().packed(); }
 
 // The value bytes of a number for `f`, without the tag; answers the wire type.
-int NumberBytes(std::string& b, const gp::FieldDescriptor* f, int64_t i, uint64_t u, double d) {
-    switch (f->type()) {
+int NumberBytes(std::string& b, FD::Type type, const gp::FieldDescriptor* f, int64_t i, uint64_t u, double d) {
+    switch (type) {
         case FD::TYPE_INT32: case FD::TYPE_ENUM: Varint(b, uint64_t(int64_t(int32_t(uint32_t(uint64_t(i)))))); return 0;
         case FD::TYPE_INT64: Varint(b, uint64_t(i)); return 0;
         case FD::TYPE_UINT32: Varint(b, uint32_t(u)); return 0;
@@ -702,14 +753,14 @@ std::string& PackedList(Node* w, const gp::FieldDescriptor* f) {
     return w->packed.back().second;
 }
 
-void WriteNumber(Node* w, const gp::FieldDescriptor* f, int64_t i, uint64_t u, double d) {
-    if (SkipAsDefault(f, i, u, d)) return;
-    if (Packed(f)) {
-        NumberBytes(PackedList(w, f), f, i, u, d);
+void WriteNumber(Node* w, const WField* wf, int64_t i, uint64_t u, double d) {
+    if (wf->skippable && SkipAsDefault(wf->f, i, u, d)) return;
+    if (wf->packed) {
+        NumberBytes(PackedList(w, wf->f), wf->type, wf->f, i, u, d);
         return;
     }
-    Tag(w->bytes, f->number(), WireOf(f));
-    NumberBytes(w->bytes, f, i, u, d);
+    Tag(w->bytes, wf->number, wf->wire);
+    NumberBytes(w->bytes, wf->type, wf->f, i, u, d);
 }
 
 void WriteSerialized(const Node* w, std::string& out) {
@@ -740,16 +791,17 @@ void WriteSerialized(const Node* w, std::string& out) {
     }
 }
 
-const gp::FieldDescriptor* WriterField(lua_State* L, Node* w, int idx) {
+const WField* WriterField(lua_State* L, Node* w, int idx) {
     if (lua_type(L, idx) != LUA_TSTRING) Fail("bad argument #" + std::to_string(idx) + " (string expected)");
     const char* key = lua_tostring(L, idx);
     if (!w->layout) w->layout = LayoutOf(w->env, w->type);
-    for (const auto& [k, f] : w->layout->byKey)
-        if (k == key) return f;
+    for (const WField& wf : w->layout->byKey)
+        if (wf.key == key) return &wf;
     const gp::FieldDescriptor* f = FindField(w->type, key);
     if (!f) Fail("field '" + std::string(key) + "' is not in " + w->type->full_name());
-    w->layout->byKey.emplace_back(Anchor(L, idx), f);
-    return f;
+    bool skippable = !f->is_repeated() && !f->is_required() && !f->containing_oneof();
+    w->layout->byKey.push_back({Anchor(L, idx), f, f->number(), WireOf(f), f->type(), Packed(f), skippable});
+    return &w->layout->byKey.back();
 }
 
 constexpr int kMaxWriterDepth = 200;
@@ -775,8 +827,9 @@ int WDelete(lua_State* L) {
 
 int WMessage(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = WriterField(L, w, 2);
-    if (f->cpp_type() != FD::CPPTYPE_MESSAGE) Fail("field '" + f->name() + "' is not a message");
+    const WField* wf = WriterField(L, w, 2);
+    const gp::FieldDescriptor* f = wf->f;
+    if (wf->type != FD::TYPE_MESSAGE && wf->type != FD::TYPE_GROUP) Fail("field '" + f->name() + "' is not a message");
     if (w->depth >= kMaxWriterDepth) Fail("message nested too deeply");
     Node* child = NewChild(w, nullptr, nullptr);
     child->type = f->message_type();
@@ -788,54 +841,56 @@ int WMessage(lua_State* L) {
 
 int WInteger(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = WriterField(L, w, 2);
+    const WField* wf = WriterField(L, w, 2);
     double d = luaL_checknumber(L, 3);
     // 32-bit cut, negatives sign-extended.
     auto i = int64_t(int32_t(uint32_t(uint64_t(NumberToInt64(d, "integer")))));
-    WriteNumber(w, f, i, uint64_t(i), double(i));
+    WriteNumber(w, wf, i, uint64_t(i), double(i));
     return 0;
 }
 
 int WReal(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = WriterField(L, w, 2);
+    const WField* wf = WriterField(L, w, 2);
+    const gp::FieldDescriptor* f = wf->f;
     double d = luaL_checknumber(L, 3);
-    if (f->cpp_type() == FD::CPPTYPE_DOUBLE || f->cpp_type() == FD::CPPTYPE_FLOAT) WriteNumber(w, f, 0, 0, d);
-    else WriteNumber(w, f, NumberToInt64(d, "number"), uint64_t(NumberToInt64(d, "number")), d);
+    if (f->cpp_type() == FD::CPPTYPE_DOUBLE || f->cpp_type() == FD::CPPTYPE_FLOAT) WriteNumber(w, wf, 0, 0, d);
+    else WriteNumber(w, wf, NumberToInt64(d, "number"), uint64_t(NumberToInt64(d, "number")), d);
     return 0;
 }
 
 int WInt52(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = WriterField(L, w, 2);
+    const WField* wf = WriterField(L, w, 2);
     int64_t i = NumberToInt64(luaL_checknumber(L, 3), "integer");
-    WriteNumber(w, f, i, uint64_t(i), double(i));
+    WriteNumber(w, wf, i, uint64_t(i), double(i));
     return 0;
 }
 
 int WUint52(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = WriterField(L, w, 2);
+    const WField* wf = WriterField(L, w, 2);
+    const gp::FieldDescriptor* f = wf->f;
     double d = luaL_checknumber(L, 3);
     if (d < 0) Fail("negative number " + std::to_string(d) + " passed to unsigned field '" + f->name() + "'");
     if (!(d < 18446744073709551616.0)) Fail("integer out of range");
     auto u = uint64_t(d);
-    WriteNumber(w, f, int64_t(u), u, d);
+    WriteNumber(w, wf, int64_t(u), u, d);
     return 0;
 }
 
 int WInt32(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = WriterField(L, w, 2);
+    const WField* wf = WriterField(L, w, 2);
     if (lua_type(L, 3) != LUA_TLIGHTUSERDATA) Fail("need userdata");
     auto bits = uint32_t(reinterpret_cast<uintptr_t>(lua_touserdata(L, 3)));
-    WriteNumber(w, f, int64_t(int32_t(bits)), bits, double(int32_t(bits)));
+    WriteNumber(w, wf, int64_t(int32_t(bits)), bits, double(int32_t(bits)));
     return 0;
 }
 
 int WInt64(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = WriterField(L, w, 2);
+    const WField* wf = WriterField(L, w, 2);
     uint64_t v = 0;
     if (lua_type(L, 3) == LUA_TSTRING) {
         size_t len = 0;
@@ -850,26 +905,28 @@ int WInt64(lua_State* L) {
     } else {
         Fail("need an 8-byte string or userdata");
     }
-    WriteNumber(w, f, int64_t(v), v, double(int64_t(v)));
+    WriteNumber(w, wf, int64_t(v), v, double(int64_t(v)));
     return 0;
 }
 
 int WString(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    const gp::FieldDescriptor* f = WriterField(L, w, 2);
+    const WField* wf = WriterField(L, w, 2);
+    const gp::FieldDescriptor* f = wf->f;
     size_t len = 0;
-    const char* p = lua_type(L, 3) == LUA_TSTRING || lua_type(L, 3) == LUA_TNUMBER ? lua_tolstring(L, 3, &len) : nullptr;
+    int vt = lua_type(L, 3);
+    const char* p = vt == LUA_TSTRING || vt == LUA_TNUMBER ? lua_tolstring(L, 3, &len) : nullptr;
     if (!p) Fail("bad argument #3 (string expected)");
     std::string_view value(p, len);
-    if (f->cpp_type() == FD::CPPTYPE_ENUM) {
+    if (wf->type == FD::TYPE_ENUM) {
         const gp::EnumValueDescriptor* v = f->enum_type()->FindValueByName(std::string(value));
         if (!v) Fail("Write string error : " + std::string(value));
-        WriteNumber(w, f, v->number(), uint64_t(int64_t(v->number())), v->number());
+        WriteNumber(w, wf, v->number(), uint64_t(int64_t(v->number())), v->number());
         return 0;
     }
-    if (f->cpp_type() != FD::CPPTYPE_STRING) Fail("Write string error : " + std::string(value));
-    if (!f->is_repeated() && !f->is_required() && !f->containing_oneof() && value == f->default_value_string()) return 0;
-    Tag(w->bytes, f->number(), 2);
+    if (wf->type != FD::TYPE_STRING && wf->type != FD::TYPE_BYTES) Fail("Write string error : " + std::string(value));
+    if (wf->skippable && len == f->default_value_string().size() && value == f->default_value_string()) return 0;
+    Tag(w->bytes, wf->number, 2);
     Varint(w->bytes, len);
     w->bytes.append(p, len);
     return 0;
@@ -881,6 +938,7 @@ std::string& Serialize(Node* w) {
     buf.clear();
     WriteSerialized(w, buf);
     Buffers()[buf.data()] = buf.size();
+    w->exposed = true;
     return buf;
 }
 
@@ -894,7 +952,8 @@ int WBuffer(lua_State* L) {
 
 int WBufferString(lua_State* L) {
     Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    std::string buf;
+    static thread_local std::string buf;  // keeps its room between calls
+    buf.clear();
     WriteSerialized(w, buf);
     lua_pushlstring(L, buf.data(), buf.size());
     return 1;
@@ -1416,11 +1475,12 @@ int WireOf(const gp::FieldDescriptor* f) {
 
 // Pushes one non-message value of `f`; false (nothing pushed) for an enum
 // number without a name.
-bool PushWireValue(lua_State* L, WireReader& r, const gp::FieldDescriptor* f) {
-    switch (f->type()) {
+bool PushWireValue(lua_State* L, WireReader& r, const DField& df) {
+    const gp::FieldDescriptor* f = df.f;
+    switch (df.type) {
         case FD::TYPE_INT32: case FD::TYPE_SINT32: {
             auto u = uint32_t(r.Varint());
-            int32_t v = f->type() == FD::TYPE_SINT32 ? int32_t(u >> 1) ^ -int32_t(u & 1) : int32_t(u);
+            int32_t v = df.type == FD::TYPE_SINT32 ? int32_t(u >> 1) ^ -int32_t(u & 1) : int32_t(u);
             lua_pushnumber(L, v);
             return true;
         }
@@ -1478,25 +1538,56 @@ bool PushWireValue(lua_State* L, WireReader& r, const gp::FieldDescriptor* f) {
 // Stores the value at the top of the stack under `f` in the table at `target`:
 // singular fields are replaced, repeated ones get a fresh array on their first
 // element of this decode, then grow.
-void StoreValue(lua_State* L, int target, const gp::FieldDescriptor* f, std::vector<int>& counts, int slot) {
-    const std::string& key = KeyOf(f);
-    if (!f->is_repeated()) {
-        lua_pushlstring(L, key.data(), key.size());
+// The key strings of a field of the decoded type come from the layout's
+// table at `keys`; extensions' keys are made each time.
+void PushKey(lua_State* L, int keys, const DField& df) {
+    if (!df.extension) {
+        lua_rawgeti(L, keys, 2 * df.index + 1);
+        return;
+    }
+    const std::string& key = KeyOf(df.f);
+    lua_pushlstring(L, key.data(), key.size());
+}
+
+void StoreValue(lua_State* L, int target, int keys, const DField& f, int* counts, int slot) {
+    if (!f.repeated) {
+        PushKey(L, keys, f);
         lua_insert(L, -2);
         lua_rawset(L, target);
         return;
     }
-    int& n = counts[size_t(slot)];
+    int& n = counts[slot];
     if (n == 0) {
-        lua_pushlstring(L, key.data(), key.size());
-        lua_newtable(L);
+        PushKey(L, keys, f);
+        lua_createtable(L, 4, 0);
         lua_rawset(L, target);
     }
-    lua_pushlstring(L, key.data(), key.size());
+    PushKey(L, keys, f);
     lua_rawget(L, target);
     lua_insert(L, -2);
     lua_rawseti(L, -2, ++n);
     lua_pop(L, 1);
+}
+
+// Pushes the layout's key table (see Layout::keysRef), made on first use.
+void PushKeys(lua_State* L, Layout* layout, const gp::Descriptor* d) {
+    if (layout->keysRef != LUA_NOREF) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, layout->keysRef);
+        return;
+    }
+    lua_createtable(L, 2 * d->field_count(), 0);
+    for (int i = 0; i < d->field_count(); ++i) {
+        const gp::FieldDescriptor* f = d->field(i);
+        lua_pushlstring(L, f->name().data(), f->name().size());
+        lua_rawseti(L, -2, 2 * i + 1);
+        if (f->cpp_type() == FD::CPPTYPE_MESSAGE) {
+            const std::string& sub = f->message_type()->full_name();
+            lua_pushlstring(L, sub.data(), sub.size());
+            lua_rawseti(L, -2, 2 * i + 2);
+        }
+    }
+    lua_pushvalue(L, -1);
+    layout->keysRef = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
 int Decode(lua_State* L) {
@@ -1518,8 +1609,18 @@ int Decode(lua_State* L) {
     }
     Layout* layout = LayoutOf(env, d);
     if (!lua_checkstack(L, 8)) Fail("stack overflow");
+    lua_settop(L, 5);
+    PushKeys(L, layout, d);
+    const int keys = 6;
     // Element counts of repeated fields, by field index; extensions after them.
-    std::vector<int> counts(size_t(d->field_count()), 0);
+    constexpr size_t kLocalCounts = 32;
+    int localCounts[kLocalCounts] = {};
+    std::vector<int> counts;
+    int* count = localCounts;
+    if (size_t(d->field_count()) > kLocalCounts) {
+        counts.assign(size_t(d->field_count()), 0);
+        count = counts.data();
+    }
     std::vector<const gp::FieldDescriptor*> extensions;
     WireReader r{reinterpret_cast<const uint8_t*>(bytes.data()), reinterpret_cast<const uint8_t*>(bytes.data()) + bytes.size()};
     while (r.ok && r.p < r.end) {
@@ -1530,22 +1631,34 @@ int Decode(lua_State* L) {
             r.ok = false;
             break;
         }
-        const gp::FieldDescriptor* f = size_t(number) < layout->byNumber.size() ? layout->byNumber[size_t(number)]
-                                                                                : d->FindFieldByNumber(number);
+        const DField* df = nullptr;
+        DField other;
         int slot = 0;
-        if (f) {
-            slot = f->index();
-        } else if ((f = d->file()->pool()->FindExtensionByNumber(d, number))) {
+        if (size_t(number) < layout->decodeByNumber.size()) {
+            if (layout->decodeByNumber[size_t(number)].f) df = &layout->decodeByNumber[size_t(number)];
+        } else if (const gp::FieldDescriptor* f = d->FindFieldByNumber(number)) {
+            other = Describe(f);
+            df = &other;
+        }
+        if (df) {
+            slot = df->index;
+        } else if (const gp::FieldDescriptor* f = d->file()->pool()->FindExtensionByNumber(d, number)) {
+            other = Describe(f);
+            df = &other;
             auto it = std::find(extensions.begin(), extensions.end(), f);
             slot = d->field_count() + int(it - extensions.begin());
             if (it == extensions.end()) {
                 extensions.push_back(f);
+                if (count == localCounts) {
+                    counts.assign(localCounts, localCounts + d->field_count());
+                }
                 counts.push_back(0);
+                count = counts.data();
             }
         }
-        int want = f ? WireOf(f) : -1;
-        bool packed = f && f->is_repeated() && wire == 2 && want != 2 && want != 3;
-        if (!f || (wire != want && !packed)) {
+        int want = df ? df->wire : -1;
+        bool packed = df && df->repeated && wire == 2 && want != 2 && want != 3;
+        if (!df || (wire != want && !packed)) {
             r.Skip(wire, number);
             continue;
         }
@@ -1553,37 +1666,41 @@ int Decode(lua_State* L) {
             std::string_view list = r.Bytes();
             WireReader items{reinterpret_cast<const uint8_t*>(list.data()), reinterpret_cast<const uint8_t*>(list.data()) + list.size()};
             while (r.ok && items.ok && items.p < items.end) {
-                if (!PushWireValue(L, items, f)) continue;
+                if (!PushWireValue(L, items, *df)) continue;
                 if (!items.ok) {
                     lua_pop(L, 1);
                     break;
                 }
-                StoreValue(L, 3, f, counts, slot);
+                StoreValue(L, 3, keys, *df, count, slot);
             }
             if (!items.ok) r.ok = false;
             continue;
         }
-        if (f->cpp_type() == FD::CPPTYPE_MESSAGE) {
+        if (df->message) {
             if (wire != 2) {
                 r.Skip(wire, number);
                 continue;
             }
             std::string_view sub = r.Bytes();
             if (!r.ok) break;
-            const std::string& subType = f->message_type()->full_name();
             lua_pushvalue(L, 2);
-            lua_pushlstring(L, subType.data(), subType.size());
+            if (df->extension) {
+                const std::string& subType = df->f->message_type()->full_name();
+                lua_pushlstring(L, subType.data(), subType.size());
+            } else {
+                lua_rawgeti(L, keys, 2 * df->index + 2);
+            }
             lua_pushlstring(L, sub.data(), sub.size());
             lua_call(L, 2, 1);
-            StoreValue(L, 3, f, counts, slot);
+            StoreValue(L, 3, keys, *df, count, slot);
             continue;
         }
-        if (!PushWireValue(L, r, f)) continue;
+        if (!PushWireValue(L, r, *df)) continue;
         if (!r.ok) {
             lua_pop(L, 1);
             break;
         }
-        StoreValue(L, 3, f, counts, slot);
+        StoreValue(L, 3, keys, *df, count, slot);
     }
     if (!r.ok) {
         env->lastError = "malformed data for " + d->full_name();

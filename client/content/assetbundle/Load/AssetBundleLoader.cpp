@@ -255,7 +255,7 @@ bool AssetBundleLoader::IsNeedDownload(const std::string& name) {
     return false;
 }
 
-std::string AssetBundleLoader::RemapVariantName(const std::string& assetBundleName) {
+const std::string& AssetBundleLoader::RemapVariantName(const std::string& assetBundleName) {
     if (auto memo = m_BundleToVariant.find(assetBundleName); memo != m_BundleToVariant.end()) return memo->second;
     const std::string lower = Lower(assetBundleName);
     std::string base = lower;
@@ -292,8 +292,7 @@ std::string AssetBundleLoader::RemapVariantName(const std::string& assetBundleNa
                 "variant: " +
                 result);
     }
-    m_BundleToVariant.emplace(assetBundleName, result);
-    return result;
+    return m_BundleToVariant.emplace(assetBundleName, std::move(result)).first->second;
 }
 
 std::vector<std::string> AssetBundleLoader::GetDependencies(const std::string& name) {
@@ -579,12 +578,8 @@ engine::Object* AssetBundleLoader::LoadAssetSync(const std::string& asset_, cons
     bundle = RemapVariantName(bundle);
     auto record = _LoadBundleSync(bundle);
     if (!record) return nullptr;
-    engine::Object* result = record->GetAsset(asset, type);
-    if (!result) return nullptr;
-    auto id = engine::AssetTypes::ClassIdOf(std::type_index(typeid(*result)));
-    auto want = engine::AssetTypes::ClassIdOf(type);
-    if (id && want && !engine::AssetTypes::IsA(*id, *want)) return nullptr;
-    return result;
+    // The typed load answers only objects of the type (the typed wrapper casts once more).
+    return record->GetAsset(asset, type);
 }
 
 void AssetBundleLoader::LoadPrefabAsync(const std::string& fileName, std::function<void(engine::Object*)> callback,

@@ -83,7 +83,8 @@ public:
     virtual void UpdateAssetBundleLoad();
     std::shared_ptr<LoadedAB> _LoadBundleSync(const std::string& name);
     bool IsNeedDownload(const std::string& name);
-    std::string RemapVariantName(const std::string& assetBundleName);
+    // The reference stays valid until the next Reset.
+    const std::string& RemapVariantName(const std::string& assetBundleName);
     std::vector<std::string> GetDependencies(const std::string& name);
     int32_t GetDepCnt(const std::string& name);
     bool IsRootBundle(const std::string& name) { return GetDepCnt(name) == 0; }
@@ -153,7 +154,7 @@ public:
     void LoadManifestAsset();
     const std::shared_ptr<engine::AssetBundleManifest>& AssetBundleManifestObject() const { return manifest; }
     void AssetBundleManifestObject(std::shared_ptr<engine::AssetBundleManifest> m) { manifest = std::move(m); }
-    static std::string GetABFileName(const std::string& baseName, std::string_view extension);
+    static const std::string& GetABFileName(const std::string& baseName, std::string_view extension);
     engine::TextAsset* GetTextAsset(const std::string& filePath, std::string_view extension, std::string_view postfix,
                                     AssetUnloadOp& op);
     std::optional<std::string> LoadStringFromConfigFile(const std::string& filePath, std::string_view extension);

@@ -44,7 +44,7 @@ void AssetBundleLoader::LoadManifestAsset() {
     m_kbundlesWithVariant = AssetBundleManifestExtensions::GetAllAssetBundlesWithVariantEx(*manifest);
 }
 
-std::string AssetBundleLoader::GetABFileName(const std::string& baseName, std::string_view extension) {
+const std::string& AssetBundleLoader::GetABFileName(const std::string& baseName, std::string_view extension) {
     auto it = abFileNameDict.find(baseName);
     if (it != abFileNameDict.end()) return it->second;
     return abFileNameDict.emplace(baseName, baseName + std::string(extension)).first->second;
@@ -65,8 +65,8 @@ engine::TextAsset* AssetBundleLoader::GetTextAsset(const std::string& filePath, 
         file = filePath.substr(p + 1);
     }
     if (!EndsWith(file, extension)) file += extension;
-    std::string bundle = GetABFileName(base, kExt);
-    if (!postfix.empty()) bundle = base + std::string(postfix) + kExt;
+    // The postfix goes before the extension; memoized under the postfixed base.
+    const std::string& bundle = postfix.empty() ? GetABFileName(base, kExt) : GetABFileName(base + std::string(postfix), kExt);
     auto* asset = LoadAssetSync<engine::TextAsset>(file, bundle);
     op = AssetUnloadOp(bundle, file);
     return asset;

@@ -82,7 +82,8 @@ engine::GameObject* GameObjectPool::Spawn(engine::Vector3 position, engine::Quat
 void GameObjectPool::MakeIdle(engine::GameObject* go) {
     m_kUnspawnObjects.emplace_back(go);
     idleSet_.insert(go);
-    if (engine::GameObject* parent = m_kParent.Get()) go->transform()->SetParent(parent->transform(), true);
+    if (engine::GameObject* parent = m_kParent.Get())
+        if (go->transform()->parent() != parent->transform()) go->transform()->SetParent(parent->transform(), true);
     go->SetActive(false);
 }
 
