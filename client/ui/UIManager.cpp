@@ -18,6 +18,7 @@
 #include "client/ui/Layout/MyGridLayoutGroup.h"
 #include "client/ui/Layout/PreferredAutoSize.h"
 #include "client/ui/Layout/SpriteButton.h"
+#include "client/ui/ScrollRect/ListComponents.h"
 #include "client/ui/UIClickEffect.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
@@ -32,6 +33,7 @@
 
 void RegisterUIComponents() {
     engine::RegisterCanvasTypes();
+    RegisterScrollListComponents();
     if (engine::ComponentRegistry::Instance().Find("ScalerAdjust")) return;
     engine::RegisterComponent<ScalerAdjust>(
         "ScalerAdjust",

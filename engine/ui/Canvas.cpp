@@ -8,6 +8,7 @@
 #include "engine/core/Screen.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/Camera.h"
+#include "engine/ui/CastCache.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
@@ -68,8 +69,12 @@ Canvas* Canvas::FindFor(const Transform* t) {
     for (; t; t = t->parent()) {
         GameObject* go = t->gameObject();
         if (!go) continue;
-        for (Canvas* c : go->GetComponents<Canvas>())
-            if (Listed(c)) return c;
+        Canvas* found = nullptr;
+        go->ForEachComponent([&found](Component* c) {
+            if (found) return;
+            if (Canvas* k = ui_detail::CachedCast<Canvas>(c); k && Listed(k)) found = k;
+        });
+        if (found) return found;
     }
     return nullptr;
 }
@@ -171,16 +176,31 @@ void Canvas::SetRaycastTarget(Graphic* g, bool v) {
 
 void Canvas::RefreshDepths() {
     if (depthGeneration_ == ui_detail::g_hierarchyGeneration) return;
-    depthGeneration_ = ui_detail::g_hierarchyGeneration;
+    const uint64_t gen = ui_detail::g_hierarchyGeneration;
+    depthGeneration_ = gen;
     int depth = 0;
-    std::vector<Transform*> stack{transform()};
+    // Reused: this walk runs after every change of the tree and calls out to nothing.
+    thread_local std::vector<Transform*> stack;
+    stack.assign(1, transform());
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
         GameObject* go = t->gameObject();
         if (!go || !go->activeInHierarchy()) continue;
-        for (Graphic* g : go->GetComponents<Graphic>())
-            if (g->canvas_) g->depth_ = depth++;
+        if (auto* rt = ui_detail::CachedCast<RectTransform>(t)) rt->depthWalkGen_ = gen;
+        bool drawn = false;
+        go->ForEachComponent([&depth, &drawn](Component* c) {
+            if (Graphic* g = ui_detail::CachedCast<Graphic>(c); g && g->canvas_) {
+                g->depth_ = depth++;
+                drawn = true;
+            }
+        });
+        if (drawn)
+            for (Transform* u = t; u; u = u->parent())
+                if (auto* rt = ui_detail::CachedCast<RectTransform>(u)) {
+                    if (rt->graphicsGen_ == gen) break;
+                    rt->graphicsGen_ = gen;
+                }
         const auto& kids = t->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
     }

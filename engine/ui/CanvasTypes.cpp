@@ -57,6 +57,27 @@ void WriteSelectable(const Selectable& c, FieldWriter& f) {
     f.Write("targetGraphic", Ref<Graphic>(c.targetGraphic()));
 }
 
+// The scroll view's motion and its bars.
+void ReadScrollMotion(ScrollRect& c, const FieldReader& f) {
+    ReadVia<ScrollRect::MovementType>(f, "movementType", c, c.movementType(), &ScrollRect::SetMovementType);
+    ReadVia<float>(f, "elasticity", c, c.elasticity(), &ScrollRect::SetElasticity);
+    ReadVia<bool>(f, "inertia", c, c.inertia(), &ScrollRect::SetInertia);
+    ReadVia<float>(f, "decelerationRate", c, c.decelerationRate(), &ScrollRect::SetDecelerationRate);
+    Ref<Scrollbar> h = c.horizontalScrollbar(), v = c.verticalScrollbar();
+    f.Read("horizontalScrollbar", h);
+    f.Read("verticalScrollbar", v);
+    c.SetHorizontalScrollbar(h.Get());
+    c.SetVerticalScrollbar(v.Get());
+}
+void WriteScrollMotion(const ScrollRect& c, FieldWriter& f) {
+    f.Write("movementType", c.movementType());
+    f.Write("elasticity", c.elasticity());
+    f.Write("inertia", c.inertia());
+    f.Write("decelerationRate", c.decelerationRate());
+    f.Write("horizontalScrollbar", Ref<Scrollbar>(c.horizontalScrollbar()));
+    f.Write("verticalScrollbar", Ref<Scrollbar>(c.verticalScrollbar()));
+}
+
 }  // namespace
 
 void RegisterCanvasTypes() {
@@ -223,12 +244,26 @@ void RegisterCanvasTypes() {
             c.SetViewport(viewport.Get());
             ReadVia<bool>(f, "horizontal", c, c.horizontal(), &ScrollRect::SetHorizontal);
             ReadVia<bool>(f, "vertical", c, c.vertical(), &ScrollRect::SetVertical);
+            ReadScrollMotion(c, f);
         },
         [](const ScrollRect& c, FieldWriter& f) {
             f.Write("content", Ref<RectTransform>(c.content()));
             f.Write("viewport", Ref<RectTransform>(c.viewport()));
             f.Write("horizontal", c.horizontal());
             f.Write("vertical", c.vertical());
+            WriteScrollMotion(c, f);
+        });
+    RegisterComponent<Scrollbar>(
+        "Scrollbar",
+        [](Scrollbar& c, const FieldReader& f) {
+            ReadVia<Scrollbar::Direction>(f, "direction", c, c.direction(), &Scrollbar::SetDirection);
+            ReadVia<float>(f, "size", c, c.size(), &Scrollbar::SetSize);
+            ReadVia<float>(f, "value", c, c.value(), &Scrollbar::SetValueWithoutNotify);
+        },
+        [](const Scrollbar& c, FieldWriter& f) {
+            f.Write("direction", c.direction());
+            f.Write("size", c.size());
+            f.Write("value", c.value());
         });
     RegisterComponent<EventTrigger>("EventTrigger");
     RegisterComponent<InputField>("InputField", [](InputField& c, const FieldReader& f) { ReadSelectable(c, f); },

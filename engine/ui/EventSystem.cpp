@@ -100,7 +100,7 @@ std::vector<Component*> ExecuteEvents::Usable(GameObject* go) {
     std::vector<Component*> out;
     if (!go || !go->activeInHierarchy()) return out;
     for (Component* c : go->components()) {
-        if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->isActiveAndEnabled()) continue;
+        if (auto* b = ui_detail::CachedCast<Behaviour>(c); b && !b->isActiveAndEnabled()) continue;
         out.push_back(c);
     }
     return out;
@@ -120,7 +120,13 @@ void BaseRaycaster::OnEnable() {
 void BaseRaycaster::OnDisable() { std::erase(Raycasters(), this); }
 const std::vector<BaseRaycaster*>& BaseRaycaster::all() { return Raycasters(); }
 
-Canvas* GraphicRaycaster::canvas() const { return GetComponent<Canvas>(); }
+Canvas* GraphicRaycaster::canvas() const {
+    Canvas* found = nullptr;
+    gameObject()->ForEachComponent([&found](Component* c) {
+        if (!found) found = ui_detail::CachedCast<Canvas>(c);
+    });
+    return found;
+}
 
 Camera* GraphicRaycaster::eventCamera() const {
     Canvas* c = canvas();

@@ -10,6 +10,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/ui/CastCache.h"
 #include "engine/ui/UIBehaviour.h"
 
 namespace engine {
@@ -207,7 +208,7 @@ bool ExecuteEvents::Execute(GameObject* go, PointerEventData& data, void (T::*fn
     if (!go) return false;
     bool any = false;
     for (Component* c : Usable(go)) {
-        T* h = dynamic_cast<T*>(c);
+        T* h = ui_detail::CachedCast<T>(c);
         if (!h) continue;
         any = true;
         Guard(c, [&] { (h->*fn)(data); });
@@ -219,7 +220,7 @@ template <class T>
 bool ExecuteEvents::CanHandle(GameObject* go) {
     if (!go) return false;
     for (Component* c : Usable(go))
-        if (dynamic_cast<T*>(c)) return true;
+        if (ui_detail::CachedCast<T>(c)) return true;
     return false;
 }
 

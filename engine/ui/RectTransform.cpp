@@ -8,6 +8,7 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasTypes.h"
+#include "engine/ui/CastCache.h"
 #include "engine/ui/UIBehaviour.h"
 
 namespace engine {
@@ -18,7 +19,26 @@ namespace {
 template <class F>
 void ForEachUIBehaviour(GameObject* go, F&& f) {
     if (!go) return;
-    for (UIBehaviour* b : go->GetComponents<UIBehaviour>()) f(b);
+    // A snapshot, since a handler may add or remove components; on the stack
+    // for the usual few.
+    UIBehaviour* few[8];
+    std::vector<UIBehaviour*> many;
+    size_t n = 0;
+    go->ForEachComponent([&](Component* c) {
+        UIBehaviour* b = ui_detail::CachedCast<UIBehaviour>(c);
+        if (!b) return;
+        if (n < 8) few[n] = b;
+        else {
+            if (many.empty()) many.assign(few, few + 8);
+            many.push_back(b);
+        }
+        ++n;
+    });
+    if (n <= 8) {
+        for (size_t i = 0; i < n; ++i) f(few[i]);
+    } else {
+        for (UIBehaviour* b : many) f(b);
+    }
 }
 
 }  // namespace
@@ -185,7 +205,8 @@ void RectTransform::OnTransformParentChanged() {
 }
 
 void RectTransform::OnTransformChildrenChanged() {
-    ui_detail::HierarchyChanged();
+    const uint64_t gen = ui_detail::g_hierarchyGeneration;
+    if (depthWalkGen_ != gen || graphicsGen_ == gen) ui_detail::HierarchyChanged();
     ForEachUIBehaviour(gameObject(), [](UIBehaviour* b) { b->OnTransformChildrenChanged(); });
 }
 

@@ -83,6 +83,12 @@ private:
     bool applying_ = false;
     const Transform* lastParent_ = nullptr;
     Vector3 seenLocal_{0, 0, 0};  // the local position as last applied or set
+    // Stamped by the canvas's depth walk: the tree generation the walk last saw
+    // this rectangle at, and the one at which a drawn graphic was found under it.
+    // Reordering children with no graphic below changes no depth.
+    friend class Canvas;
+    uint64_t depthWalkGen_ = 0;
+    uint64_t graphicsGen_ = 0;
 };
 
 // Screen, world and local points of rectangles. `camera` null means screen

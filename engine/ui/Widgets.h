@@ -1,7 +1,7 @@
 #pragma once
 // Interactive widgets: the selectable base with its state transitions,
-// buttons, toggles, sliders, a scroll view (drag moves its content; no
-// motion of its own), event triggers and a text input field.
+// buttons, toggles, sliders, event triggers and a text input field (the
+// scroll view and its bars are in ScrollRect.h, included at the end).
 #include <functional>
 #include <memory>
 #include <string>
@@ -189,58 +189,6 @@ private:
     UIEvent<float> onValueChanged_;
 };
 
-// Holds a content rectangle that a drag moves; later list components add
-// their own motion by overriding the drag handlers and the position setter.
-class ScrollRect : public UIBehaviour,
-                   public IInitializePotentialDragHandler,
-                   public IBeginDragHandler,
-                   public IDragHandler,
-                   public IEndDragHandler,
-                   public IPointerExitHandler {
-public:
-    RectTransform* content() const { return content_.Get(); }
-    void SetContent(RectTransform* r) { content_ = r; }
-    RectTransform* viewport() const { return viewport_.Get(); }
-    void SetViewport(RectTransform* r) { viewport_ = r; }
-    // The viewport, or the own rectangle without one.
-    RectTransform* viewRect() const;
-    bool horizontal() const { return horizontal_; }
-    void SetHorizontal(bool v) { horizontal_ = v; }
-    bool vertical() const { return vertical_; }
-    void SetVertical(bool v) { vertical_ = v; }
-    Vector2 velocity() const { return velocity_; }
-    void SetVelocity(Vector2 v) { velocity_ = v; }
-    bool isDragging() const { return dragging_; }
-    UIEvent<Vector2>& onValueChanged() { return onValueChanged_; }
-
-    // 0..1 per axis: where the content stands between its two ends.
-    Vector2 normalizedPosition() const;
-    void SetNormalizedPosition(Vector2 v);
-    float horizontalNormalizedPosition() const { return normalizedPosition().x; }
-    float verticalNormalizedPosition() const { return normalizedPosition().y; }
-    void SetHorizontalNormalizedPosition(float v);
-    void SetVerticalNormalizedPosition(float v);
-    void StopMovement() { velocity_ = Vector2::zero; }
-
-    void OnInitializePotentialDrag(PointerEventData& e) override;
-    void OnBeginDrag(PointerEventData& e) override;
-    void OnDrag(PointerEventData& e) override;
-    void OnEndDrag(PointerEventData& e) override;
-    void OnPointerExit(PointerEventData& e) override;
-
-protected:
-    // Moves the content; raises the value-changed event when it moved.
-    virtual void SetContentAnchoredPosition(Vector2 position);
-
-private:
-    Ref<RectTransform> content_, viewport_;
-    bool horizontal_ = true, vertical_ = true;
-    Vector2 velocity_;
-    bool dragging_ = false;
-    Vector2 pointerStartLocal_, contentStart_;
-    UIEvent<Vector2> onValueChanged_;
-};
-
 enum class EventTriggerType {
     PointerEnter = 0, PointerExit = 1, PointerDown = 2, PointerUp = 3, PointerClick = 4, Drag = 5, Drop = 6,
     Scroll = 7, UpdateSelected = 8, Select = 9, Deselect = 10, Move = 11, InitializePotentialDrag = 12,
@@ -305,3 +253,5 @@ private:
 };
 
 }  // namespace engine
+
+#include "engine/ui/ScrollRect.h"

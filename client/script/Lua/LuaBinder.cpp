@@ -37,6 +37,10 @@
 #include "client/ui/Other/UI_FadeInOut_Manager.h"
 #include "client/ui/Other/UI_Waiting_Panel_Manager.h"
 #include "client/ui/PanelManager.h"
+#include "client/ui/ScrollRect/UIWarpContent.h"
+#include "client/ui/ScrollRect/UI_ScrollRectPileUp.h"
+#include "client/ui/ScrollRect/UI_ScrollRectPileUpY.h"
+#include "client/ui/ScrollRect/UI_ScrollRectSingleTab.h"
 #include "engine/core/Application.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Clock.h"
@@ -49,6 +53,8 @@
 #include "engine/core/Transform.h"
 #include "engine/lua/LuaModule.h"
 #include "engine/lua/LuaState.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 
 namespace {
 
@@ -545,6 +551,182 @@ void BindKrelGame(LuaState& state) {
         .Field("TaskUsedSize", &::MemoryInfo::MemoryInfo::TaskUsedSize);
 }
 
+// --- scroll views and the scroll lists -------------------------------------------------------
+
+// The scroll view and its bar in the engine's interface sub-module, each with
+// its event type in a sub-module of its own name.
+void BindScrollViews(LuaState& state) {
+    using engine::ScrollRect;
+    using engine::Scrollbar;
+    using ScrollRectEvent = engine::UIEvent<engine::Vector2>;
+    using ScrollEvent = engine::UIEvent<float>;
+    // The lists hand out their content; nothing else has bound rect transforms yet.
+    state.Module("KrelEngine")
+        .Class<engine::RectTransform, engine::Transform>("RectTransform")
+        .Property("anchoredPosition", [](engine::RectTransform* r) { return r->anchoredPosition(); }, [](engine::RectTransform* r, engine::Vector2 v) { r->SetAnchoredPosition(v); })
+        .Property("sizeDelta", [](engine::RectTransform* r) { return r->sizeDelta(); }, [](engine::RectTransform* r, engine::Vector2 v) { r->SetSizeDelta(v); });
+    LuaModule ui = state.Module("KrelEngine.UI");
+    auto scroll = ui.Class<ScrollRect, engine::Behaviour>("ScrollRect");
+    scroll.Property("content", [](ScrollRect* s) { return s->content(); }, [](ScrollRect* s, engine::RectTransform* r) { s->SetContent(r); })
+        .Property("viewport", [](ScrollRect* s) { return s->viewport(); }, [](ScrollRect* s, engine::RectTransform* r) { s->SetViewport(r); })
+        .Property("horizontal", [](ScrollRect* s) { return s->horizontal(); }, [](ScrollRect* s, bool v) { s->SetHorizontal(v); })
+        .Property("vertical", [](ScrollRect* s) { return s->vertical(); }, [](ScrollRect* s, bool v) { s->SetVertical(v); })
+        .Property("movementType", [](ScrollRect* s) { return int(s->movementType()); }, [](ScrollRect* s, int v) { if (v >= 0 && v <= 2) s->SetMovementType(ScrollRect::MovementType(v)); })
+        .Property("elasticity", [](ScrollRect* s) { return s->elasticity(); }, [](ScrollRect* s, float v) { s->SetElasticity(v); })
+        .Property("inertia", [](ScrollRect* s) { return s->inertia(); }, [](ScrollRect* s, bool v) { s->SetInertia(v); })
+        .Property("decelerationRate", [](ScrollRect* s) { return s->decelerationRate(); }, [](ScrollRect* s, float v) { s->SetDecelerationRate(v); })
+        .Property("velocity", [](ScrollRect* s) { return s->velocity(); }, [](ScrollRect* s, engine::Vector2 v) { s->SetVelocity(v); })
+        .Property("normalizedPosition", [](ScrollRect* s) { return s->normalizedPosition(); }, [](ScrollRect* s, engine::Vector2 v) { s->SetNormalizedPosition(v); })
+        .Property("horizontalNormalizedPosition", [](ScrollRect* s) { return s->horizontalNormalizedPosition(); }, [](ScrollRect* s, float v) { s->SetHorizontalNormalizedPosition(v); })
+        .Property("verticalNormalizedPosition", [](ScrollRect* s) { return s->verticalNormalizedPosition(); }, [](ScrollRect* s, float v) { s->SetVerticalNormalizedPosition(v); })
+        .Property("horizontalScrollbar", [](ScrollRect* s) { return s->horizontalScrollbar(); }, [](ScrollRect* s, Scrollbar* b) { s->SetHorizontalScrollbar(b); })
+        .Property("verticalScrollbar", [](ScrollRect* s) { return s->verticalScrollbar(); }, [](ScrollRect* s, Scrollbar* b) { s->SetVerticalScrollbar(b); })
+        .Property("onValueChanged", [](ScrollRect* s) { return &s->onValueChanged(); })
+        .Method("StopMovement", [](ScrollRect* s) { s->StopMovement(); });
+    LuaModule scrollTypes = scroll.Nested();
+    scrollTypes.Enum<int>("MovementType", {{"Unrestricted", 0}, {"Elastic", 1}, {"Clamped", 2}});
+    scrollTypes.Class<ScrollRectEvent>("ScrollRectEvent")
+        .Method("AddListener", [](ScrollRectEvent* e, LuaFunction fn) {
+            if (fn.IsAlive()) e->AddListener([fn](engine::Vector2 v) { fn.Call(v); });
+        })
+        .Method("RemoveAllListeners", [](ScrollRectEvent* e) { e->RemoveAllListeners(); })
+        .Method("Invoke", [](ScrollRectEvent* e, engine::Vector2 v) { e->Invoke(v); });
+
+    auto bar = ui.Class<Scrollbar, engine::Behaviour>("Scrollbar");
+    bar.Property("value", [](Scrollbar* b) { return b->value(); }, [](Scrollbar* b, float v) { b->SetValue(v); })
+        .Property("size", [](Scrollbar* b) { return b->size(); }, [](Scrollbar* b, float v) { b->SetSize(v); })
+        .Property("direction", [](Scrollbar* b) { return int(b->direction()); }, [](Scrollbar* b, int v) { if (v >= 0 && v <= 3) b->SetDirection(Scrollbar::Direction(v)); })
+        .Property("onValueChanged", [](Scrollbar* b) { return &b->onValueChanged(); })
+        .Method("SetValueWithoutNotify", [](Scrollbar* b, float v) { b->SetValueWithoutNotify(v); });
+    LuaModule barTypes = bar.Nested();
+    barTypes.Enum<int>("Direction", {{"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToTop", 2}, {"TopToBottom", 3}});
+    barTypes.Class<ScrollEvent>("ScrollEvent")
+        .Method("AddListener", [](ScrollEvent* e, LuaFunction fn) {
+            if (fn.IsAlive()) e->AddListener([fn](float v) { fn.Call(v); });
+        })
+        .Method("RemoveAllListeners", [](ScrollEvent* e) { e->RemoveAllListeners(); })
+        .Method("Invoke", [](ScrollEvent* e, float v) { e->Invoke(v); });
+}
+
+template <class L, class C>
+void BindPileUpCommon(C& c) {
+    c.Method("SetDataCount", &L::SetDataCount)
+        // A Lua function takes the first overload; a delegate built by the factory the second.
+        .Method("RegisterRenderItemCallBack", [](L* l, LuaFunction fn) { l->RegisterRenderItemCallBack(std::move(fn)); })
+        .Method("RegisterRenderItemCallBack", [](L* l, typename L::RenderItemCallBack fn) { l->RegisterRenderItemCallBack(std::move(fn)); })
+        .Method("RegisterScrollValueChaneCallBack", [](L* l, LuaFunction fn) { l->RegisterScrollValueChaneCallBack(std::move(fn)); })
+        .Method("SetLuaSelf", [](L* l, engine::lua::LuaTable t) { l->SetLuaSelf(std::move(t)); })
+        .Method("RefreshView", &L::RefreshView)
+        .Method("RefreshContentSize", &L::RefreshContentSize)
+        .Method("ClearAllItem", &L::ClearAllItem);
+}
+
+template <class L, class C>
+void BindPileUpFields(C& c) {
+    c.Field("prefab", &L::prefab)
+        .Field("viewCount", &L::viewCount)
+        .Field("space", &L::space)
+        .Field("preViewCount", &L::preViewCount)
+        .Field("preViewScale", &L::preViewScale)
+        .Field("preViewOffsetY", &L::preViewOffsetY)
+        .Field("preViewSpace", &L::preViewSpace)
+        .Field("preViewOffsetX", &L::preViewOffsetX)
+        .Field("isOpenPreviewOffset", &L::isOpenPreviewOffset)
+        .Field("isSymmetry", &L::isSymmetry)
+        .Field("isIncreasing", &L::isIncreasing)
+        .Method("RenderPreViewItem", &L::RenderPreViewItem)
+        .Method("GetHItemIndexByPos", &L::GetHItemIndexByPos)
+        .Method("GetHItemPosXByIndex", &L::GetHItemPosXByIndex)
+        .Method("GetOverViewOffsetX", &L::GetOverViewOffsetX)
+        .Method("CheckIsPreViewItemByIndex", &L::CheckIsPreViewItemByIndex);
+}
+
+void BindScrollLists(LuaState& state) {
+    LuaModule g = state.Global();
+    auto warp = g.Class<UIWarpContent, engine::Behaviour>("UIWarpContent");
+    warp.Method("Init", [](UIWarpContent* w, int n) { w->Init(n); })
+        .Method("Init", [](UIWarpContent* w, int n, int aim) { w->Init(n, aim); })
+        .Method("AddInitFunction", [](UIWarpContent* w, engine::lua::LuaTable t) { w->AddInitFunction(std::move(t)); })
+        .Method("UpdateItem", &UIWarpContent::UpdateItem)
+        .Method("setUpdateRectItem", &UIWarpContent::setUpdateRectItem)
+        .Method("AddItem", [](UIWarpContent* w, int i) { w->AddItem(i); })
+        .Method("AddItem", [](UIWarpContent* w, int i, bool update) { w->AddItem(i, update); })
+        .Method("DelItem", &UIWarpContent::DelItem)
+        .Method("getLocalPositionByIndex", &UIWarpContent::getLocalPositionByIndex)
+        .Method("ContentPosY", &UIWarpContent::ContentPosY)
+        .Method("ClearItems", [](UIWarpContent* w) { w->ClearItems(); })
+        .Method("ClearItems", [](UIWarpContent* w, bool force) { w->ClearItems(force); })
+        .Method("ResetPos", &UIWarpContent::ResetPos)
+        .Method("ForceUpdateViewItems", &UIWarpContent::ForceUpdateViewItems)
+        .Method("Refresh", &UIWarpContent::Refresh)
+        .Method("AimAtFirstPos", &UIWarpContent::AimAtFirstPos)
+        .Method("AimAtEndPos", &UIWarpContent::AimAtEndPos)
+        .Method("AimAtLastPos", &UIWarpContent::AimAtLastPos)
+        .Method("AimAtCenterPos", &UIWarpContent::AimAtCenterPos)
+        .Method("SetItemInView", &UIWarpContent::SetItemInView)
+        .Method("IsItemInView", &UIWarpContent::IsItemInView)
+        .Method("GetEndIndex", &UIWarpContent::GetEndIndex)
+        .Method("GetMaxGridViewCount", &UIWarpContent::GetMaxGridViewCount)
+        .Field("onInitializeItemLua", &UIWarpContent::onInitializeItemLua)
+        .Field("onBeginDragLua", &UIWarpContent::onBeginDragLua)
+        .Field("onDragLua", &UIWarpContent::onDragLua)
+        .Field("onStopLua", &UIWarpContent::onStopLua)
+        .Field("onValueChangedLua", &UIWarpContent::onValueChangedLua)
+        .Field("maxPerLine", &UIWarpContent::maxPerLine)
+        .Field("cellWidth", &UIWarpContent::cellWidth)
+        .Field("cellHeight", &UIWarpContent::cellHeight)
+        .Field("cellWidthSpace", &UIWarpContent::cellWidthSpace)
+        .Field("cellHeightSpace", &UIWarpContent::cellHeightSpace)
+        .Field("padding", &UIWarpContent::padding)
+        .Field("viewCount", &UIWarpContent::viewCount)
+        .Field("autoCaculateViewCount", &UIWarpContent::autoCaculateViewCount)
+        .Field("FixMaxCount", &UIWarpContent::FixMaxCount)
+        .Property("content", [](UIWarpContent* w) { return w->content.Get(); }, [](UIWarpContent* w, engine::RectTransform* r) { w->content = r; })
+        .Property("GetCurrentScrollPerLineIndex", [](UIWarpContent* w) { return w->GetCurrentScrollPerLineIndex(); })
+        .Property("GetCurrentLerpIndex", [](UIWarpContent* w) { return w->GetCurrentLerpIndex(); });
+    warp.Nested()
+        .Enum<int>("Arrangement", {{"Horizontal", 0}, {"Vertical", 1}, {"Ignore", 2}})
+        .Enum<int>("LerpType", {{"Horizontal", 0}, {"Vertical", 1}, {"Grid", 2}});
+
+    auto pile = g.Class<UI_ScrollRectPileUp, engine::Behaviour>("UI_ScrollRectPileUp");
+    BindPileUpCommon<UI_ScrollRectPileUp>(pile);
+    BindPileUpFields<UI_ScrollRectPileUp>(pile);
+    auto pileY = g.Class<UI_ScrollRectPileUpY, engine::Behaviour>("UI_ScrollRectPileUpY");
+    BindPileUpCommon<UI_ScrollRectPileUpY>(pileY);
+    BindPileUpFields<UI_ScrollRectPileUpY>(pileY);
+    pileY.Method("GetVItemIndexByPos", &UI_ScrollRectPileUpY::GetVItemIndexByPos)
+        .Method("GetVItemPosYByIndex", &UI_ScrollRectPileUpY::GetVItemPosYByIndex)
+        .Method("GetOverViewOffsetY", &UI_ScrollRectPileUpY::GetOverViewOffsetY);
+
+    using Tab = UI_ScrollRectSingleTab;
+    auto tab = g.Class<Tab, engine::Behaviour>("UI_ScrollRectSingleTab");
+    BindPileUpCommon<Tab>(tab);
+    tab.Method("SetSubCount", &Tab::SetSubCount)
+        .Method("RefreshViewTitleView", &Tab::RefreshViewTitleView)
+        .Method("RefreshViewSubTitleView", &Tab::RefreshViewSubTitleView)
+        .Method("GetVItemPosXByIndex", &Tab::GetVItemPosXByIndex)
+        .Method("GetSubVItemPosXByIndex", &Tab::GetSubVItemPosXByIndex)
+        .Method("GetVItemIndexByPos", &Tab::GetVItemIndexByPos)
+        .Method("GetSubVItemIndexByPos", &Tab::GetSubVItemIndexByPos)
+        .Method("CheckIsOverViewBounds", &Tab::CheckIsOverViewBounds)
+        .Method("GetOffSetY", &Tab::GetOffSetY)
+        .Method("ScrollToPos", &Tab::ScrollToPos)
+        .Field("title_prefab", &Tab::title_prefab)
+        .Field("sub_title_prefab", &Tab::sub_title_prefab)
+        .Field("space", &Tab::space);
+}
+
+// Delegate-only modules named after the lists (their tables are the classes' own).
+void BindScrollListDelegates(LuaState& state) {
+    state.Module("UIWarpContent")
+        .Delegate<void(engine::GameObject*, int)>("OnInitializeItem")
+        .Delegate<void()>("OnStopFun")
+        .Delegate<void()>("OnStartDragFun");
+    state.Module("UI_ScrollRectPileUp").Delegate<void(engine::GameObject*, int, bool)>("RenderItemCallBack");
+    state.Module("UI_ScrollRectPileUpY").Delegate<void(engine::GameObject*, int, bool)>("RenderItemCallBack");
+    state.Module("UI_ScrollRectSingleTab").Delegate<void(engine::GameObject*, int, bool)>("RenderItemCallBack");
+}
+
 }  // namespace
 
 void LuaBinder::Bind(LuaState& state) {
@@ -555,6 +737,9 @@ void LuaBinder::Bind(LuaState& state) {
     BindTovrel(state);
     BindKrelGame(state);
     BindStartUpAndLanguage(state);
+    BindScrollLists(state);
+    BindScrollViews(state);
+    BindScrollListDelegates(state);
     BindResource(state);
     lua_settop(state.L(), top);
     double elapsed = engine::Time::realtimeSinceStartupAsDouble() - start;

@@ -102,12 +102,50 @@ TEST_F(EventsTest, LaterSiblingsCoverEarlierOnesAndHandlersAreFoundUpTheParents)
     EXPECT_EQ(backRec->log, "");
 }
 
+TEST_F(EventsTest, ReorderingSiblingsChangesWhichImageIsOnTop) {
+    // Depths are remembered between changes of the tree; reorders with no
+    // image below must not hide one that does change the order.
+    Canvas* c = MakeCanvas("C");
+    auto* empties = Rect("Empties", c->gameObject());
+    GameObject* e1 = Rect("E1", empties);
+    Rect("E2", empties);
+    auto* holder = Rect("Holder", c->gameObject());
+    Image* a = MakeImage("A", holder, Vector2::zero, Vector2(400, 400));
+    Image* b = MakeImage("B", holder, Vector2::zero, Vector2(400, 400));
+    auto* recA = a->gameObject()->AddComponent<Recorder>();
+    auto* recB = b->gameObject()->AddComponent<Recorder>();
+    auto tapWinner = [&] {
+        recA->log.clear();
+        recB->log.clear();
+        TapAt(Vector2(540, 960));
+        return recA->log.empty() ? (recB->log.empty() ? "none" : "B") : "A";
+    };
+    EXPECT_STREQ(tapWinner(), "B");
+    e1->transform()->SetAsLastSibling();  // nothing drawn below: order unchanged
+    EXPECT_STREQ(tapWinner(), "B");
+    a->transform()->SetAsLastSibling();
+    EXPECT_STREQ(tapWinner(), "A");
+    e1->transform()->SetAsLastSibling();
+    b->transform()->SetAsLastSibling();
+    EXPECT_STREQ(tapWinner(), "B");
+    // A moved subtree brings its image along; so does a newly drawn one.
+    a->transform()->SetParent(empties->transform(), false);
+    empties->transform()->SetAsLastSibling();
+    EXPECT_STREQ(tapWinner(), "A");
+    MakeImage("Late", empties, Vector2::zero, Vector2(400, 400));
+    e1->transform()->SetAsLastSibling();
+    EXPECT_STREQ(tapWinner(), "none") << "the new image covers A and handles nothing";
+    empties->transform()->SetSiblingIndex(0);
+    EXPECT_STREQ(tapWinner(), "B");
+}
+
 TEST_F(EventsTest, DragThresholdSeparatesClicksFromDrags) {
     Canvas* c = MakeCanvas("C");
     auto* view = Rect("View", c->gameObject());
     RT(view)->SetSizeDelta(Vector2(800, 800));
     view->AddComponent<Image>();
     auto* scroll = view->AddComponent<ScrollRect>();
+    scroll->SetInertia(false);  // the content stops where the drag left it
     auto* content = Rect("Content", view);
     RT(content)->SetSizeDelta(Vector2(800, 2000));
     scroll->SetContent(RT(content));
