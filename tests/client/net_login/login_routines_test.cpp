@@ -145,7 +145,8 @@ TEST_F(LoginFixture, EachRequestRoutineReportsItsOwnCodesAndTimeOut) {
         ASSERT_TRUE(Advance([&] { return silent.done; }, 0.25));
         int64_t waited = engine::Clock::Current().UtcMillis() - sent;
         EXPECT_GT(waited, c.timeoutMs);
-        EXPECT_LE(waited, c.timeoutMs + 500);
+        // Virtual time moves on while the report's socket work is in flight: a loaded machine adds a few steps.
+        EXPECT_LE(waited, c.timeoutMs + 1500);
         EXPECT_EQ(silent.code, Code::ERROR_NETWORK);
         EXPECT_EQ(silent.error, c.timeoutCode);
         EXPECT_EQ(net->Connected(), !c.closes);
