@@ -1146,11 +1146,11 @@ int PatternNew(lua_State* L) {
     for (;;) {
         std::string name = token();
         if (name.empty()) break;
-        std::string spec = token();
+        std::string format = token();
         const gp::FieldDescriptor* f = FindField(d, name);
-        if (!f || spec.size() != 2 || spec[0] != '%') failed();
+        if (!f || format.size() != 2 || format[0] != '%') failed();
         bool ok = false;
-        switch (spec[1]) {
+        switch (format[1]) {
             case 'a': ok = f->is_repeated(); break;
             case 'd':
                 ok = !f->is_repeated() && (f->cpp_type() == FD::CPPTYPE_INT32 || f->cpp_type() == FD::CPPTYPE_UINT32 ||

@@ -15,20 +15,20 @@ engine::Routine LoginRequestProcess::Run(std::vector<std::string> urls, Internal
     std::shared_ptr<LoginCoroutineBase> keep = weak_from_this().lock();
     Net& net = Net::Instance();
     CoroutineProcessErrorCode outcome = CoroutineProcessErrorCode::ERROR_NONE;
-    engine::Log::Info(spec_.connecting);
+    engine::Log::Info(rules_.connecting);
     co_await net.Open(urls);
     if (!net.Connected()) {
         outcome = CoroutineProcessErrorCode::ERROR_NETWORK;
-        errorCode = spec_.connectError;
-        engine::Log::Info(spec_.connectFailed);
+        errorCode = rules_.connectError;
+        engine::Log::Info(rules_.connectFailed);
         if (callBack) callBack(outcome, errorCode);
         co_return;
     }
-    engine::Log::Info(spec_.connected);
+    engine::Log::Info(rules_.connected);
     OnConnected();
     LossSubscription lossSub([this] { OnDisconnect(); });
     HookSubscription<bool, int32_t> answerSub(Hook(), [this](bool ok, int32_t code) { OnAnswer(ok, code); });
-    engine::Log::Info(spec_.requesting);
+    engine::Log::Info(rules_.requesting);
     SendRequest();
     _last_time = NetworkHelper::GetTickCount();
 
@@ -37,18 +37,18 @@ engine::Routine LoginRequestProcess::Run(std::vector<std::string> urls, Internal
             co_await engine::NextFrame{};
             if (_status == 1) {
                 outcome = CoroutineProcessErrorCode::ERROR_NONE;
-                engine::Log::Info(spec_.success);
+                engine::Log::Info(rules_.success);
                 break;
             }
             if (_status == 2) {
                 outcome = CoroutineProcessErrorCode::ERROR_PROCESS;
-                engine::Log::Info(spec_.failure);
+                engine::Log::Info(rules_.failure);
                 break;
             }
-            if (NetworkHelper::GetTickCount() > _last_time + spec_.timeout) {
+            if (NetworkHelper::GetTickCount() > _last_time + rules_.timeout) {
                 outcome = CoroutineProcessErrorCode::ERROR_NETWORK;
-                errorCode = spec_.timeoutCode;
-                engine::Log::Info(spec_.timedOut);
+                errorCode = rules_.timeoutCode;
+                engine::Log::Info(rules_.timedOut);
                 break;
             }
             if (_closed || _canceled) break;
@@ -57,16 +57,16 @@ engine::Routine LoginRequestProcess::Run(std::vector<std::string> urls, Internal
     if (_canceled) {
         // A closed verification has no line of its own, but never reports success.
         outcome = CoroutineProcessErrorCode::PROCESS_CANCEL;
-        errorCode = spec_.cancelCode;
-        if (spec_.cancelled) engine::Log::Info(spec_.cancelled);
+        errorCode = rules_.cancelCode;
+        if (rules_.cancelled) engine::Log::Info(rules_.cancelled);
     } else if (_closed) {
         outcome = CoroutineProcessErrorCode::ERROR_NETWORK;
-        errorCode = spec_.closedCode;
-        engine::Log::Info(spec_.lost);
+        errorCode = rules_.closedCode;
+        engine::Log::Info(rules_.lost);
     }
     lossSub.Remove();
     answerSub.Remove();
-    if (spec_.closeBeforeReport) co_await net.CloseAsync();
+    if (rules_.closeBeforeReport) co_await net.CloseAsync();
     if (callBack) callBack(outcome, errorCode);
 }
 

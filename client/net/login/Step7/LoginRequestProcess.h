@@ -14,7 +14,7 @@ namespace KrelGame::StartUp::Login {
 
 class LoginRequestProcess : public LoginCoroutineBase {
 public:
-    struct Spec {
+    struct Rules {
         uint64_t timeout;
         int32_t connectError;
         int32_t timeoutCode;
@@ -45,14 +45,14 @@ public:
     void OnDisconnect() { _closed = true; }
 
 protected:
-    explicit LoginRequestProcess(const Spec& spec) : spec_(spec) {}
+    explicit LoginRequestProcess(const Rules& rules) : rules_(rules) {}
     engine::Routine Run(std::vector<std::string> urls, InternalLoginContinue callBack);
     virtual engine::Event<bool, int32_t>& Hook() = 0;
     virtual void SendRequest() = 0;
     virtual void OnConnected() {}
 
 private:
-    const Spec& spec_;
+    const Rules& rules_;
 };
 
 }  // namespace KrelGame::StartUp::Login

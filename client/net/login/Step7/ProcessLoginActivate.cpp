@@ -7,7 +7,7 @@
 namespace KrelGame::StartUp::Login {
 
 namespace {
-const LoginRequestProcess::Spec kSpec{
+const LoginRequestProcess::Rules kRules{
     ProcessLoginActivate::kActivateTimeout,
     StartUpErrorCode::LOGIN_ACTIVATE_CONNECT_ERROR,
     StartUpErrorCode::LOGIN_ACTIVATE_TIMEOUT,
@@ -26,7 +26,7 @@ const LoginRequestProcess::Spec kSpec{
 };
 }  // namespace
 
-ProcessLoginActivate::ProcessLoginActivate() : LoginRequestProcess(kSpec) {}
+ProcessLoginActivate::ProcessLoginActivate() : LoginRequestProcess(kRules) {}
 
 engine::Routine ProcessLoginActivate::Start(InternalLoginContinue callBack) {
     return Run(VersionLocationAndUpdate::GetLoginUrls(Login::Zone()), std::move(callBack));

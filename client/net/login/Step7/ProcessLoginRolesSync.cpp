@@ -6,7 +6,7 @@
 namespace KrelGame::StartUp::Login {
 
 namespace {
-const LoginRequestProcess::Spec kSpec{
+const LoginRequestProcess::Rules kRules{
     ProcessLoginRolesSync::kSyncTimeout,
     StartUpErrorCode::LOGIN_ROLES_SYNC_CONNECT_ERROR,
     StartUpErrorCode::LOGIN_ROLES_SYNC_TIMEOUT,
@@ -25,7 +25,7 @@ const LoginRequestProcess::Spec kSpec{
 };
 }  // namespace
 
-ProcessLoginRolesSync::ProcessLoginRolesSync() : LoginRequestProcess(kSpec) {}
+ProcessLoginRolesSync::ProcessLoginRolesSync() : LoginRequestProcess(kRules) {}
 
 engine::Routine ProcessLoginRolesSync::Start(std::vector<std::string> loginUrls, InternalLoginContinue callBack) {
     return Run(std::move(loginUrls), std::move(callBack));

@@ -6,7 +6,7 @@
 namespace KrelGame::StartUp::Login {
 
 namespace {
-const LoginRequestProcess::Spec kSpec{
+const LoginRequestProcess::Rules kRules{
     ProcessLoginVerify::kVerifyTimeout,
     StartUpErrorCode::LOGIN_VERIFY_CONNECT_ERROR,
     StartUpErrorCode::LOGIN_VERIFY_TIMEOUT,
@@ -25,7 +25,7 @@ const LoginRequestProcess::Spec kSpec{
 };
 }  // namespace
 
-ProcessLoginVerify::ProcessLoginVerify() : LoginRequestProcess(kSpec) {}
+ProcessLoginVerify::ProcessLoginVerify() : LoginRequestProcess(kRules) {}
 
 engine::Routine ProcessLoginVerify::Start(std::vector<std::string> loginUrls, InternalLoginContinue callBack) {
     return Run(std::move(loginUrls), std::move(callBack));
