@@ -289,3 +289,38 @@ TEST_F(SubStepsTest, RoutineBookkeepingLines) {
     zone->StopCoroutine("r", false);
     EXPECT_TRUE(log->Has(engine::LogType::Error, "[Login.Step7]从字典中停止协程方法时，不存在key:r"));
 }
+
+TEST_F(SubStepsTest, ARefusedReverificationHandsItsCodeToTheHostAndTheReloginFollows) {
+    LogInToTheGame();
+    ASSERT_FALSE(HasFatalFailure());
+    game->role->Script().ForceCode(Packet::LOGIN_ACK_REQ, 1);
+    game->role->SetGoBackCode(Packet::LoginAckRep_GoBackCode_GOBACK_CITY);
+    game->peer->Drop(conn);
+    ASSERT_TRUE(Until([&] { return !gobacks.empty(); }));
+    EXPECT_EQ(gobacks, std::vector<GoBackCode>{Packet::LoginAckRep_GoBackCode_GOBACK_CITY});
+    EXPECT_TRUE(log->Has("[Login.Step7]游戏重新验证失败"));
+    EXPECT_TRUE(boxes.empty());
+
+    // The host continues for a new login: the re-login, refused too, shows box 11 whose OK logs out.
+    step->ContinueSubStep();
+    ASSERT_TRUE(At("SubStepGameRelogin"));
+    ASSERT_TRUE(Until([&] { return !boxes.empty(); }));
+    EXPECT_EQ(boxes[0].kind, MessageType::VerifyErrorGameRelogin);
+    EXPECT_TRUE(log->Has("[Login.Step7]游戏重新登录开始"));
+    boxes[0].ok();
+    ASSERT_TRUE(Until([&] { return logouts == 1; }));
+}
+
+TEST_F(SubStepsTest, AnAcceptedReloginEntersTheGameAgain) {
+    LogInToTheGame();
+    ASSERT_FALSE(HasFatalFailure());
+    game->role->Script().ForceCode(Packet::LOGIN_ACK_REQ, 1);
+    game->peer->Drop(conn);
+    ASSERT_TRUE(Until([&] { return !gobacks.empty(); }));
+    game->role->Script().ForceCode(Packet::LOGIN_ACK_REQ, std::nullopt);
+    step->ContinueSubStep();
+    ASSERT_TRUE(Until([&] { return entered.size() == 2; }));
+    EXPECT_EQ(entered, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(net->Connected());
+}
