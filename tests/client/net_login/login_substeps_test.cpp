@@ -324,3 +324,37 @@ TEST_F(SubStepsTest, AnAcceptedReloginEntersTheGameAgain) {
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(net->Connected());
 }
+
+TEST_F(SubStepsTest, PacketsQueuedForRetransmissionReachTheServerOnceAfterTheReverification) {
+    LogInToTheGame();
+    ASSERT_FALSE(HasFatalFailure());
+    auto send = [&](const std::string& text) {
+        Packet::ScriptCallNtf call;
+        call.set_buff(text);
+        net->Send(Packet::SCRIPTCALL_NTF, call, true);
+    };
+    auto received = [&] {
+        std::vector<std::string> texts;
+        for (const auto& p : game->peer->ReceivedWithId(Packet::SCRIPTCALL_NTF)) {
+            Packet::ScriptCallNtf call;
+            call.ParseFromArray(p.body.data(), int(p.body.size()));
+            texts.push_back(call.buff());
+        }
+        return texts;
+    };
+    // One call lost on the way (the server neither takes nor acknowledges it), then a drop and two calls while
+    // the link is down.
+    game->peer->SetDiscardIncoming(true);
+    send(std::string("a\0a", 3));
+    ASSERT_TRUE(Until([&] { return game->peer->DiscardedCount() == 1; }));
+    game->peer->SetDiscardIncoming(false);
+    game->peer->Drop(conn);
+    ASSERT_TRUE(Until([&] { return !net->Connected(); }));
+    send("b");
+    send("c");
+    ASSERT_TRUE(Until([&] { return !gobacks.empty(); }));
+    ASSERT_TRUE(Until([&] { return received().size() >= 3; }));
+    Frame(0.1);
+    EXPECT_EQ(received(), (std::vector<std::string>{std::string("a\0a", 3), "b", "c"}));
+    EXPECT_TRUE(log->Has("[网络] 共重传3条消息"));
+}
