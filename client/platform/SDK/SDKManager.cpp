@@ -50,3 +50,5 @@ void SDKManager::Initialize() {
     isLogoutSucc = false;
     isSwitchAcc = false;
 }
+
+void SDKManager::OnValueChanged(uint32_t, int64_t, int32_t) {}

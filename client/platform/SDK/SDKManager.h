@@ -51,6 +51,9 @@ public:
     // The concrete manager sends the review reports; nothing here.
     virtual void ReviewUpload(UploadType type, const std::string& info, bool ischeckReview) {}
 
+    // A player value changed (after it was stored).
+    void OnValueChanged(uint32_t key, int64_t change, int32_t source);
+
 private:
     static inline int32_t channelId_ = -1;     // -1: not read yet
     static inline int32_t subChannelId_ = -1;  // -1: not read yet
