@@ -27,6 +27,8 @@
 #include "engine/math/Mathf.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
+#include "client/script/Lua/LuaBehaviour.h"
+#include "client/ui/BaseWidget/LongPressEventTrigger.h"
 #include "engine/scene/Prototype.h"
 #include "engine/ui/CanvasTypes.h"
 #include "engine/ui/Renderers.h"
@@ -130,6 +132,8 @@ void RegisterUIComponents() {
         });
     engine::RegisterComponent<engine::MyGridLayoutGroup>("MyGridLayoutGroup");
     engine::RegisterComponent<SpriteButton>("SpriteButton");
+    Tovrel::RegisterLuaBehaviourComponent();
+    RegisterLongPressEventTrigger();
 }
 
 namespace {

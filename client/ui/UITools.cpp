@@ -6,7 +6,12 @@
 #include "client/ui/Adapter/UIAdapter.h"
 #include "client/ui/UIClickEffect.h"
 #include "client/ui/UIManager.h"
+#include "client/script/Lua/LuaBehaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LayerMask.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/core/Screen.h"
 
 float UITools::ScreenAdapterOffset() {
@@ -72,4 +77,37 @@ void UITools::ResetForTests() {
     ResetCanvasCache();
     StandScreenSize = {1500, 750};
     SpecialShapeScreenAdapterWidth = 62;
+}
+
+// ---- panel instantiation (least form the panel manager needs; the interface tools complete it)
+
+int32_t UITools::UILayer() {
+    static const int32_t layer = engine::LayerMask::NameToLayer("UI");
+    return layer;
+}
+
+engine::GameObject* UITools::_InstantiateUi(engine::GameObject* prefab) {
+    if (!prefab) return nullptr;
+    engine::Transform* root = nullptr;
+    if (ScalerAdjust* adjust = ScalerAdjust::Inst) root = adjust->UIRoot();
+    if (!root) root = UIManager::Root();
+    engine::GameObject* go = engine::Instantiate(prefab, root, false);
+    engine::Transform* t = go->transform();
+    t->SetLocalScale(engine::Vector3::one);
+    t->SetLocalRotation(engine::Quaternion::identity);
+    if (!go->GetComponent<KrelGame::UIAdapter>()) t->SetLocalPosition(engine::Vector3::zero);
+    go->SetActive(true);
+    go->SetName(prefab->name());
+    go->SetLayer(UILayer());
+    if (!go->GetComponent<engine::GraphicRaycaster>()) go->AddComponent<engine::GraphicRaycaster>();
+    engine::Canvas* canvas = go->GetComponent<engine::Canvas>();
+    if (!canvas) canvas = go->AddComponent<engine::Canvas>();
+    canvas->SetOverrideSorting(true);
+    return go;
+}
+
+engine::GameObject* UITools::InstantiateUi(engine::GameObject* prefab) {
+    engine::GameObject* go = _InstantiateUi(prefab);
+    if (go && !go->GetComponent<Tovrel::LuaBehaviour>()) go->AddComponent<Tovrel::LuaBehaviour>();
+    return go;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/core/GameObject.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector2Int.h"
 #include "engine/ui/RectTransform.h"
@@ -34,6 +35,14 @@ public:
     static void SetShowClickEffect(bool state);
 
     static void ResetForTests();
+
+    // ---- panel instantiation (least form the panel manager needs; the interface tools complete it)
+    // A copy of `prefab` under the adaptation root with a Lua binding behaviour.
+    static engine::GameObject* InstantiateUi(engine::GameObject* prefab);
+    // The copy: local transform reset (position kept with a screen adapter), active, named as the
+    // template, on the interface layer, with a raycaster and an override-sorting canvas.
+    static engine::GameObject* _InstantiateUi(engine::GameObject* prefab);
+    static int32_t UILayer();
 
 private:
     static inline bool enableTwoSideSafeArea = false;
