@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "client/platform/Audio/SoundID.h"
 #include "client/ui/Adapter/AdjustFullScreen.h"
 #include "client/ui/Adapter/AdjustPos.h"
 #include "client/ui/Adapter/AdjustVideo.h"
@@ -36,6 +37,7 @@
 void RegisterUIComponents() {
     engine::RegisterCanvasTypes();
     RegisterScrollListComponents();
+    RegisterAudioComponents();
     if (engine::ComponentRegistry::Instance().Find("ScalerAdjust")) return;
     engine::RegisterComponent<ScalerAdjust>(
         "ScalerAdjust",
