@@ -10,6 +10,7 @@
 #include "client/content/assetbundle/Update/DownloadErrorEntityManager.h"
 #include "client/content/assetbundle/Update/DownloadStepCacheManager.h"
 #include "client/platform/Device/DeviceRating.h"
+#include "client/platform/SDK/SDKManager.h"
 #include "client/script/Manager/GameManager.h"
 #include "client/script/Utility/Util.h"
 #include "client/startup/Base/StartUpModule.h"
@@ -25,6 +26,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
+#include "packet/player.pb.h"
 
 namespace KrelGame::StartUp {
 
@@ -173,6 +175,10 @@ void StartUpController::ResetCache() {
         StartUpUIManager::CloseBox();
     };
     StartUpUIManager::ShowNativeBox(std::move(box));
+}
+
+void StartUpController::OnPlayerLogin(const Packet::PlayerBaseInfoSync& packet) {
+    SDKManager::Instance()->OnPlayerLogin(packet.createtime());
 }
 
 }  // namespace KrelGame::StartUp

@@ -13,6 +13,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 
+namespace Packet {
+class PlayerBaseInfoSync;
+}
+
 namespace KrelGame::StartUp {
 
 class StartUpController : public engine::Behaviour {
@@ -71,6 +75,11 @@ public:
 
 private:
     static void SetPanelState(UIResUpdateStateEnum state);
+
+public:
+    // ---- the player mirror ----
+    // The player's base information arrived: its creation time goes to the SDK layer.
+    void OnPlayerLogin(const Packet::PlayerBaseInfoSync& packet);
 };
 
 }  // namespace KrelGame::StartUp

@@ -1,11 +1,20 @@
 #include "client/net/player/Guild.h"
 
 #include "client/script/Utility/Util.h"
+#include "engine/lua/LuaClassMeta.h"
 #include "packet/player.pb.h"
 
 namespace KrelGame::Network {
 
 using engine::lua::LuaValue;
+
+namespace {
+// The script view as a call argument; nil while no script host has bound the class (nothing to call then).
+template <class T>
+LuaValue View(T* view) {
+    return engine::lua::detail::MetaSlot<T>::value ? LuaValue(view) : LuaValue();
+}
+}  // namespace
 
 int64_t GuildValues::GetValue(uint32_t key) const {
     auto it = _values.find(key);
@@ -24,11 +33,11 @@ void GuildValues::OnValuesSync(const Packet::GuildValuesSync& message) {
 void GuildValues::OnValueChange(uint32_t key, int64_t delta, int32_t source) {
     // The guild's change crosses as a 64-bit integer, the player's as a double.
     Tovrel::Util::CallMethod("Guild", "OnValueChange",
-                             {LuaValue(_guild->GetLua()), LuaValue(double(key)), LuaValue(delta), LuaValue(double(source))});
+                             {View(_guild->GetLua()), LuaValue(double(key)), LuaValue(delta), LuaValue(double(source))});
 }
 
 void GuildValues::OnBaseValueChange() {
-    Tovrel::Util::CallMethod("Guild", "OnValueChange", {LuaValue(_guild->GetLua()), LuaValue(100.0), LuaValue(), LuaValue()});
+    Tovrel::Util::CallMethod("Guild", "OnValueChange", {View(_guild->GetLua()), LuaValue(100.0), LuaValue(), LuaValue()});
 }
 
 int64_t GuildVars::GetVar(uint32_t group, uint32_t id) const {
@@ -68,6 +77,6 @@ void Guild::Init() {
     _guild_vars->Init();
 }
 
-void Guild::Release() { Tovrel::Util::CallMethod("Guild", "OnRelease", {LuaValue(GetLua())}); }
+void Guild::Release() { Tovrel::Util::CallMethod("Guild", "OnRelease", {View(GetLua())}); }
 
 }  // namespace KrelGame::Network

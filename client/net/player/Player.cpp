@@ -5,12 +5,21 @@
 #include "client/net/player/Guild.h"
 #include "client/platform/SDK/SDKManager.h"
 #include "client/script/Utility/Util.h"
+#include "engine/lua/LuaClassMeta.h"
 #include "packet/player.pb.h"
 #include "packet/rpc.pb.h"
 
 namespace KrelGame::Network {
 
 using engine::lua::LuaValue;
+
+namespace {
+// The script view as a call argument; nil while no script host has bound the class (nothing to call then).
+template <class T>
+LuaValue View(T* view) {
+    return engine::lua::detail::MetaSlot<T>::value ? LuaValue(view) : LuaValue();
+}
+}  // namespace
 
 namespace {
 uint64_t VarKey(uint32_t group, uint32_t id) { return (uint64_t(group) << 32) | id; }
@@ -33,7 +42,7 @@ void PlayerValues::OnValuesSync(const Packet::PlayerValuesSync& message) {
 
 void PlayerValues::OnValueChange(uint32_t key, int64_t delta, int32_t source) {
     Tovrel::Util::CallMethod("Player", "OnValueChange",
-                             {LuaValue(_player->GetLua()), LuaValue(double(key)), LuaValue(double(delta)),
+                             {View(_player->GetLua()), LuaValue(double(key)), LuaValue(double(delta)),
                               LuaValue(double(source))});
     SDKManager::Instance()->OnValueChanged(key, delta, source);
 }
@@ -92,9 +101,9 @@ void Player::Init() {
     _player_vars->Init();
 }
 
-void Player::OnLogin(bool hasRole) { Tovrel::Util::CallMethod("Player", "OnLogin", {LuaValue(GetLua()), LuaValue(hasRole)}); }
-void Player::OnLogout() { Tovrel::Util::CallMethod("Player", "OnLogout", {LuaValue(GetLua())}); }
-void Player::Release() { Tovrel::Util::CallMethod("Player", "OnRelease", {LuaValue(GetLua())}); }
+void Player::OnLogin(bool hasRole) { Tovrel::Util::CallMethod("Player", "OnLogin", {View(GetLua()), LuaValue(hasRole)}); }
+void Player::OnLogout() { Tovrel::Util::CallMethod("Player", "OnLogout", {View(GetLua())}); }
+void Player::Release() { Tovrel::Util::CallMethod("Player", "OnRelease", {View(GetLua())}); }
 
 void Player::OnRemoteScriptCall(std::span<const uint8_t> bytes) {
     Tovrel::Util::CallMethod("Rpc", "OnCallScript",

@@ -43,7 +43,7 @@ void PacketHandlerPlayerBaseInfoSync::OnMessage(std::span<const uint8_t> body) {
     p->CreateTime = m->createtime();
     engine::Log::Info("【玩家】基础信息同步，角色ID = " + std::to_string(p->Id) + ", 职业 = " + std::to_string(p->Role) +
                       ", 昵称 = " + p->NickName + ", 创建时间 = " + std::to_string(p->CreateTime));
-    if (auto* controller = KrelGame::StartUp::StartUpController::instance) controller->OnPlayerLogin(*m);
+    if (auto* controller = KrelGame::StartUp::StartUpController::instance()) controller->OnPlayerLogin(*m);
     else engine::Log::Warning("[Player]no start-up controller: the base info stays in the mirror only");
 }
 

@@ -52,3 +52,4 @@ void SDKManager::Initialize() {
 }
 
 void SDKManager::OnValueChanged(uint32_t, int64_t, int32_t) {}
+void SDKManager::OnPlayerLogin(uint64_t) {}

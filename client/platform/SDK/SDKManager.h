@@ -53,6 +53,8 @@ public:
 
     // A player value changed (after it was stored).
     void OnValueChanged(uint32_t key, int64_t change, int32_t source);
+    // Keeps the creation time for the role record.
+    void OnPlayerLogin(uint64_t ct);
 
 private:
     static inline int32_t channelId_ = -1;     // -1: not read yet
