@@ -14,6 +14,10 @@
 #include "client/net/login/Step7/SubStepLoginReady.h"
 #include "client/net/login/Step7/SubStepLoginWait.h"
 #include "client/net/login/Step7/SubStepSelectZone.h"
+#include "client/net/player/Guild.h"
+#include "client/net/player/MessageManagerHelper.h"
+#include "client/net/player/Player.h"
+#include "packet/player.pb.h"
 
 using namespace logintest;
 using LoginStep = KrelGame::StartUp::Login::Login;
@@ -357,4 +361,41 @@ TEST_F(SubStepsTest, PacketsQueuedForRetransmissionReachTheServerOnceAfterTheRev
     Frame(0.1);
     EXPECT_EQ(received(), (std::vector<std::string>{std::string("a\0a", 3), "b", "c"}));
     EXPECT_TRUE(log->Has("[网络] 共重传3条消息"));
+}
+
+TEST_F(SubStepsTest, TheServersSyncsAfterEnteringFillTheMirrors) {
+    using KrelGame::Network::Guild;
+    using KrelGame::Network::Player;
+    KrelGame::Network::MessageManagerHelper::Instance()->OnStart();
+    Player::Self()->Init();
+    Player::Self()->Id = 0;
+    auto body = [](const google::protobuf::MessageLite& m) {
+        std::string s = m.SerializeAsString();
+        return std::vector<uint8_t>(s.begin(), s.end());
+    };
+    Packet::PlayerBaseInfoSync base;
+    base.set_id(51);
+    base.set_role(2);
+    base.set_nickname("Al");
+    base.set_createtime(1700000000);
+    Packet::PlayerValuesSync values;
+    values.set_source(0);
+    auto* level = values.add_values();
+    level->set_key(5);
+    level->set_value(10);
+    Packet::GuildBaseInfoSync guild;
+    guild.set_id(9);
+    guild.set_name("Ravens");
+    game->role->SetSendsAfterEnter({{Packet::PLAYER_BASEINFO_SYNC, body(base)},
+                                    {Packet::PLAYER_VALUES_SYNC, body(values)},
+                                    {Packet::GUILD_BASEINFO_SYNC, body(guild)}});
+    LogInToTheGame();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Until([] { return Guild::Self()->id == 9; }));
+    EXPECT_EQ(Player::Self()->Id, 51u);
+    EXPECT_EQ(Player::Self()->NickName, "Al");
+    EXPECT_EQ(Player::Self()->CreateTime, 1700000000u);
+    EXPECT_EQ(Player::Self()->GetValue(5), 10);
+    EXPECT_EQ(Guild::Self()->name, "Ravens");
+    EXPECT_TRUE(log->Has("【玩家】基础信息同步，角色ID = 51, 职业 = 2, 昵称 = Al, 创建时间 = 1700000000"));
 }
