@@ -1,5 +1,9 @@
 #include "client/net/player/Guild.h"
 
+#include <array>
+#include <initializer_list>
+#include <span>
+
 #include "client/script/Utility/Util.h"
 #include "engine/lua/LuaClassMeta.h"
 #include "packet/player.pb.h"
@@ -9,10 +13,17 @@ namespace KrelGame::Network {
 using engine::lua::LuaValue;
 
 namespace {
-// The script view as a call argument; nil while no script host has bound the class (nothing to call then).
+// Calls the scripts' `module.func` with the view first, when a script host has bound the view's class (without
+// one there is nothing to call).
 template <class T>
-LuaValue View(T* view) {
-    return engine::lua::detail::MetaSlot<T>::value ? LuaValue(view) : LuaValue();
+void CallHook(const char* module, const char* func, T* view, std::initializer_list<LuaValue> rest = {}) {
+    if (!engine::lua::detail::MetaSlot<T>::value) return;
+    std::array<LuaValue, 4> args;  // the view and up to three more; no allocation per call
+    size_t n = 0;
+    args[n++] = LuaValue(view);
+    for (const LuaValue& v : rest)
+        if (n < args.size()) args[n++] = v;
+    Tovrel::Util::CallMethod(module, func, std::span<const LuaValue>(args.data(), n));
 }
 }  // namespace
 
@@ -32,12 +43,11 @@ void GuildValues::OnValuesSync(const Packet::GuildValuesSync& message) {
 
 void GuildValues::OnValueChange(uint32_t key, int64_t delta, int32_t source) {
     // The guild's change crosses as a 64-bit integer, the player's as a double.
-    Tovrel::Util::CallMethod("Guild", "OnValueChange",
-                             {View(_guild->GetLua()), LuaValue(double(key)), LuaValue(delta), LuaValue(double(source))});
+    CallHook("Guild", "OnValueChange", _guild->GetLua(), {LuaValue(double(key)), LuaValue(delta), LuaValue(double(source))});
 }
 
 void GuildValues::OnBaseValueChange() {
-    Tovrel::Util::CallMethod("Guild", "OnValueChange", {View(_guild->GetLua()), LuaValue(100.0), LuaValue(), LuaValue()});
+    CallHook("Guild", "OnValueChange", _guild->GetLua(), {LuaValue(100.0), LuaValue(), LuaValue()});
 }
 
 int64_t GuildVars::GetVar(uint32_t group, uint32_t id) const {
@@ -77,6 +87,6 @@ void Guild::Init() {
     _guild_vars->Init();
 }
 
-void Guild::Release() { Tovrel::Util::CallMethod("Guild", "OnRelease", {View(GetLua())}); }
+void Guild::Release() { CallHook("Guild", "OnRelease", GetLua()); }
 
 }  // namespace KrelGame::Network

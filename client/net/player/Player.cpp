@@ -1,5 +1,9 @@
 #include "client/net/player/Player.h"
 
+#include <array>
+#include <initializer_list>
+#include <span>
+
 #include "client/net/netproto/Net.h"
 #include "client/net/netproto/Packet.h"
 #include "client/net/player/Guild.h"
@@ -14,10 +18,17 @@ namespace KrelGame::Network {
 using engine::lua::LuaValue;
 
 namespace {
-// The script view as a call argument; nil while no script host has bound the class (nothing to call then).
+// Calls the scripts' `module.func` with the view first, when a script host has bound the view's class (without
+// one there is nothing to call).
 template <class T>
-LuaValue View(T* view) {
-    return engine::lua::detail::MetaSlot<T>::value ? LuaValue(view) : LuaValue();
+void CallHook(const char* module, const char* func, T* view, std::initializer_list<LuaValue> rest = {}) {
+    if (!engine::lua::detail::MetaSlot<T>::value) return;
+    std::array<LuaValue, 4> args;  // the view and up to three more; no allocation per call
+    size_t n = 0;
+    args[n++] = LuaValue(view);
+    for (const LuaValue& v : rest)
+        if (n < args.size()) args[n++] = v;
+    Tovrel::Util::CallMethod(module, func, std::span<const LuaValue>(args.data(), n));
 }
 }  // namespace
 
@@ -41,9 +52,8 @@ void PlayerValues::OnValuesSync(const Packet::PlayerValuesSync& message) {
 }
 
 void PlayerValues::OnValueChange(uint32_t key, int64_t delta, int32_t source) {
-    Tovrel::Util::CallMethod("Player", "OnValueChange",
-                             {View(_player->GetLua()), LuaValue(double(key)), LuaValue(double(delta)),
-                              LuaValue(double(source))});
+    CallHook("Player", "OnValueChange", _player->GetLua(),
+             {LuaValue(double(key)), LuaValue(double(delta)), LuaValue(double(source))});
     SDKManager::Instance()->OnValueChanged(key, delta, source);
 }
 
@@ -101,9 +111,9 @@ void Player::Init() {
     _player_vars->Init();
 }
 
-void Player::OnLogin(bool hasRole) { Tovrel::Util::CallMethod("Player", "OnLogin", {View(GetLua()), LuaValue(hasRole)}); }
-void Player::OnLogout() { Tovrel::Util::CallMethod("Player", "OnLogout", {View(GetLua())}); }
-void Player::Release() { Tovrel::Util::CallMethod("Player", "OnRelease", {View(GetLua())}); }
+void Player::OnLogin(bool hasRole) { CallHook("Player", "OnLogin", GetLua(), {LuaValue(hasRole)}); }
+void Player::OnLogout() { CallHook("Player", "OnLogout", GetLua()); }
+void Player::Release() { CallHook("Player", "OnRelease", GetLua()); }
 
 void Player::OnRemoteScriptCall(std::span<const uint8_t> bytes) {
     Tovrel::Util::CallMethod("Rpc", "OnCallScript",
