@@ -138,8 +138,13 @@ TEST_F(SubStepsTest, AWholeLoginThroughTheQueue) {
     EXPECT_EQ(Count("queue:0:0"), 1u);
     ASSERT_TRUE(Until([&] { return !ends.empty() && ends.back().first == "SubStepLoginReady"; }));
     EXPECT_FALSE(LoginStep::serverReady);
-    // What was handed to the screens never holds the password.
+    // The log holds neither the password nor the secret the handshake agreed.
     EXPECT_FALSE(log->HasPart("Pw-alice-77"));
+    for (const auto& hs : game->role->Handshakes()) {
+        ASSERT_FALSE(hs.secret.empty());
+        EXPECT_FALSE(log->HasPart(hs.secret));
+        EXPECT_FALSE(log->HasPart(hs.secretKey));
+    }
 }
 
 TEST_F(SubStepsTest, AQueueNumberAndTheReadyNoticeInOneFrameEndInReady) {
@@ -202,8 +207,9 @@ TEST_F(SubStepsTest, AnActivationThatCannotReachTheServerOffersTheAccountLoginOr
     }
 }
 
-TEST_F(SubStepsTest, ARefusedGameVerificationLogsOutOnOk) {
-    game->role->Script().ForceCode(Packet::LOGIN_ACK_REQ, 1);  // VERIFY_ERROR
+TEST_F(SubStepsTest, ARefusedGameVerificationLogsOutOrGoesBackToTheInput) {
+    // VERIFY_ERROR: kind 9, whose OK logs out: every sub-step stopped, the logout request, the link closed.
+    game->role->Script().ForceCode(Packet::LOGIN_ACK_REQ, 1);
     EnterAccount("alice", "Pw-alice-77");
     ASSERT_TRUE(At("SubStepSelectZone"));
     ChooseZone(5);
@@ -218,7 +224,24 @@ TEST_F(SubStepsTest, ARefusedGameVerificationLogsOutOnOk) {
         EXPECT_TRUE(sub->forceStopStart);
         EXPECT_TRUE(sub->forceStopEnd);
     }
+    ASSERT_TRUE(Until([&] { return game->peer->ReceivedWithId(Packet::LOGOUT_REQ).size() == 1; }));
+    ASSERT_TRUE(Until([&] { return !net->Connected(); }));
     EXPECT_TRUE(entered.empty());
+}
+
+TEST_F(SubStepsTest, AGameServerThatCannotLoadTheRoleSendsBackToTheInput) {
+    // LOAD_ERROR at every address: kind 12, OK back to the account input.
+    auto second = StartGameServer();
+    for (auto* server : {game.get(), second.get()}) server->role->Script().ForceCode(Packet::LOGIN_ACK_REQ, 2);
+    gameServerUrls = {game->Address(), second->Address()};
+    EnterAccount("alice", "Pw-alice-77");
+    ASSERT_TRUE(At("SubStepSelectZone"));
+    ChooseZone(5);
+    ASSERT_TRUE(Advance([&] { return !boxes.empty(); }));
+    EXPECT_EQ(boxes[0].kind, MessageType::VerifyErrorGameOverload);
+    boxes[0].ok();
+    EXPECT_EQ(Current(), "SubStepInputUserNamePassword");
+    EXPECT_EQ(logouts, 0);
 }
 
 TEST_F(SubStepsTest, AGameLoginThatCannotConnectRestartsOrGoesBackToTheInput) {
