@@ -1,5 +1,6 @@
 #pragma once
 // Creates and closes the client's panels, one instance per path.
+#include <functional>
 #include <map>
 #include <string>
 
@@ -15,6 +16,12 @@ public:
     static void Clear();
 
     static size_t PanelCount() { return m_panels.size(); }
+
+    // ---- least forms that the native overlays need (the panel manager's own work replaces them)
+    using Callback = std::function<void(engine::GameObject*)>;
+    static void CreatePanel(const std::string& path, Callback callback, bool isLocal);
+    static void ClosePanelUI(engine::GameObject* panel) { ClosePanelUI(panel, false); }
+    static void ClosePanelUI(engine::GameObject* panel, bool isLocal);
 
 private:
     static inline engine::Ref<PanelManager> m_inst;
