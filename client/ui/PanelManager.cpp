@@ -2,78 +2,191 @@
 
 #include "client/content/resource/Loader/ResourceModule.h"
 #include "client/content/resource/MyComponentCtrl.h"
+#include "client/script/ConstDefine/ManagerName.h"
+#include "client/script/Framework/Core/AppFacade.h"
+#include "client/script/Lua/LuaBehaviour.h"
+#include "client/script/Manager/LuaManager.h"
 #include "client/ui/UIManager.h"
-#include "engine/content/Resources.h"
+#include "client/ui/UITools.h"
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
-#include "engine/core/Transform.h"
-#include "engine/scene/Instantiate.h"
-#include "engine/scene/Prototype.h"
+#include "engine/lua/LuaStack.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 
 namespace Tovrel {
 
-PanelManager* PanelManager::GetInst(engine::GameObject* parent) {
-    if (!m_inst) m_inst = KrelGame::Resource::MyComponentCtrl::Attach<PanelManager>("_PanelManager", false, nullptr, true, true);
-    return m_inst.Get();
-}
+using KrelGame::Resource::ResourceModule;
 
-void PanelManager::Clear() {
-    auto panels = std::move(m_panels);
-    m_panels.clear();
-    for (auto& [path, panel] : panels)
-        if (engine::GameObject* go = panel.Get()) engine::Object::Destroy(go);
-}
-
-// ---- least forms that the native overlays need (the panel manager's own work replaces them)
-namespace {
-void MakePanel(const std::string& path, engine::GameObject* prefab, const PanelManager::Callback& callback,
-               std::map<std::string, engine::Ref<engine::GameObject>>& panels) {
-    if (panels.count(path) && panels[path].Get()) {
-        engine::Log::Error(std::string(prefab ? prefab->name() : "") + " panel has existed that can NOT create again");
-        return;
+PanelManager* PanelManager::GetInst(engine::GameObject* root) {
+    if (!m_instance) {
+        m_instance = KrelGame::Resource::MyComponentCtrl::Attach<PanelManager>("_PanelManager", false, root, true, true);
+        if (!Parent()) engine::Log::Error("PanelManager Error: Parent = null");
     }
-    if (!prefab) {
-        engine::Log::Error("[PanelManager]name error:" + path);
-        return;
-    }
-    UIManager::GetInst();
-    engine::Transform* parent = UIManager::Root();
-    engine::GameObject* panel = engine::Instantiate(prefab, parent);
-    auto slash = path.rfind('/');
-    panel->SetName(slash == std::string::npos ? path : path.substr(slash + 1));
-    panels[path] = panel;
-    if (callback) callback(panel);
+    return m_instance.Get();
 }
-}  // namespace
 
-void PanelManager::CreatePanel(const std::string& path, Callback callback, bool isLocal) {
-    engine::Prototype::InstallAssetReader();
+engine::Transform* PanelManager::Parent() {
+    if (!parent) {
+        UIManager::GetInst();
+        parent = UIManager::Root();
+    }
+    return parent.Get();
+}
+
+engine::Camera* PanelManager::UICamera() {
+    UIManager* ui = UIManager::GetInst();
+    return ui ? ui->UICamera() : nullptr;
+}
+
+std::string PanelManager::FullABNameToShortABName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    static constexpr std::string_view kExt = ".quorl3d";
+    for (size_t at; (at = name.find(kExt)) != std::string::npos;) name.erase(at, kExt.size());
+    return name;
+}
+
+// ---- records
+
+bool PanelManager::IsRecorded(const std::string& path) {
+    auto it = m_PanelNameToObject.find(path);
+    if (it == m_PanelNameToObject.end()) return false;
+    if (it->second) return true;
+    // Destroyed without being closed here: the path is free again.
+    m_PanelNameToObject.erase(it);
+    return false;
+}
+
+void PanelManager::Record(const std::string& path, engine::GameObject* panel) {
+    m_PanelNameToObject[path] = panel;
+    m_PanelObjectToName[panel->GetInstanceID()] = path;
+}
+
+engine::GameObject* PanelManager::FindPanel(const std::string& path) {
+    auto it = m_PanelNameToObject.find(path);
+    return it == m_PanelNameToObject.end() ? nullptr : it->second.Get();
+}
+
+std::string PanelManager::PathOf(engine::GameObject* panel) {
+    if (!panel) return {};
+    auto it = m_PanelObjectToName.find(panel->GetInstanceID());
+    return it == m_PanelObjectToName.end() ? std::string() : it->second;
+}
+
+// ---- loading and creating
+
+void PanelManager::LoadPrefab(const std::string& path, Callback callback, bool isLocal) {
     if (isLocal) {
-        auto* prefab = engine::Resources::Load<engine::GameObject>(path);
+        engine::GameObject* prefab = ResourceModule::LoadFromLocalRes<engine::GameObject>(path);
         if (!prefab) {
-            engine::Log::Error("PanelManager::LoadPrefab::InvalidPrefab, path=" + path);
+            engine::Log::Error(engine::Format("PanelManager::LoadPrefab::InvalidPrefab, path={0}, local={1}", path,
+                                              std::string("True")));
             return;
         }
-        MakePanel(path, prefab, callback, m_panels);
+        if (callback) callback(prefab);
         return;
     }
-    KrelGame::Resource::ResourceModule::LoadPrefabAsync(
+    ResourceModule::LoadPrefabAsync(
         path,
-        [path, callback](engine::Object* o) {
-            MakePanel(path, dynamic_cast<engine::GameObject*>(o), callback, m_panels);
+        [callback = std::move(callback)](engine::Object* o) {
+            if (callback) callback(dynamic_cast<engine::GameObject*>(o));
         },
         false);
 }
 
+void PanelManager::ReleaseDuplicateUse(const std::string& path, bool isLocal) {
+    // The recorded panel keeps its own use; the refused one gives back what its load took.
+    if (!isLocal) ResourceModule::ReleaseResource(path, false);
+}
+
+void PanelManager::CreatePanel(const std::string& path, Callback callback, bool isLocal) {
+    LoadPrefab(
+        path,
+        [path, isLocal, callback = std::move(callback)](engine::GameObject* prefab) {
+            const bool duplicate = IsRecorded(path);
+            InstantiateObject(prefab, path, callback);
+            if (duplicate) ReleaseDuplicateUse(path, isLocal);
+        },
+        isLocal);
+}
+
+void PanelManager::CreatePanel(const std::string& path, const engine::lua::LuaFunction& func,
+                               const engine::lua::LuaTable& self) {
+    LoadPrefab(
+        path,
+        [path, func, self](engine::GameObject* prefab) {
+            try {
+                const bool duplicate = IsRecorded(path);
+                InstantiateObject(prefab, path, func, self);
+                if (duplicate) ReleaseDuplicateUse(path, false);
+            } catch (const std::exception& e) {
+                engine::Log::Exception(e);
+                if (auto* lua = AppFacade::Instance().GetManager<::LuaManager>(ManagerName::Lua))
+                    lua->DoString("Debug.LogError(debug.traceback())");
+            }
+        },
+        false);
+}
+
+engine::GameObject* PanelManager::InstantiateObject(engine::GameObject* prefab, const std::string& path,
+                                                    const Callback& callback) {
+    if (IsRecorded(path)) {
+        engine::Log::Error(engine::Format("{0} panel has existed that can NOT create again",
+                                          prefab ? prefab->name() : std::string()));
+        return nullptr;
+    }
+    if (!prefab) {
+        engine::Log::Error("[PanelManager]name error:" + path);
+        return nullptr;
+    }
+    InstallPanelBinding();
+    engine::GameObject* panel = UITools::InstantiateUi(prefab);
+    if (!panel) return nullptr;
+    Record(path, panel);
+    panel->SetName(FullABNameToShortABName(path));
+    if (callback) callback(panel);
+    return panel;
+}
+
+engine::GameObject* PanelManager::InstantiateObject(engine::GameObject* prefab, const std::string& path,
+                                                    const engine::lua::LuaFunction& func,
+                                                    const engine::lua::LuaTable& self) {
+    return InstantiateObject(prefab, path, [func, self](engine::GameObject* panel) {
+        engine::Canvas* canvas = panel->GetComponent<engine::Canvas>();
+        if (!canvas) canvas = panel->AddComponent<engine::Canvas>();
+        canvas->SetOverrideSorting(true);
+        if (!panel->GetComponent<engine::GraphicRaycaster>()) panel->AddComponent<engine::GraphicRaycaster>();
+        if (func.IsAlive()) func.Call(self, panel);
+    });
+}
+
+// ---- closing
+
 void PanelManager::ClosePanelUI(engine::GameObject* panel, bool isLocal) {
     if (!panel) return;
-    for (auto it = m_panels.begin(); it != m_panels.end(); ++it) {
-        if (it->second.Get() == panel) {
-            if (!isLocal) KrelGame::Resource::ResourceModule::ReleaseResource(it->first, false);
-            m_panels.erase(it);
-            break;
-        }
+    auto it = m_PanelObjectToName.find(panel->GetInstanceID());
+    if (it != m_PanelObjectToName.end()) {
+        const std::string path = std::move(it->second);
+        m_PanelObjectToName.erase(it);
+        m_PanelNameToObject.erase(path);
+        if (!isLocal) ResourceModule::ReleaseResource(path, false);
     }
     engine::Object::Destroy(panel);
+}
+
+void PanelManager::Clear() {
+    auto panels = std::move(m_PanelNameToObject);
+    m_PanelNameToObject.clear();
+    m_PanelObjectToName.clear();
+    for (auto& [path, panel] : panels)
+        if (engine::GameObject* go = panel.Get()) engine::Object::Destroy(go);
+}
+
+void PanelManager::ResetForTests() {
+    Clear();
+    m_instance = nullptr;
+    parent = nullptr;
 }
 
 }  // namespace Tovrel

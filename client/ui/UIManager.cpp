@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "client/platform/Audio/SoundID.h"
 #include "client/ui/Adapter/AdjustFullScreen.h"
 #include "client/ui/Adapter/AdjustPos.h"
 #include "client/ui/Adapter/AdjustVideo.h"
@@ -30,6 +31,8 @@
 #include "engine/math/Mathf.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
+#include "client/script/Lua/LuaBehaviour.h"
+#include "client/ui/BaseWidget/LongPressEventTrigger.h"
 #include "engine/scene/Prototype.h"
 #include "engine/ui/CanvasTypes.h"
 #include "engine/ui/Renderers.h"
@@ -40,6 +43,7 @@ void RegisterUIComponents() {
     RegisterMessageBoxComponents();
     RegisterFadeComponents();
     RegisterFloatDelayCtrl();
+    RegisterAudioComponents();
     if (engine::ComponentRegistry::Instance().Find("ScalerAdjust")) return;
     engine::RegisterComponent<ScalerAdjust>(
         "ScalerAdjust",
@@ -136,6 +140,8 @@ void RegisterUIComponents() {
         });
     engine::RegisterComponent<engine::MyGridLayoutGroup>("MyGridLayoutGroup");
     engine::RegisterComponent<SpriteButton>("SpriteButton");
+    Tovrel::RegisterLuaBehaviourComponent();
+    RegisterLongPressEventTrigger();
 }
 
 namespace {
