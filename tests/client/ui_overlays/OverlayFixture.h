@@ -66,6 +66,7 @@ inline void SetLanguage() {
 }
 
 inline void UseBuiltInResources() {
+    engine::Prototype::InstallAssetReader();  // as the client's main installs it
     engine::Resources::SetRoot(krel::test::SourceDir() + "/sample/packaged/Resources");
 }
 

@@ -20,10 +20,10 @@ protected:
     void TearDown() override {
         if (HasFailure())
             for (const std::string& m : log->Messages()) std::fprintf(stderr, "log: %s\n", m.c_str());
+        EngineFixture::TearDown();
         ResetOverlays();
         engine::Resources::SetRoot("");
         KrelGame::Language::LanguageModule::ResetForTests();
-        EngineFixture::TearDown();
     }
 
     static UI_MessageBox_Manager* M() { return UI_MessageBox_Manager::GetInst(); }
