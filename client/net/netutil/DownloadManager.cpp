@@ -84,7 +84,9 @@ engine::Routine DownloadManager::Download(std::string domain, std::string file, 
         const std::string text = LanguageService::Instance().GetLanguageHintText(hint);
         // A unique box with this text is up for another request: take ours in
         // turn, or this request would wait for a box that is never shown.
-        co_await engine::WaitWhile{[text] { return TextListed(text); }};
+        // Named awaitables: a lambda-holding temporary inside co_await is not safe with every compiler.
+        engine::WaitWhile listed{[text] { return TextListed(text); }};
+        co_await listed;
         auto answer = std::make_shared<Answer>(Answer::None);
         UI_MessageBox_Manager::GetInst()->ShowMessageBox_OKCancel(
             "", text,
@@ -97,7 +99,8 @@ engine::Routine DownloadManager::Download(std::string domain, std::string file, 
                 UI_MessageBox_Manager::GetInst()->CloseUI();
             },
             nullptr, nullptr, true, "", "", false, true, true);
-        co_await engine::WaitWhile{[answer] { return *answer == Answer::None; }};
+        engine::WaitWhile unanswered{[answer] { return *answer == Answer::None; }};
+        co_await unanswered;
         if (*answer == Answer::Cancel) {
             CloseCallBack(id);
             hide();
