@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "OverlayBundleFixture.h"
+#include "client/ui/Other/FloatDelayCtrl.h"
 
 using namespace overlaytest;
 
@@ -144,4 +145,24 @@ TEST_F(SpinnerTest, DestroyedPanelLeavesItUnloaded) {
     s->HideUI(FloatType::NORMALWAITTING);
     Advance(2.0);
     EXPECT_EQ(s->normal_count, 1) << "requests are ignored until the next preload";
+}
+
+TEST_F(SpinnerTest, DelayControlOnTheTemplateShowsAfterItsDelay) {
+    UI_Waiting_Panel_Manager* s = LoadedSpinner();
+    auto* ctrl = s->UI_NetConnectingObject->GetComponent<FloatDelayCtrl>();
+    ASSERT_NE(ctrl, nullptr);
+    EXPECT_EQ(ctrl->ui_NetConnectingObjectBG.Get(), s->UI_NetConnectingObjectBG.Get());
+    EXPECT_EQ(ctrl->holdText.Get(), s->holdText.Get());
+    ASSERT_NE(ctrl->dotEffect.Get(), nullptr);
+    EXPECT_EQ(ctrl->dotEffect->name(), "Node_Effect");
+    EXPECT_EQ(ctrl->mEffectGo.Get(), nullptr) << "the template names no effect";
+    s->ShowImageBG();  // the panel must be active to run the routine
+    ctrl->StartTimeCounter(1.0f, false);
+    Advance(0.9);
+    EXPECT_EQ(CountEvents(true), 0);
+    Advance(0.2);
+    EXPECT_EQ(CountEvents(true), 1);
+    EXPECT_TRUE(Visible(s));
+    EXPECT_TRUE(Active(s->holdText));
+    EXPECT_TRUE(Active(ctrl->dotEffect));
 }
