@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "client/scene/Timer/LinearMoveTimer.h"
 #include "client/scene/Timer/TimerMgr.h"
+#include "engine/core/Transform.h"
 #include "engine/core/GameObject.h"
 #include "tests/support/EngineFixture.h"
 
@@ -185,4 +187,44 @@ TEST_F(TimerTest, AThrowingHandlerLeavesThePass) {
     mgr.Wait(0.0f, [&] { ++later; });
     EXPECT_THROW(mgr.OnUpdate(0.1f), std::runtime_error);
     EXPECT_EQ(later, 0);
+}
+
+TEST_F(TimerTest, LinearMoveReachesItsEndInEqualStepsAndEnds) {
+    engine::GameObject* mover = engine::GameObject::Create("mover");
+    TimerMgr mgr;
+    auto move = std::make_shared<GameBase::LinearMoveTimer>(0.0f, 1.0f, 1.0f, mover, nullptr,
+                                                             engine::Vector3{10, 0, 0}, 0.0f, false, false);
+    int ended = 0;
+    move->EventEnd.Add([&] { ++ended; });
+    mgr.AddTimer(move);
+    std::vector<float> xs;
+    for (int i = 0; i < 6; ++i) {
+        mgr.OnUpdate(0.25f);
+        xs.push_back(mover->transform()->position().x);
+    }
+    const std::vector<float> expected = {0, 2.5f, 5, 7.5f, 10, 10};
+    for (size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], expected[i], 1e-4) << "pass " << i;
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(mgr.Timers().empty());
+}
+
+TEST_F(TimerTest, LinearMoveTargetOffsetIsInWorldUnitsAndFollows) {
+    engine::GameObject* target = engine::GameObject::Create("target");
+    target->transform()->SetPosition({5, 0, 0});
+    target->transform()->SetLocalScale({2, 2, 2});
+    engine::GameObject* mover = engine::GameObject::Create("mover");
+    GameBase::LinearMoveTimer local(0.0f, 1.0f, 1.0f, mover, target, {2, 0, 0}, 0.0f, false, true);
+    EXPECT_NEAR(local.GetEndPos().x, 7.0f, 1e-5) << "the scale is undone once";
+    GameBase::LinearMoveTimer world(0.0f, 1.0f, 1.0f, mover, target, {2, 0, 0}, 0.0f, false, true, false);
+    EXPECT_NEAR(world.GetEndPos().x, 7.0f, 1e-5);
+
+    // Following: the end moves with the target.
+    TimerMgr mgr;
+    auto follow = std::make_shared<GameBase::LinearMoveTimer>(0.0f, 1.0f, 0.5f, mover, target,
+                                                               engine::Vector3{0, 0, 0}, 2.0f, false, true, false);
+    mgr.AddTimer(follow);
+    mgr.OnUpdate(0.25f);
+    target->transform()->SetPosition({20, 0, 0});
+    for (int i = 0; i < 3; ++i) mgr.OnUpdate(0.25f);
+    EXPECT_NEAR(mover->transform()->position().x, 20.0f, 1e-4);
 }
