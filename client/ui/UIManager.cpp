@@ -1,8 +1,12 @@
 #include "client/ui/UIManager.h"
+#include "client/ui/Other/FloatDelayCtrl.h"
+#include "client/ui/Other/UI_FadeInOut_Update.h"
+#include "client/ui/Other/UI_MessageBox_Update.h"
 
 #include <cmath>
 #include <memory>
 
+#include "client/platform/Audio/SoundID.h"
 #include "client/ui/Adapter/AdjustFullScreen.h"
 #include "client/ui/Adapter/AdjustPos.h"
 #include "client/ui/Adapter/AdjustVideo.h"
@@ -27,6 +31,8 @@
 #include "engine/math/Mathf.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
+#include "client/script/Lua/LuaBehaviour.h"
+#include "client/ui/BaseWidget/LongPressEventTrigger.h"
 #include "engine/scene/Prototype.h"
 #include "engine/ui/CanvasTypes.h"
 #include "engine/ui/Renderers.h"
@@ -34,6 +40,10 @@
 void RegisterUIComponents() {
     engine::RegisterCanvasTypes();
     RegisterScrollListComponents();
+    RegisterMessageBoxComponents();
+    RegisterFadeComponents();
+    RegisterFloatDelayCtrl();
+    RegisterAudioComponents();
     if (engine::ComponentRegistry::Instance().Find("ScalerAdjust")) return;
     engine::RegisterComponent<ScalerAdjust>(
         "ScalerAdjust",
@@ -130,6 +140,8 @@ void RegisterUIComponents() {
         });
     engine::RegisterComponent<engine::MyGridLayoutGroup>("MyGridLayoutGroup");
     engine::RegisterComponent<SpriteButton>("SpriteButton");
+    Tovrel::RegisterLuaBehaviourComponent();
+    RegisterLongPressEventTrigger();
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "client/script/Lua/LuaBinder.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@
 #include "client/startup/PackageCustom/PackageCustomCfgMgr.h"
 #include "client/ui/Other/UI_FadeInOut_Manager.h"
 #include "client/ui/Other/UI_Waiting_Panel_Manager.h"
+#include "client/script/Lua/LuaBinderPanel.h"
 #include "client/ui/PanelManager.h"
 #include "client/ui/ScrollRect/UIWarpContent.h"
 #include "client/ui/ScrollRect/UI_ScrollRectPileUp.h"
@@ -52,6 +54,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/lua/LuaModule.h"
+#include "engine/lua/LuaStack.h"
 #include "engine/lua/LuaState.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
@@ -61,6 +64,7 @@ namespace {
 using engine::lua::LuaFunction;
 using engine::lua::LuaModule;
 using engine::lua::LuaState;
+using engine::lua::LuaTable;
 using engine::lua::LuaValue;
 
 // Script-side stand-in for the engine's static debug log.
@@ -104,6 +108,52 @@ int CallMethodFromLua(lua_State* L) {
 }
 
 std::string LogText(const LuaValue& v) { return v.IsString() ? v.ToStringRef() : v.ToString(); }
+
+// A script callback as a native one: a Lua error is logged, never passed to the native caller.
+std::function<void()> NativeAction(const LuaFunction& fn) {
+    if (!fn.IsAlive()) return nullptr;
+    return [fn] {
+        try {
+            fn.Call();
+        } catch (const std::exception& e) {
+            engine::Log::Exception(e);
+        }
+    };
+}
+
+// The native overlays the scripts drive: the fade, the spinner and its kinds.
+void BindOverlays(LuaModule& g) {
+    using Fade = UI_FadeInOut_Manager;
+    using Waiting = UI_Waiting_Panel_Manager;
+    g.Enum<int>("FloatType", {{"NETCONNECTING", 0}, {"NORMALWAITTING", 1}});
+    // Shared handles: a script's manager stays valid after the panel closed for good.
+    g.Class<Fade>("UI_FadeInOut_Manager")
+        .Static("GetInst", [] { return Fade::GetInstShared(); })
+        .Static("IsExist", [] { return Fade::IsExist(); })
+        .Method("FadeIn", [](Fade* f, float s, LuaFunction fn) { f->FadeIn(s, fn, nullptr); })
+        .Method("FadeIn", [](Fade* f, float s, LuaFunction fn, LuaFunction cb) { f->FadeIn(s, fn, NativeAction(cb)); })
+        .Method("FadeOut", [](Fade* f, float s, LuaFunction fn) { f->FadeOut(s, fn, nullptr); })
+        .Method("FadeOut", [](Fade* f, float s, LuaFunction fn, LuaFunction cb) { f->FadeOut(s, fn, NativeAction(cb)); })
+        .Method("CloseUI", &Fade::CloseUI);
+    auto type = [](int32_t t) { return static_cast<FloatType>(t); };
+    g.Class<Waiting>("UI_Waiting_Panel_Manager")
+        .Static("GetInstance", [] { return Waiting::GetInstanceShared(); })
+        .Static("IsExist", [] { return Waiting::IsExist(); })
+        .Property("_netConnectingState", [](Waiting* w) { return int32_t(w->_netConnectingState); },
+                  [](Waiting* w, int32_t v) { w->_netConnectingState = static_cast<Waiting::NetConnectingState>(v); })
+        .Method("Preload", [](Waiting* w, LuaFunction cb) { w->Preload(NativeAction(cb)); })
+        .Method("ShowUI", [type](Waiting* w, int32_t t) { w->ShowUI(type(t)); })
+        .Method("ShowUI", [type](Waiting* w, int32_t t, float delay) { w->ShowUI(type(t), delay); })
+        .Method("HideUI", [type](Waiting* w, int32_t t) { w->HideUI(type(t)); })
+        .Method("SetSilentMode", &Waiting::SetSilentMode)
+        .Method("SetForceSilentMode", &Waiting::SetForceSilentMode)
+        .Method("CheckAndHideFloatUI", &Waiting::CheckAndHideFloatUI)
+        .Method("ClosedUI", &Waiting::ClosedUI)
+        .Method("IsShowing", &Waiting::IsShowing)
+        .Method("ShowImageBG", &Waiting::ShowImageBG)
+        .Method("OnSnapShotBegin", &Waiting::OnSnapShotBegin)
+        .Method("OnSnapShotEnd", &Waiting::OnSnapShotEnd);
+}
 
 // The engine classes the scripts use, in a module of our own name.
 void BindEngine(LuaState& state) {
@@ -286,14 +336,7 @@ void BindGlobal(LuaState& state) {
         .StaticProperty("UsingDelayRemoveTime", [] { return DeviceRating::UsingDelayRemoveTime(); });
     g.Class<AudioManager, Manager>("AudioManager");
     g.Class<KrelPusherAction>("KrelPusherAction").StaticProperty("Instance", [] { return KrelPusherAction::Instance(); });
-    g.Class<UI_FadeInOut_Manager>("UI_FadeInOut_Manager")
-        .Static("GetInst", [] { return UI_FadeInOut_Manager::GetInst(); })
-        .Static("IsExist", [] { return UI_FadeInOut_Manager::IsExist(); })
-        .Method("CloseUI", &UI_FadeInOut_Manager::CloseUI);
-    g.Class<UI_Waiting_Panel_Manager>("UI_Waiting_Panel_Manager")
-        .Static("GetInstance", [] { return UI_Waiting_Panel_Manager::GetInstance(); })
-        .Static("IsExist", [] { return UI_Waiting_Panel_Manager::IsExist(); })
-        .Method("ClosedUI", &UI_Waiting_Panel_Manager::ClosedUI);
+    BindOverlays(g);
     g.Class<GYInputManager, engine::Behaviour>("GYInputManager");
     g.Class<SceneSchedulerNative, Manager>("SceneSchedulerNative")
         .StaticProperty("IsUnloadDuring", [] { return SceneSchedulerNative::IsUnloadDuring; })
@@ -387,10 +430,36 @@ void BindTovrel(LuaState& state) {
         .Method("GetBattleLogicFrame", &GameManager::GetBattleLogicFrame)
         .Method("SetTimeScale", &GameManager::SetTimeScale)
         .Method("GetTimeScale", &GameManager::GetTimeScale);
-    m.Class<Tovrel::PanelManager, Manager>("PanelManager")
-        .Static("GetInst", [] { return Tovrel::PanelManager::GetInst(); })
-        .Static("Clear", [] { Tovrel::PanelManager::Clear(); });
-    m.Class<Tovrel::DownloadManager, Manager>("DownloadManager");
+    using Tovrel::PanelManager;
+    m.Class<PanelManager, Manager>("PanelManager")
+        .Static("GetInst", [] { return PanelManager::GetInst(); })
+        .Static("GetInst", [](GameObject* root) { return PanelManager::GetInst(root); })
+        .Static("Clear", [] { PanelManager::Clear(); })
+        .Method("CreatePanel", [](PanelManager*, std::string path, LuaFunction fn, LuaTable self) {
+            PanelManager::CreatePanel(path, fn, self);
+        })
+        .Method("ClosePanelUI", [](PanelManager*, GameObject* panel) { PanelManager::ClosePanelUI(panel); });
+    using Tovrel::DownloadManager;
+    // nil reaches the script's callback after a failure without retry box.
+    auto textCallback = [](LuaFunction fn) -> DownloadManager::TextCallback {
+        if (!fn.IsAlive()) return nullptr;
+        return [fn](const std::optional<std::string>& text) {
+            try {
+                if (text) fn.Call(*text);
+                else fn.Call(LuaValue());
+            } catch (const std::exception& e) {
+                engine::Log::Exception(e);
+            }
+        };
+    };
+    m.Class<DownloadManager, Manager>("DownloadManager")
+        .Method("HttpDownload", [textCallback](DownloadManager* d, std::string url, std::string file, LuaFunction cb, int32_t hint) {
+            return d->HttpDownload(url, file, textCallback(cb), hint);
+        })
+        .Method("HttpDownloadWithoutWaitting", [textCallback](DownloadManager* d, std::string url, std::string file, LuaFunction cb, int32_t hint) {
+            return d->HttpDownloadWithoutWaitting(url, file, textCallback(cb), hint);
+        })
+        .Method("CloseCallBack", &DownloadManager::CloseCallBack);
 }
 
 void BindKrelGame(LuaState& state) {
@@ -741,6 +810,7 @@ void LuaBinder::Bind(LuaState& state) {
     BindScrollViews(state);
     BindScrollListDelegates(state);
     BindResource(state);
+    BindPanelBehaviour(state);
     lua_settop(state.L(), top);
     double elapsed = engine::Time::realtimeSinceStartupAsDouble() - start;
     engine::Log::Info(engine::Format("Register lua type cost time: {0}", elapsed));
