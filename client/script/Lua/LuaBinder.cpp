@@ -677,37 +677,52 @@ void BindScrollViews(LuaState& state) {
         .Method("Invoke", [](ScrollEvent* e, float v) { e->Invoke(v); });
 }
 
+// The pile-up lists share their members through a base the script layer does not know: each member is bound on the
+// list's own type.
+template <class L, class V, class B>
+V L::*OnList(V B::*member) {
+    return member;
+}
+template <class L, class R, class B, class... A>
+auto OnList(R (B::*method)(A...)) {
+    return [method](L* l, A... a) -> R { return (l->*method)(a...); };
+}
+template <class L, class R, class B, class... A>
+auto OnList(R (B::*method)(A...) const) {
+    return [method](L* l, A... a) -> R { return (l->*method)(a...); };
+}
+
 template <class L, class C>
 void BindPileUpCommon(C& c) {
-    c.Method("SetDataCount", &L::SetDataCount)
+    c.Method("SetDataCount", OnList<L>(&L::SetDataCount))
         // A Lua function takes the first overload; a delegate built by the factory the second.
         .Method("RegisterRenderItemCallBack", [](L* l, LuaFunction fn) { l->RegisterRenderItemCallBack(std::move(fn)); })
         .Method("RegisterRenderItemCallBack", [](L* l, typename L::RenderItemCallBack fn) { l->RegisterRenderItemCallBack(std::move(fn)); })
         .Method("RegisterScrollValueChaneCallBack", [](L* l, LuaFunction fn) { l->RegisterScrollValueChaneCallBack(std::move(fn)); })
         .Method("SetLuaSelf", [](L* l, engine::lua::LuaTable t) { l->SetLuaSelf(std::move(t)); })
-        .Method("RefreshView", &L::RefreshView)
-        .Method("RefreshContentSize", &L::RefreshContentSize)
-        .Method("ClearAllItem", &L::ClearAllItem);
+        .Method("RefreshView", OnList<L>(&L::RefreshView))
+        .Method("RefreshContentSize", OnList<L>(&L::RefreshContentSize))
+        .Method("ClearAllItem", OnList<L>(&L::ClearAllItem));
 }
 
 template <class L, class C>
 void BindPileUpFields(C& c) {
-    c.Field("prefab", &L::prefab)
-        .Field("viewCount", &L::viewCount)
-        .Field("space", &L::space)
-        .Field("preViewCount", &L::preViewCount)
-        .Field("preViewScale", &L::preViewScale)
-        .Field("preViewOffsetY", &L::preViewOffsetY)
-        .Field("preViewSpace", &L::preViewSpace)
-        .Field("preViewOffsetX", &L::preViewOffsetX)
-        .Field("isOpenPreviewOffset", &L::isOpenPreviewOffset)
-        .Field("isSymmetry", &L::isSymmetry)
-        .Field("isIncreasing", &L::isIncreasing)
-        .Method("RenderPreViewItem", &L::RenderPreViewItem)
-        .Method("GetHItemIndexByPos", &L::GetHItemIndexByPos)
-        .Method("GetHItemPosXByIndex", &L::GetHItemPosXByIndex)
-        .Method("GetOverViewOffsetX", &L::GetOverViewOffsetX)
-        .Method("CheckIsPreViewItemByIndex", &L::CheckIsPreViewItemByIndex);
+    c.Field("prefab", OnList<L>(&L::prefab))
+        .Field("viewCount", OnList<L>(&L::viewCount))
+        .Field("space", OnList<L>(&L::space))
+        .Field("preViewCount", OnList<L>(&L::preViewCount))
+        .Field("preViewScale", OnList<L>(&L::preViewScale))
+        .Field("preViewOffsetY", OnList<L>(&L::preViewOffsetY))
+        .Field("preViewSpace", OnList<L>(&L::preViewSpace))
+        .Field("preViewOffsetX", OnList<L>(&L::preViewOffsetX))
+        .Field("isOpenPreviewOffset", OnList<L>(&L::isOpenPreviewOffset))
+        .Field("isSymmetry", OnList<L>(&L::isSymmetry))
+        .Field("isIncreasing", OnList<L>(&L::isIncreasing))
+        .Method("RenderPreViewItem", OnList<L>(&L::RenderPreViewItem))
+        .Method("GetHItemIndexByPos", OnList<L>(&L::GetHItemIndexByPos))
+        .Method("GetHItemPosXByIndex", OnList<L>(&L::GetHItemPosXByIndex))
+        .Method("GetOverViewOffsetX", OnList<L>(&L::GetOverViewOffsetX))
+        .Method("CheckIsPreViewItemByIndex", OnList<L>(&L::CheckIsPreViewItemByIndex));
 }
 
 void BindScrollLists(LuaState& state) {
