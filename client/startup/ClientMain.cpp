@@ -1,7 +1,9 @@
 #include "client/startup/ClientMain.h"
 
+#include <exception>
 #include <memory>
 
+#include "client/content/assetbundle/Load/AssetBundleManager.h"
 #include "client/content/assetbundle/Locator/ZinAssetBundleLocator.h"
 #include "client/content/resource/Loader/ResourceModule.h"
 #include "client/startup/Client/Client.h"
@@ -32,6 +34,16 @@ void StartPackagedResources(std::function<void()> ready, std::shared_ptr<AssetBu
         },
         locator, [](int64_t, std::function<void()> ok) { if (ok) ok(); },
         [ready = std::move(ready)] {
+            // What the start-up preload reads before anything loads: the manifest (bundle dependencies) and the
+            // dictionary of which bundle holds which asset.
+            if (auto& loader = AssetBundleManager::loader) {
+                try {
+                    loader->LoadManifestAsset();
+                } catch (const std::exception& e) {
+                    engine::Log::Error(std::string("[ClientMain]") + e.what());
+                }
+                loader->LoadAssetDict();
+            }
             Resource::ResourceModule::GetInst();
             if (ready) ready();
         });
