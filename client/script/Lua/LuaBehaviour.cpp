@@ -131,8 +131,9 @@ void LuaBehaviour::Forward(const char* name) {
 
 void LuaBehaviour::ForwardWithObject(const char* name, GameObject* go) {
     if (!HasLuaState()) return;
-    const LuaValue arg(go);
-    Util::CallMethod(LuaTableName(), name, std::span<const LuaValue>(&arg, 1));
+    std::vector<LuaValue> args;
+    args.emplace_back(go);
+    Util::CallMethod(LuaTableName(), name, args);
 }
 
 void LuaBehaviour::Awake() {
@@ -163,8 +164,11 @@ void LuaBehaviour::OnClickEvent(GameObject* go) { ForwardWithObject("OnClick", g
 
 void LuaBehaviour::GlobalEvent(const char* name, GameObject* go) {
     if (!HasLuaState()) return;
-    const LuaValue args[2] = {LuaValue(std::string(name)), LuaValue(go)};
-    Util::CallMethod("EventManager", "OnGlobalEvent", std::span<const LuaValue>(args, 2));
+    std::vector<LuaValue> args;
+    args.reserve(2);
+    args.emplace_back(std::string(name));
+    args.emplace_back(go);
+    Util::CallMethod("EventManager", "OnGlobalEvent", args);
 }
 
 void LuaBehaviour::OnBeforeClick(GameObject* go) { GlobalEvent("BeforeClick", go); }
