@@ -355,6 +355,33 @@ TEST_F(InjectTest, NestedBehavioursAndCycles) {
     EXPECT_TRUE(Eval("W.innerText == nil and W.inner ~= nil").ToBool()) << "an auto-injecting behaviour keeps its fields";
 }
 
+TEST_F(InjectTest, TemplateFieldsPointIntoEachCopyAndAutoInjectRunsBeforeAwake) {
+    StartLua(R"(
+ShopPanel = {}
+function ShopPanel.Awake(go) note(ShopPanel.gameObject == go and ShopPanel.title or "not injected") end
+)");
+    WriteTemplate("UIPrefab/ShopPanel", R"({"id":1,"name":"ShopPanel",
+        "components":[{"type":"LuaBehaviour","fields":{"AutoInject":true,
+            "FieldsK":["title","icon","iconTransform","flag"],
+            "FieldsV":[null,{"ref":10},{"ref":11},null],
+            "FieldsV1":["Shop","","",""],
+            "FieldsV2":[0,0,0,1],
+            "FieldsT":[1,0,8,3]}}],
+        "children":[{"id":10,"name":"Icon","transform":{"id":11}}]})");
+    auto* proto = engine::Resources::Load<engine::GameObject>("UIPrefab/ShopPanel");
+    ASSERT_NE(proto, nullptr);
+    engine::GameObject* a = engine::Instantiate(proto);
+    EXPECT_EQ(Events(), "Shop");
+    auto* b = a->GetComponent<LuaBehaviour>();
+    ASSERT_EQ(b->Fields.size(), 4u);
+    engine::GameObject* icon = a->transform()->Find("Icon")->gameObject();
+    EXPECT_EQ(b->Fields[1].V.Get(), icon) << "the copy's reference points into the copy";
+    EXPECT_EQ(b->Fields[2].V.Get(), icon->transform());
+    EXPECT_TRUE(Eval("ShopPanel.flag == true and ShopPanel.icon.name == 'Icon'").ToBool());
+    engine::GameObject* second = engine::Instantiate(a);
+    EXPECT_EQ(second->GetComponent<LuaBehaviour>()->Fields[1].V.Get(), second->transform()->Find("Icon")->gameObject());
+}
+
 // ---- long-press bindings
 
 TEST_F(LuaBehaviourTest, LongPressBindingsCallTheirFunctions) {
