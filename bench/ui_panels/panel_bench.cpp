@@ -87,7 +87,13 @@ struct Host {
         manager->InitStart();
         Tovrel::PanelManager::GetInst();
         prefab = engine::Resources::Load<engine::GameObject>(kPath);
-        engine::FrameLoop::Instance().Step(0.02);
+        // Warm both paths (allocator, Lua heap, caches) before either is measured.
+        for (int i = 0; i < 50; ++i) {
+            engine::GameObject* made = nullptr;
+            Tovrel::PanelManager::CreatePanel(kPath, [&](engine::GameObject* p) { made = p; }, true);
+            Tovrel::PanelManager::ClosePanelUI(made, true);
+            engine::FrameLoop::Instance().Step(0.02);
+        }
     }
     ~Host() {
         manager->Close();
