@@ -36,7 +36,7 @@ std::vector<LuaValue> CallArgs(const engine::lua::LuaTable* self, engine::GameOb
 
 }  // namespace
 
-struct LuaBehaviour::LongSpec {
+struct LuaBehaviour::LongBinding {
     float delay = 0;
     bool repeat = false;
     float interval = 0;
@@ -318,7 +318,7 @@ void LuaBehaviour::ClearClick() {
 
 // ---- long-press bindings
 
-void LuaBehaviour::BindLong(GameObject* go, const LongSpec& s) {
+void LuaBehaviour::BindLong(GameObject* go, const LongBinding& s) {
     if (!go) return;
     if (!s.longFn.IsAlive() && !(s.hasShort && s.shortFn.IsAlive()) && !(s.hasDown && s.downFn.IsAlive()) &&
         !(s.hasUp && s.upFn.IsAlive()))
@@ -361,7 +361,7 @@ void LuaBehaviour::BindLong(GameObject* go, const LongSpec& s) {
 }
 
 void LuaBehaviour::AddLongClick(GameObject* go, float delay, const LuaFunction& longFn) {
-    LongSpec s;
+    LongBinding s;
     s.delay = delay;
     s.longFn = longFn;
     BindLong(go, s);
@@ -369,7 +369,7 @@ void LuaBehaviour::AddLongClick(GameObject* go, float delay, const LuaFunction& 
 
 void LuaBehaviour::AddLongClick(GameObject* go, float delay, const LuaFunction& longFn, const LuaFunction& shortFn,
                                 const LuaFunction& upFn, const LuaValue& data) {
-    LongSpec s;
+    LongBinding s;
     s.delay = delay;
     s.longFn = longFn;
     s.shortFn = shortFn;
@@ -381,7 +381,7 @@ void LuaBehaviour::AddLongClick(GameObject* go, float delay, const LuaFunction& 
 
 void LuaBehaviour::AddLongClick(GameObject* go, float delay, const LuaFunction& longFn, const LuaFunction& shortFn,
                                 const LuaFunction& downFn, const LuaFunction& upFn, const LuaValue& data) {
-    LongSpec s;
+    LongBinding s;
     s.delay = delay;
     s.longFn = longFn;
     s.shortFn = shortFn;
@@ -394,7 +394,7 @@ void LuaBehaviour::AddLongClick(GameObject* go, float delay, const LuaFunction& 
 
 void LuaBehaviour::AddLongClick(GameObject* go, float delay, const LuaFunction& longFn, const LuaFunction& shortFn,
                                 const LuaFunction& downFn, const LuaFunction& upFn, bool enable_delay) {
-    LongSpec s;
+    LongBinding s;
     s.delay = delay;
     s.longFn = longFn;
     s.shortFn = shortFn;
@@ -406,7 +406,7 @@ void LuaBehaviour::AddLongClick(GameObject* go, float delay, const LuaFunction& 
 }
 
 void LuaBehaviour::AddLongClick(GameObject* go, float delay, float interval, const LuaFunction& longFn) {
-    LongSpec s;
+    LongBinding s;
     s.delay = delay;
     s.repeat = true;
     s.interval = interval;
@@ -416,7 +416,7 @@ void LuaBehaviour::AddLongClick(GameObject* go, float delay, float interval, con
 
 void LuaBehaviour::AddLongClick(GameObject* go, float delay, float interval, const LuaFunction& longFn,
                                 const LuaFunction& shortFn, const LuaFunction& upFn, const LuaValue& data) {
-    LongSpec s;
+    LongBinding s;
     s.delay = delay;
     s.repeat = true;
     s.interval = interval;
@@ -430,7 +430,7 @@ void LuaBehaviour::AddLongClick(GameObject* go, float delay, float interval, con
 
 void LuaBehaviour::AddLongClick(GameObject* go, float delay, const LuaFunction& longFn, const LuaFunction& shortFn,
                                 const LuaTable& _self, const LuaValue& data) {
-    LongSpec s;
+    LongBinding s;
     s.delay = delay;
     s.longFn = longFn;
     s.shortFn = shortFn;
