@@ -11,6 +11,7 @@
 #include "client/content/assetbundle/Load/AssetBundleManager.h"
 #include "client/content/resource/Loader/ResourceModule.h"
 #include "client/scene/Gestry/Gestry.h"
+#include "client/script/Lua/LuaBehaviour.h"
 #include "client/script/ConstDefine/ManagerName.h"
 #include "client/script/Framework/Core/AppFacade.h"
 #include "client/script/Manager/LuaManager.h"
@@ -467,7 +468,7 @@ int32_t UITools::UILayer() { return engine::LayerMask::NameToLayer("UI"); }
 
 engine::GameObject* UITools::InstantiateUi(engine::GameObject* prefab) {
     engine::GameObject* go = _InstantiateUi(prefab);
-    if (go && AddPanelBinding) AddPanelBinding(go);
+    if (go) QuorlNativeExtensions::GetComponentEx<Tovrel::LuaBehaviour>(go);
     return go;
 }
 
@@ -478,6 +479,7 @@ engine::GameObject* UITools::_InstantiateUi(engine::GameObject* prefab) {
         return nullptr;
     }
     engine::Transform* parent = ScalerAdjust::Inst ? ScalerAdjust::Inst->UIRoot() : nullptr;
+    if (!parent) parent = UIManager::Root();
     engine::GameObject* go = engine::Instantiate(prefab, parent, false);
     if (!go) return nullptr;
     QuorlNativeExtensions::ResetLocalTransfornInfo(go->transform(), go->GetComponent<KrelGame::UIAdapter>() != nullptr);
