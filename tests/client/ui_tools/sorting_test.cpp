@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "client/script/Lua/LuaBehaviour.h"
+#include "client/script/Utility/QuorlNativeExtensions.h"
+#include "client/ui/RuntimeAtlas/UIImageStaticCtrl.h"
 #include "client/ui/Adapter/ScalerAdjust.h"
 #include "client/ui/Sorting/RenderLayerSetting.h"
 #include "client/ui/Sorting/SortingLayerController.h"
@@ -12,6 +14,7 @@
 #include "engine/core/LayerMask.h"
 #include "engine/core/Screen.h"
 #include "engine/scene/Prototype.h"
+#include "engine/ui/CanvasTypes.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/SortingLayer.h"
 #include "tests/support/EngineFixture.h"
@@ -330,6 +333,50 @@ TEST_F(SortingTest, TemplatesCarryTheSortingFields) {
     EXPECT_EQ(proto->GetComponent<UIFixSibling>()->FixIndex, 2);
     EXPECT_EQ(proto->GetComponent<RenderLayerSetting>()->OrderInLayer, 5);
     EXPECT_EQ(proto->GetComponent<UISetRendererLayerHelper>()->sortLayer, "Effect");
+}
+
+}  // namespace
+
+namespace {
+
+// The scene-object helpers the sorting and the tools rely on.
+TEST_F(SortingTest, ExtensionHelpersGetOrAddReparentAndReset) {
+    engine::RegisterCanvasTypes();
+    EXPECT_EQ(QuorlNativeExtensions::GetComponentEx<engine::Canvas>(static_cast<engine::GameObject*>(nullptr)), nullptr);
+    auto* go = engine::GameObject::Create("Node");
+    auto* c = QuorlNativeExtensions::GetComponentEx<engine::Canvas>(go);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(QuorlNativeExtensions::GetComponentEx<engine::Canvas>(go), c) << "got, not added twice";
+    EXPECT_EQ(go->GetComponents<engine::Canvas>().size(), 1u);
+    EXPECT_EQ(QuorlNativeExtensions::GetComponentEx(go, typeid(engine::Canvas)), c);
+    auto* raycaster = QuorlNativeExtensions::GetComponentEx(go, typeid(engine::GraphicRaycaster));
+    EXPECT_NE(dynamic_cast<engine::GraphicRaycaster*>(raycaster), nullptr) << "added by its registered type";
+    EXPECT_EQ(QuorlNativeExtensions::GetComponentEx(go, typeid(int)), nullptr);
+
+    auto* parent = engine::GameObject::Create("Parent");
+    parent->transform()->SetPosition(engine::Vector3(10, 0, 0));
+    for (bool withoutLocalPos : {false, true}) {
+        SCOPED_TRACE(withoutLocalPos);
+        auto* child = engine::GameObject::Create("Child");
+        child->transform()->SetLocalPosition(engine::Vector3(1, 2, 3));
+        child->transform()->SetLocalScale(engine::Vector3(3, 3, 3));
+        child->transform()->SetLocalEulerAngles(engine::Vector3(0, 90, 0));
+        QuorlNativeExtensions::SetParentEx(child->transform(), parent->transform(), withoutLocalPos);
+        EXPECT_EQ(child->transform()->parent(), parent->transform());
+        EXPECT_EQ(child->transform()->localScale(), engine::Vector3(1, 1, 1));
+        EXPECT_EQ(child->transform()->localRotation(), engine::Quaternion::identity);
+        EXPECT_EQ(child->transform()->localPosition(),
+                  withoutLocalPos ? engine::Vector3(1, 2, 3) : engine::Vector3(0, 0, 0))
+            << "the world position is not kept";
+    }
+    QuorlNativeExtensions::SetParentEx(nullptr, parent->transform());
+    QuorlNativeExtensions::SetDynamicSprite(nullptr);
+    auto* img = engine::GameObject::Create("Img")->AddComponent<engine::Image>();
+    QuorlNativeExtensions::SetDynamicSprite(img);  // no static-sprite control: nothing
+    auto* ctrl = img->gameObject()->AddComponent<UIImageStaticCtrl>();
+    EXPECT_EQ(ctrl->imageType, UIImageSpriteType::Static);
+    QuorlNativeExtensions::SetDynamicSprite(img);
+    EXPECT_EQ(ctrl->imageType, UIImageSpriteType::Dynamic);
 }
 
 }  // namespace
