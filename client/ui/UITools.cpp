@@ -361,11 +361,24 @@ std::shared_ptr<engine::Texture2D> UITools::ReadAndStore(engine::Rect rect) {
     return tex;
 }
 
-std::shared_ptr<engine::Texture2D> UITools::CaptureScreen(engine::Rect rect) {
+namespace {
+// Script input: refuse rectangles no texture could hold.
+bool CaptureRectOk(engine::Rect rect) {
+    constexpr float kMaxSide = 16384;
     if (!(rect.width >= 1 && rect.height >= 1)) {
         engine::Log::Error("CaptureScreen: the rectangle is empty");
-        return nullptr;
+        return false;
     }
+    if (!(rect.width <= kMaxSide && rect.height <= kMaxSide)) {
+        engine::Log::Error("CaptureScreen: the rectangle is too large");
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+std::shared_ptr<engine::Texture2D> UITools::CaptureScreen(engine::Rect rect) {
+    if (!CaptureRectOk(rect)) return nullptr;
     return ReadAndStore(rect);
 }
 
@@ -374,10 +387,7 @@ std::shared_ptr<engine::Texture2D> UITools::CaptureScreen(engine::Camera* camera
         engine::Log::Error("CaptureScreen: the camera is null");
         return nullptr;
     }
-    if (!(rect.width >= 1 && rect.height >= 1)) {
-        engine::Log::Error("CaptureScreen: the rectangle is empty");
-        return nullptr;
-    }
+    if (!CaptureRectOk(rect)) return nullptr;
     auto target = std::make_shared<engine::RenderTexture>(int(std::lround(rect.width)), int(std::lround(rect.height)));
     camera->SetTargetTexture(target);
     camera->Render();

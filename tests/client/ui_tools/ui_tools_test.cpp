@@ -2,6 +2,7 @@
 // gray and overlay materials, finders, captures, wide-screen metrics and the SDK component record.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -401,6 +402,9 @@ TEST_F(UIToolsTest, CapturesReadTheScreenOrARenderedCameraIntoAnOpaqueTextureAnd
     EXPECT_EQ(engine::ScreenCapture::ScreenPixels()[0], 255) << "the screen is left as it was";
 
     EXPECT_EQ(UITools::CaptureScreen(engine::Rect(0, 0, 0, 5)), nullptr);
+    EXPECT_EQ(UITools::CaptureScreen(engine::Rect(0, 0, 1e9f, 5)), nullptr);
+    EXPECT_EQ(UITools::CaptureScreen(engine::Rect(0, 0, std::nanf(""), 5)), nullptr);
+    EXPECT_TRUE(Log().Has(engine::LogType::Error, "CaptureScreen: the rectangle is too large"));
     EXPECT_EQ(tools->CaptureScreen(nullptr, engine::Rect(0, 0, 4, 4)), nullptr);
     engine::Application::SetDataPath(oldData);
 }
