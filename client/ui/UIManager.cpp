@@ -19,6 +19,8 @@
 #include "client/ui/Layout/MyGridLayoutGroup.h"
 #include "client/ui/Layout/PreferredAutoSize.h"
 #include "client/ui/Layout/SpriteButton.h"
+#include "client/ui/RuntimeAtlas/UIImageStaticCtrl.h"
+#include "client/ui/RuntimeAtlas/UIRuntimeAtlas.h"
 #include "client/ui/ScrollRect/ListComponents.h"
 #include "client/ui/Sorting/SortingLayerController.h"
 #include "client/ui/UIClickEffect.h"
@@ -30,6 +32,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
 #include "client/script/Lua/LuaBehaviour.h"
+#include "client/ui/BaseWidget/AddGUIOverlayShader.h"
 #include "client/ui/BaseWidget/LongPressEventTrigger.h"
 #include "engine/scene/Prototype.h"
 #include "engine/ui/CanvasTypes.h"
@@ -40,6 +43,9 @@ void RegisterUIComponents() {
     RegisterScrollListComponents();
     RegisterAudioComponents();
     RegisterSortingComponents();
+    RegisterUIImageStaticCtrl();
+    RegisterUIRuntimeAtlas();
+    RegisterAddGUIOverlayShader();
     if (engine::ComponentRegistry::Instance().Find("ScalerAdjust")) return;
     engine::RegisterComponent<ScalerAdjust>(
         "ScalerAdjust",
