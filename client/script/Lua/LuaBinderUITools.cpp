@@ -21,6 +21,7 @@ using engine::GameObject;
 using engine::Image;
 using engine::Transform;
 using engine::lua::LuaFunction;
+using engine::lua::LuaModule;
 using engine::lua::LuaState;
 using engine::lua::LuaValue;
 
@@ -139,11 +140,12 @@ void BindAtlasHook(LuaState& state) {
         .Class<UIRuntimeAtlas, engine::Behaviour>("UIRuntimeAtlas")
         .Field("isCollectionWhenSetImageSprite", &UIRuntimeAtlas::isCollectionWhenSetImageSprite)
         .Method("SetSprite", [](UIRuntimeAtlas* a, Image* img, std::string name) { a->SetSprite(img, name); });
-    // Captures hand back their texture.
-    state.Module("KrelEngine")
-        .Class<engine::Texture2D, engine::Object>("Texture2D")
-        .Property("width", [](engine::Texture2D* t) { return t->width(); })
-        .Property("height", [](engine::Texture2D* t) { return t->height(); });
+    // Captures hand back their texture (the engine's own class tree, so other registrations can extend it).
+    LuaModule engineModule = state.Module("KrelEngine");
+    engineModule.Class<engine::Texture, engine::Object>("Texture")
+        .Property("width", [](engine::Texture* t) { return t->width(); })
+        .Property("height", [](engine::Texture* t) { return t->height(); });
+    engineModule.Class<engine::Texture2D, engine::Texture>("Texture2D");
 }
 
 }  // namespace

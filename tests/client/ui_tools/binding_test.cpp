@@ -5,6 +5,7 @@
 #include "client/scene/Gestry/Gestry.h"
 #include "client/ui/Sorting/SortingLayerController.h"
 #include "client/ui/UITools.h"
+#include "engine/core/Application.h"
 #include "engine/lua/LuaClassMeta.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -95,6 +96,18 @@ TEST_F(UIToolsBinding, SwitchesAndSdkSignsFromScripts) {
     Lua("UITools.SetSDKComponentSigns('Push,Pay')");
     EXPECT_TRUE(Eval("UITools.IsAliveSDKComponent('PAY')").ToBool());
     EXPECT_FALSE(Eval("UITools.IsAliveSDKComponent('pa')").ToBool());
+}
+
+TEST_F(UIToolsBinding, ACaptureHandsBackItsTextureToTheScript) {
+    StartLua();
+    krel::test::TempDir data{"krel-uitools-data-"};
+    const std::string oldData = engine::Application::dataPath();
+    engine::Application::SetDataPath(data.str());
+    Lua("local t = UITools.CaptureScreen(Rect(0, 0, 8, 4)); w, h = t.width, t.height");
+    EXPECT_EQ(Eval("w").ToNumber(), 8);
+    EXPECT_EQ(Eval("h").ToNumber(), 4);
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "ScreenShot.png"));
+    engine::Application::SetDataPath(oldData);
 }
 
 TEST_F(UIToolsBinding, BadScriptInputLogsTheErrorAndTheStackWithoutThrowing) {
