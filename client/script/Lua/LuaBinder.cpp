@@ -37,6 +37,7 @@
 #include "client/ui/Other/UI_FadeInOut_Manager.h"
 #include "client/ui/Other/UI_Waiting_Panel_Manager.h"
 #include "client/script/Lua/LuaBinderPanel.h"
+#include "client/script/Lua/LuaBinderUITools.h"
 #include "client/ui/PanelManager.h"
 #include "client/ui/ScrollRect/UIWarpContent.h"
 #include "client/ui/ScrollRect/UI_ScrollRectPileUp.h"
@@ -750,6 +751,7 @@ void LuaBinder::Bind(LuaState& state) {
     BindScrollListDelegates(state);
     BindResource(state);
     BindPanelBehaviour(state);
+    BindInterfaceTools(state);
     lua_settop(state.L(), top);
     double elapsed = engine::Time::realtimeSinceStartupAsDouble() - start;
     engine::Log::Info(engine::Format("Register lua type cost time: {0}", elapsed));
