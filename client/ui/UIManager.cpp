@@ -22,7 +22,10 @@
 #include "client/ui/Layout/MyGridLayoutGroup.h"
 #include "client/ui/Layout/PreferredAutoSize.h"
 #include "client/ui/Layout/SpriteButton.h"
+#include "client/ui/RuntimeAtlas/UIImageStaticCtrl.h"
+#include "client/ui/RuntimeAtlas/UIRuntimeAtlas.h"
 #include "client/ui/ScrollRect/ListComponents.h"
+#include "client/ui/Sorting/SortingLayerController.h"
 #include "client/ui/UIClickEffect.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
@@ -32,6 +35,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
 #include "client/script/Lua/LuaBehaviour.h"
+#include "client/ui/BaseWidget/AddGUIOverlayShader.h"
 #include "client/ui/BaseWidget/LongPressEventTrigger.h"
 #include "engine/scene/Prototype.h"
 #include "engine/ui/CanvasTypes.h"
@@ -44,6 +48,10 @@ void RegisterUIComponents() {
     RegisterFadeComponents();
     RegisterFloatDelayCtrl();
     RegisterAudioComponents();
+    RegisterSortingComponents();
+    RegisterUIImageStaticCtrl();
+    RegisterUIRuntimeAtlas();
+    RegisterAddGUIOverlayShader();
     if (engine::ComponentRegistry::Instance().Find("ScalerAdjust")) return;
     engine::RegisterComponent<ScalerAdjust>(
         "ScalerAdjust",

@@ -39,6 +39,7 @@
 #include "client/ui/Other/UI_FadeInOut_Manager.h"
 #include "client/ui/Other/UI_Waiting_Panel_Manager.h"
 #include "client/script/Lua/LuaBinderPanel.h"
+#include "client/script/Lua/LuaBinderUITools.h"
 #include "client/ui/PanelManager.h"
 #include "client/ui/ScrollRect/UIWarpContent.h"
 #include "client/ui/ScrollRect/UI_ScrollRectPileUp.h"
@@ -827,6 +828,7 @@ void LuaBinder::Bind(LuaState& state) {
     BindScrollListDelegates(state);
     BindResource(state);
     BindPanelBehaviour(state);
+    BindInterfaceTools(state);
     BindCanvas(state);
     lua_settop(state.L(), top);
     double elapsed = engine::Time::realtimeSinceStartupAsDouble() - start;
