@@ -30,6 +30,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Threads.h"
+#include "bench/support/DownloadBench.h"
 #include "tools/httpserver/HttpServer.h"
 
 namespace fs = std::filesystem;
@@ -89,22 +90,8 @@ struct Site {
     }
 };
 
-Site* g_site = nullptr;
-
-Site& TheSite() {
-    if (!g_site) {
-        g_site = new Site();
-        // The site outlives static destruction on purpose (its server thread), but its files must not.
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(g_site->root, ec);
-        });
-    }
-    return *g_site;
-}
-
 void Scheduler(benchmark::State& state) {
-    auto& site = TheSite();
+    auto& site = krel::bench::SharedSite<Site>();
     engine::Log::SetStderrEnabled(false);
     for (auto _ : state) {
         state.PauseTiming();
@@ -139,7 +126,7 @@ void Scheduler(benchmark::State& state) {
 }
 
 void Fronts(benchmark::State& state) {
-    auto& site = TheSite();
+    auto& site = krel::bench::SharedSite<Site>();
     engine::Log::SetStderrEnabled(false);
     fs::path save = site.root / "fronts";
     for (auto _ : state) {
@@ -149,31 +136,7 @@ void Fronts(benchmark::State& state) {
         MultiThreadDownloadMgr::Clear();
         state.ResumeTiming();
 
-        int next = 0, finished = 0;
-        std::vector<std::unique_ptr<HttpWebRequestDownloaderUpdate>> fronts(kParallel);
-        auto start = [&](int slot) {
-            auto name = Name(next++);
-            fronts[slot] = std::make_unique<HttpWebRequestDownloaderUpdate>(std::vector<std::string>{site.base}, false,
-                                                                            0, 0);
-            fronts[slot]->Download(name, false, (save / name).string(), 10);
-        };
-        for (int i = 0; i < kParallel; ++i) start(i);
-        auto last = std::chrono::steady_clock::now();
-        while (finished < kFiles) {
-            auto now = std::chrono::steady_clock::now();
-            engine::FrameLoop::Instance().Step(std::chrono::duration<double>(now - last).count());
-            last = now;
-            for (int i = 0; i < kParallel; ++i) {
-                if (!fronts[i] || !fronts[i]->Update()) continue;
-                if (!fronts[i]->error().empty() || fronts[i]->downloadMD5().size() != 32) {
-                    state.SkipWithError("download failed");
-                    return;
-                }
-                ++finished;
-                fronts[i].reset();
-                if (next < kFiles) start(i);
-            }
-        }
+        if (!krel::bench::RunFronts(state, site.base, save, kFiles, kParallel, Name)) return;
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kFiles * int64_t(kFileBytes));
 }
@@ -187,7 +150,7 @@ struct Transfer {
 };
 
 void CurlFloor(benchmark::State& state) {
-    auto& site = TheSite();
+    auto& site = krel::bench::SharedSite<Site>();
     curl_global_init(CURL_GLOBAL_DEFAULT);
     fs::path save = site.root / "floor";
     for (auto _ : state) {
@@ -195,34 +158,27 @@ void CurlFloor(benchmark::State& state) {
         fs::remove_all(save);
         fs::create_directories(save);
         state.ResumeTiming();
-        CURLM* multi = curl_multi_init();
-        curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, long(kParallel));
         std::vector<std::unique_ptr<Transfer>> transfers;
         std::atomic<int> hashed{0};
-        int next = 0, running = 0, finished = 0;
-        auto add = [&] {
-            auto t = std::make_unique<Transfer>();
-            const std::string name = Name(next++);
-            t->path = (save / name).string();
-            t->file = std::fopen(t->path.c_str(), "wb");
-            CURL* e = curl_easy_init();
-            std::string url = site.base + name;
-            curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-            curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::Write);
-            curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-            curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-            curl_multi_add_handle(multi, e);
-            transfers.push_back(std::move(t));
-        };
-        for (int i = 0; i < kParallel; ++i) add();
-        while (finished < kFiles) {
-            curl_multi_perform(multi, &running);
-            CURLMsg* m;
-            int left;
-            while ((m = curl_multi_info_read(multi, &left))) {
-                if (m->msg != CURLMSG_DONE) continue;
+        krel::bench::RunCurlMulti(
+            kFiles, kParallel,
+            [&](int f) {
+                auto t = std::make_unique<Transfer>();
+                const std::string name = Name(f);
+                t->path = (save / name).string();
+                t->file = std::fopen(t->path.c_str(), "wb");
+                CURL* e = curl_easy_init();
+                std::string url = site.base + name;
+                curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+                curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::Write);
+                curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+                curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+                transfers.push_back(std::move(t));
+                return e;
+            },
+            [&](CURL* e) {
                 Transfer* t;
-                curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+                curl_easy_getinfo(e, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
                 std::fclose(t->file);
                 engine::WorkerPool::Instance().Post([path = t->path, &hashed] {
                     std::ifstream in(path, std::ios::binary);
@@ -230,15 +186,8 @@ void CurlFloor(benchmark::State& state) {
                     benchmark::DoNotOptimize(Md5Hex(bytes));
                     hashed.fetch_add(1);
                 });
-                curl_multi_remove_handle(multi, m->easy_handle);
-                curl_easy_cleanup(m->easy_handle);
-                ++finished;
-                if (next < kFiles) add();
-            }
-            curl_multi_poll(multi, nullptr, 0, 100, nullptr);
-        }
+            });
         engine::WorkerPool::Instance().WaitIdle();
-        curl_multi_cleanup(multi);
         if (hashed.load() != kFiles) state.SkipWithError("not every file hashed");
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kFiles * int64_t(kFileBytes));

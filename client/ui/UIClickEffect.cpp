@@ -1,5 +1,6 @@
 #include "client/ui/UIClickEffect.h"
 
+#include "client/content/resource/Loader/ResourceModule.h"
 #include "client/ui/UIManager.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
@@ -52,8 +53,15 @@ void UIClickEffect::Start() {
     if (engine::Transform* t = DirectChild(transform(), "ClickEffectRoot"))
         childRoot = dynamic_cast<engine::RectTransform*>(t);
     offset = engine::Vector2(-50, 50);
-    // The effect template comes through the resource facade, which is not
-    // built yet; SetEffect takes it when it arrives.
+    // The load may answer before it returns (an unknown name answers null at once).
+    engine::Ref<UIClickEffect> self(this);
+    loadId = KrelGame::Resource::ResourceModule::LoadPrefabAsync(
+        effetAssetName,
+        [self](engine::Object* o) {
+            if (UIClickEffect* me = self.Get()) me->SetEffect(dynamic_cast<engine::GameObject*>(o));
+        },
+        false);
+    loadStarted = true;
 }
 
 void UIClickEffect::SetEffect(engine::GameObject* prefab) {
@@ -94,4 +102,9 @@ engine::Routine UIClickEffect::ReturnLater(engine::Ref<engine::GameObject> go) {
 void UIClickEffect::OnDestroy() {
     if (itemPool) itemPool->Clear();
     itemPool.reset();
+    if (!loadStarted) return;
+    // A template still on its way is given back by the facade when it arrives.
+    KrelGame::Resource::ResourceModule::CloseCallBack(loadId);
+    KrelGame::Resource::ResourceModule::ReleaseResource(effetAssetName, false);
+    loadStarted = false;
 }

@@ -37,4 +37,7 @@ public:
 
 private:
     engine::Routine ReturnLater(engine::Ref<engine::GameObject> go);
+
+    int32_t loadId = 0;
+    bool loadStarted = false;
 };

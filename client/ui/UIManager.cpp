@@ -1,4 +1,7 @@
 #include "client/ui/UIManager.h"
+#include "client/ui/Other/FloatDelayCtrl.h"
+#include "client/ui/Other/UI_FadeInOut_Update.h"
+#include "client/ui/Other/UI_MessageBox_Update.h"
 
 #include <cmath>
 #include <memory>
@@ -19,7 +22,10 @@
 #include "client/ui/Layout/MyGridLayoutGroup.h"
 #include "client/ui/Layout/PreferredAutoSize.h"
 #include "client/ui/Layout/SpriteButton.h"
+#include "client/ui/RuntimeAtlas/UIImageStaticCtrl.h"
+#include "client/ui/RuntimeAtlas/UIRuntimeAtlas.h"
 #include "client/ui/ScrollRect/ListComponents.h"
+#include "client/ui/Sorting/SortingLayerController.h"
 #include "client/ui/UIClickEffect.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
@@ -29,6 +35,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
 #include "client/script/Lua/LuaBehaviour.h"
+#include "client/ui/BaseWidget/AddGUIOverlayShader.h"
 #include "client/ui/BaseWidget/LongPressEventTrigger.h"
 #include "engine/scene/Prototype.h"
 #include "engine/ui/CanvasTypes.h"
@@ -37,7 +44,14 @@
 void RegisterUIComponents() {
     engine::RegisterCanvasTypes();
     RegisterScrollListComponents();
+    RegisterMessageBoxComponents();
+    RegisterFadeComponents();
+    RegisterFloatDelayCtrl();
     RegisterAudioComponents();
+    RegisterSortingComponents();
+    RegisterUIImageStaticCtrl();
+    RegisterUIRuntimeAtlas();
+    RegisterAddGUIOverlayShader();
     if (engine::ComponentRegistry::Instance().Find("ScalerAdjust")) return;
     engine::RegisterComponent<ScalerAdjust>(
         "ScalerAdjust",

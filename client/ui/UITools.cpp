@@ -11,6 +11,7 @@
 #include "client/content/assetbundle/Load/AssetBundleManager.h"
 #include "client/content/resource/Loader/ResourceModule.h"
 #include "client/scene/Gestry/Gestry.h"
+#include "client/script/Lua/LuaBehaviour.h"
 #include "client/script/ConstDefine/ManagerName.h"
 #include "client/script/Framework/Core/AppFacade.h"
 #include "client/script/Manager/LuaManager.h"
@@ -360,11 +361,24 @@ std::shared_ptr<engine::Texture2D> UITools::ReadAndStore(engine::Rect rect) {
     return tex;
 }
 
-std::shared_ptr<engine::Texture2D> UITools::CaptureScreen(engine::Rect rect) {
+namespace {
+// Script input: refuse rectangles no texture could hold.
+bool CaptureRectOk(engine::Rect rect) {
+    constexpr float kMaxSide = 16384;
     if (!(rect.width >= 1 && rect.height >= 1)) {
         engine::Log::Error("CaptureScreen: the rectangle is empty");
-        return nullptr;
+        return false;
     }
+    if (!(rect.width <= kMaxSide && rect.height <= kMaxSide)) {
+        engine::Log::Error("CaptureScreen: the rectangle is too large");
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+std::shared_ptr<engine::Texture2D> UITools::CaptureScreen(engine::Rect rect) {
+    if (!CaptureRectOk(rect)) return nullptr;
     return ReadAndStore(rect);
 }
 
@@ -373,10 +387,7 @@ std::shared_ptr<engine::Texture2D> UITools::CaptureScreen(engine::Camera* camera
         engine::Log::Error("CaptureScreen: the camera is null");
         return nullptr;
     }
-    if (!(rect.width >= 1 && rect.height >= 1)) {
-        engine::Log::Error("CaptureScreen: the rectangle is empty");
-        return nullptr;
-    }
+    if (!CaptureRectOk(rect)) return nullptr;
     auto target = std::make_shared<engine::RenderTexture>(int(std::lround(rect.width)), int(std::lround(rect.height)));
     camera->SetTargetTexture(target);
     camera->Render();
@@ -467,7 +478,7 @@ int32_t UITools::UILayer() { return engine::LayerMask::NameToLayer("UI"); }
 
 engine::GameObject* UITools::InstantiateUi(engine::GameObject* prefab) {
     engine::GameObject* go = _InstantiateUi(prefab);
-    if (go && AddPanelBinding) AddPanelBinding(go);
+    if (go) QuorlNativeExtensions::GetComponentEx<Tovrel::LuaBehaviour>(go);
     return go;
 }
 
@@ -478,6 +489,7 @@ engine::GameObject* UITools::_InstantiateUi(engine::GameObject* prefab) {
         return nullptr;
     }
     engine::Transform* parent = ScalerAdjust::Inst ? ScalerAdjust::Inst->UIRoot() : nullptr;
+    if (!parent) parent = UIManager::Root();
     engine::GameObject* go = engine::Instantiate(prefab, parent, false);
     if (!go) return nullptr;
     QuorlNativeExtensions::ResetLocalTransfornInfo(go->transform(), go->GetComponent<KrelGame::UIAdapter>() != nullptr);

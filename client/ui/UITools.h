@@ -115,8 +115,6 @@ public:
     // _InstantiateUi, then the binding behaviour (whose creation binds the panel to its Lua table).
     static engine::GameObject* InstantiateUi(engine::GameObject* prefab);
     static engine::GameObject* _InstantiateUi(engine::GameObject* prefab);
-    // Adds the binding behaviour; set by the panel binding so that this file needs none of it.
-    static inline std::function<void(engine::GameObject*)> AddPanelBinding;
 
     // ---- SDK components
     static void SetSDKComponentSigns(const std::string& msg);

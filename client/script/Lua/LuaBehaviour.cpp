@@ -10,7 +10,6 @@
 #include "client/script/Manager/LuaManager.h"
 #include "client/script/Utility/Util.h"
 #include "client/ui/BaseWidget/LongPressEventTrigger.h"
-#include "client/ui/UITools.h"
 #include "engine/core/Log.h"
 #include "engine/lua/LuaStack.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -36,7 +35,7 @@ std::vector<LuaValue> CallArgs(const engine::lua::LuaTable* self, engine::GameOb
 
 }  // namespace
 
-struct LuaBehaviour::LongSpec {
+struct LuaBehaviour::LongBinding {
     float delay = 0;
     bool repeat = false;
     float interval = 0;
@@ -131,8 +130,9 @@ void LuaBehaviour::Forward(const char* name) {
 
 void LuaBehaviour::ForwardWithObject(const char* name, GameObject* go) {
     if (!HasLuaState()) return;
-    const LuaValue arg(go);
-    Util::CallMethod(LuaTableName(), name, std::span<const LuaValue>(&arg, 1));
+    std::vector<LuaValue> args;
+    args.emplace_back(go);
+    Util::CallMethod(LuaTableName(), name, args);
 }
 
 void LuaBehaviour::Awake() {
@@ -163,8 +163,11 @@ void LuaBehaviour::OnClickEvent(GameObject* go) { ForwardWithObject("OnClick", g
 
 void LuaBehaviour::GlobalEvent(const char* name, GameObject* go) {
     if (!HasLuaState()) return;
-    const LuaValue args[2] = {LuaValue(std::string(name)), LuaValue(go)};
-    Util::CallMethod("EventManager", "OnGlobalEvent", std::span<const LuaValue>(args, 2));
+    std::vector<LuaValue> args;
+    args.reserve(2);
+    args.emplace_back(std::string(name));
+    args.emplace_back(go);
+    Util::CallMethod("EventManager", "OnGlobalEvent", args);
 }
 
 void LuaBehaviour::OnBeforeClick(GameObject* go) { GlobalEvent("BeforeClick", go); }
@@ -314,7 +317,7 @@ void LuaBehaviour::ClearClick() {
 
 // ---- long-press bindings
 
-void LuaBehaviour::BindLong(GameObject* go, const LongSpec& s) {
+void LuaBehaviour::BindLong(GameObject* go, const LongBinding& s) {
     if (!go) return;
     if (!s.longFn.IsAlive() && !(s.hasShort && s.shortFn.IsAlive()) && !(s.hasDown && s.downFn.IsAlive()) &&
         !(s.hasUp && s.upFn.IsAlive()))
@@ -357,7 +360,7 @@ void LuaBehaviour::BindLong(GameObject* go, const LongSpec& s) {
 }
 
 void LuaBehaviour::AddLongClick(GameObject* go, float delay, const LuaFunction& longFn) {
-    LongSpec s;
+    LongBinding s;
     s.delay = delay;
     s.longFn = longFn;
     BindLong(go, s);
@@ -365,7 +368,7 @@ void LuaBehaviour::AddLongClick(GameObject* go, float delay, const LuaFunction& 
 
 void LuaBehaviour::AddLongClick(GameObject* go, float delay, const LuaFunction& longFn, const LuaFunction& shortFn,
                                 const LuaFunction& upFn, const LuaValue& data) {
-    LongSpec s;
+    LongBinding s;
     s.delay = delay;
     s.longFn = longFn;
     s.shortFn = shortFn;
@@ -377,7 +380,7 @@ void LuaBehaviour::AddLongClick(GameObject* go, float delay, const LuaFunction& 
 
 void LuaBehaviour::AddLongClick(GameObject* go, float delay, const LuaFunction& longFn, const LuaFunction& shortFn,
                                 const LuaFunction& downFn, const LuaFunction& upFn, const LuaValue& data) {
-    LongSpec s;
+    LongBinding s;
     s.delay = delay;
     s.longFn = longFn;
     s.shortFn = shortFn;
@@ -390,7 +393,7 @@ void LuaBehaviour::AddLongClick(GameObject* go, float delay, const LuaFunction& 
 
 void LuaBehaviour::AddLongClick(GameObject* go, float delay, const LuaFunction& longFn, const LuaFunction& shortFn,
                                 const LuaFunction& downFn, const LuaFunction& upFn, bool enable_delay) {
-    LongSpec s;
+    LongBinding s;
     s.delay = delay;
     s.longFn = longFn;
     s.shortFn = shortFn;
@@ -402,7 +405,7 @@ void LuaBehaviour::AddLongClick(GameObject* go, float delay, const LuaFunction& 
 }
 
 void LuaBehaviour::AddLongClick(GameObject* go, float delay, float interval, const LuaFunction& longFn) {
-    LongSpec s;
+    LongBinding s;
     s.delay = delay;
     s.repeat = true;
     s.interval = interval;
@@ -412,7 +415,7 @@ void LuaBehaviour::AddLongClick(GameObject* go, float delay, float interval, con
 
 void LuaBehaviour::AddLongClick(GameObject* go, float delay, float interval, const LuaFunction& longFn,
                                 const LuaFunction& shortFn, const LuaFunction& upFn, const LuaValue& data) {
-    LongSpec s;
+    LongBinding s;
     s.delay = delay;
     s.repeat = true;
     s.interval = interval;
@@ -426,7 +429,7 @@ void LuaBehaviour::AddLongClick(GameObject* go, float delay, float interval, con
 
 void LuaBehaviour::AddLongClick(GameObject* go, float delay, const LuaFunction& longFn, const LuaFunction& shortFn,
                                 const LuaTable& _self, const LuaValue& data) {
-    LongSpec s;
+    LongBinding s;
     s.delay = delay;
     s.longFn = longFn;
     s.shortFn = shortFn;
@@ -540,21 +543,61 @@ void LuaBehaviour::ResetStaticsForTests() {
     Interval = 1;
 }
 
-void InstallPanelBinding() {
-    if (UITools::AddPanelBinding) return;
-    UITools::AddPanelBinding = [](engine::GameObject* go) {
-        if (!go->GetComponent<LuaBehaviour>()) go->AddComponent<LuaBehaviour>();
-    };
-}
-
+// Template fields: the flags, and the field list as parallel arrays ("FieldsK" keys, "FieldsV" object
+// references, "FieldsV1" texts, "FieldsV2" numbers, "FieldsT" kinds), so that references inside a copied
+// panel point into the copy.
 void RegisterLuaBehaviourComponent() {
-    InstallPanelBinding();
     if (engine::ComponentRegistry::Instance().Find("LuaBehaviour")) return;
-    engine::RegisterComponentFields<LuaBehaviour>("LuaBehaviour", [](auto& field, auto& c) {
-        field("AutoInject", c.AutoInject);
-        field("FieldNameToLowercase", c.FieldNameToLowercase);
-        field("InjectAllLuaBehaviours", c.InjectAllLuaBehaviours);
-    });
+    engine::RegisterComponent<LuaBehaviour>(
+        "LuaBehaviour",
+        [](LuaBehaviour& c, const engine::FieldReader& f) {
+            f.Read("AutoInject", c.AutoInject);
+            f.Read("FieldNameToLowercase", c.FieldNameToLowercase);
+            f.Read("InjectAllLuaBehaviours", c.InjectAllLuaBehaviours);
+            if (!f.Has("FieldsK")) return;
+            std::vector<std::string> keys, texts;
+            std::vector<engine::Ref<engine::Object>> values;
+            std::vector<float> numbers;
+            std::vector<int32_t> kinds;
+            f.Read("FieldsK", keys);
+            f.Read("FieldsV", values);
+            f.Read("FieldsV1", texts);
+            f.Read("FieldsV2", numbers);
+            f.Read("FieldsT", kinds);
+            c.Fields.clear();
+            c.Fields.reserve(keys.size());
+            for (size_t i = 0; i < keys.size(); ++i) {
+                LuaFieldPair p;
+                p.K = keys[i];
+                if (i < values.size()) p.V = values[i];
+                if (i < texts.size()) p.V1 = texts[i];
+                if (i < numbers.size()) p.V2 = numbers[i];
+                if (i < kinds.size()) p.T = static_cast<LuaFieldType>(kinds[i]);
+                c.Fields.push_back(std::move(p));
+            }
+        },
+        [](const LuaBehaviour& c, engine::FieldWriter& f) {
+            f.Write("AutoInject", c.AutoInject);
+            f.Write("FieldNameToLowercase", c.FieldNameToLowercase);
+            f.Write("InjectAllLuaBehaviours", c.InjectAllLuaBehaviours);
+            if (c.Fields.empty()) return;
+            std::vector<std::string> keys, texts;
+            std::vector<engine::Ref<engine::Object>> values;
+            std::vector<float> numbers;
+            std::vector<int32_t> kinds;
+            for (const LuaFieldPair& p : c.Fields) {
+                keys.push_back(p.K);
+                values.push_back(p.V);
+                texts.push_back(p.V1);
+                numbers.push_back(p.V2);
+                kinds.push_back(int32_t(p.T));
+            }
+            f.Write("FieldsK", keys);
+            f.Write("FieldsV", values);
+            f.Write("FieldsV1", texts);
+            f.Write("FieldsV2", numbers);
+            f.Write("FieldsT", kinds);
+        });
 }
 
 }  // namespace Tovrel

@@ -144,7 +144,7 @@ public:
     static void ResetStaticsForTests();
 
 private:
-    struct LongSpec;
+    struct LongBinding;
     void InjectFields(const LuaTable& table, std::unordered_set<const LuaBehaviour*>& visited, bool injectAll);
     void Forward(const char* name);
     void ForwardWithObject(const char* name, GameObject* go);
@@ -152,7 +152,7 @@ private:
     void GlobalEvent(const char* name, GameObject* go);
     void BindClick(GameObject* go, const LuaFunction& func, const LuaTable* _self, const LuaValue* data,
                    bool useInterval, float interval);
-    void BindLong(GameObject* go, const LongSpec& spec);
+    void BindLong(GameObject* go, const LongBinding& spec);
     void ReleaseWrapper(int32_t id);
     static void DisposeEntry(std::unordered_map<int32_t, StoredFunction>& map, int32_t id);
     static void DisposeAll(std::unordered_map<int32_t, StoredFunction>& map);
@@ -161,9 +161,7 @@ private:
     static inline std::vector<std::pair<engine::EventHandle, LuaFunction>> luaSortingListeners_;
 };
 
-// Registers the behaviour for templates (once), and installs it as the binding of instantiated panels.
+// Registers the behaviour for templates (once).
 void RegisterLuaBehaviourComponent();
-// Makes UITools::InstantiateUi get or add the behaviour on every panel it makes.
-void InstallPanelBinding();
 
 }  // namespace Tovrel

@@ -1,6 +1,7 @@
 #include "client/script/Lua/LuaBinder.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "client/script/GameModule/GameModule.h"
 #include "client/script/Lua/CDUnit.h"
 #include "client/script/Lua/DelayLuaFun.h"
+#include "client/script/Lua/LuaBinderCanvas.h"
 #include "client/script/Lua/LuaBinderResource.h"
 #include "client/script/Lua/LuaBinderPlayer.h"
 #include "client/script/Lua/LuaBinderStartUp.h"
@@ -38,6 +40,7 @@
 #include "client/ui/Other/UI_FadeInOut_Manager.h"
 #include "client/ui/Other/UI_Waiting_Panel_Manager.h"
 #include "client/script/Lua/LuaBinderPanel.h"
+#include "client/script/Lua/LuaBinderUITools.h"
 #include "client/ui/PanelManager.h"
 #include "client/ui/ScrollRect/UIWarpContent.h"
 #include "client/ui/ScrollRect/UI_ScrollRectPileUp.h"
@@ -54,6 +57,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/lua/LuaModule.h"
+#include "engine/lua/LuaStack.h"
 #include "engine/lua/LuaState.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
@@ -107,6 +111,52 @@ int CallMethodFromLua(lua_State* L) {
 }
 
 std::string LogText(const LuaValue& v) { return v.IsString() ? v.ToStringRef() : v.ToString(); }
+
+// A script callback as a native one: a Lua error is logged, never passed to the native caller.
+std::function<void()> NativeAction(const LuaFunction& fn) {
+    if (!fn.IsAlive()) return nullptr;
+    return [fn] {
+        try {
+            fn.Call();
+        } catch (const std::exception& e) {
+            engine::Log::Exception(e);
+        }
+    };
+}
+
+// The native overlays the scripts drive: the fade, the spinner and its kinds.
+void BindOverlays(LuaModule& g) {
+    using Fade = UI_FadeInOut_Manager;
+    using Waiting = UI_Waiting_Panel_Manager;
+    g.Enum<int>("FloatType", {{"NETCONNECTING", 0}, {"NORMALWAITTING", 1}});
+    // Shared handles: a script's manager stays valid after the panel closed for good.
+    g.Class<Fade>("UI_FadeInOut_Manager")
+        .Static("GetInst", [] { return Fade::GetInstShared(); })
+        .Static("IsExist", [] { return Fade::IsExist(); })
+        .Method("FadeIn", [](Fade* f, float s, LuaFunction fn) { f->FadeIn(s, fn, nullptr); })
+        .Method("FadeIn", [](Fade* f, float s, LuaFunction fn, LuaFunction cb) { f->FadeIn(s, fn, NativeAction(cb)); })
+        .Method("FadeOut", [](Fade* f, float s, LuaFunction fn) { f->FadeOut(s, fn, nullptr); })
+        .Method("FadeOut", [](Fade* f, float s, LuaFunction fn, LuaFunction cb) { f->FadeOut(s, fn, NativeAction(cb)); })
+        .Method("CloseUI", &Fade::CloseUI);
+    auto type = [](int32_t t) { return static_cast<FloatType>(t); };
+    g.Class<Waiting>("UI_Waiting_Panel_Manager")
+        .Static("GetInstance", [] { return Waiting::GetInstanceShared(); })
+        .Static("IsExist", [] { return Waiting::IsExist(); })
+        .Property("_netConnectingState", [](Waiting* w) { return int32_t(w->_netConnectingState); },
+                  [](Waiting* w, int32_t v) { w->_netConnectingState = static_cast<Waiting::NetConnectingState>(v); })
+        .Method("Preload", [](Waiting* w, LuaFunction cb) { w->Preload(NativeAction(cb)); })
+        .Method("ShowUI", [type](Waiting* w, int32_t t) { w->ShowUI(type(t)); })
+        .Method("ShowUI", [type](Waiting* w, int32_t t, float delay) { w->ShowUI(type(t), delay); })
+        .Method("HideUI", [type](Waiting* w, int32_t t) { w->HideUI(type(t)); })
+        .Method("SetSilentMode", &Waiting::SetSilentMode)
+        .Method("SetForceSilentMode", &Waiting::SetForceSilentMode)
+        .Method("CheckAndHideFloatUI", &Waiting::CheckAndHideFloatUI)
+        .Method("ClosedUI", &Waiting::ClosedUI)
+        .Method("IsShowing", &Waiting::IsShowing)
+        .Method("ShowImageBG", &Waiting::ShowImageBG)
+        .Method("OnSnapShotBegin", &Waiting::OnSnapShotBegin)
+        .Method("OnSnapShotEnd", &Waiting::OnSnapShotEnd);
+}
 
 // The engine classes the scripts use, in a module of our own name.
 void BindEngine(LuaState& state) {
@@ -289,14 +339,7 @@ void BindGlobal(LuaState& state) {
         .StaticProperty("UsingDelayRemoveTime", [] { return DeviceRating::UsingDelayRemoveTime(); });
     g.Class<AudioManager, Manager>("AudioManager");
     g.Class<KrelPusherAction>("KrelPusherAction").StaticProperty("Instance", [] { return KrelPusherAction::Instance(); });
-    g.Class<UI_FadeInOut_Manager>("UI_FadeInOut_Manager")
-        .Static("GetInst", [] { return UI_FadeInOut_Manager::GetInst(); })
-        .Static("IsExist", [] { return UI_FadeInOut_Manager::IsExist(); })
-        .Method("CloseUI", &UI_FadeInOut_Manager::CloseUI);
-    g.Class<UI_Waiting_Panel_Manager>("UI_Waiting_Panel_Manager")
-        .Static("GetInstance", [] { return UI_Waiting_Panel_Manager::GetInstance(); })
-        .Static("IsExist", [] { return UI_Waiting_Panel_Manager::IsExist(); })
-        .Method("ClosedUI", &UI_Waiting_Panel_Manager::ClosedUI);
+    BindOverlays(g);
     g.Class<GYInputManager, engine::Behaviour>("GYInputManager");
     g.Class<SceneSchedulerNative, Manager>("SceneSchedulerNative")
         .StaticProperty("IsUnloadDuring", [] { return SceneSchedulerNative::IsUnloadDuring; })
@@ -399,7 +442,27 @@ void BindTovrel(LuaState& state) {
             PanelManager::CreatePanel(path, fn, self);
         })
         .Method("ClosePanelUI", [](PanelManager*, GameObject* panel) { PanelManager::ClosePanelUI(panel); });
-    m.Class<Tovrel::DownloadManager, Manager>("DownloadManager");
+    using Tovrel::DownloadManager;
+    // nil reaches the script's callback after a failure without retry box.
+    auto textCallback = [](LuaFunction fn) -> DownloadManager::TextCallback {
+        if (!fn.IsAlive()) return nullptr;
+        return [fn](const std::optional<std::string>& text) {
+            try {
+                if (text) fn.Call(*text);
+                else fn.Call(LuaValue());
+            } catch (const std::exception& e) {
+                engine::Log::Exception(e);
+            }
+        };
+    };
+    m.Class<DownloadManager, Manager>("DownloadManager")
+        .Method("HttpDownload", [textCallback](DownloadManager* d, std::string url, std::string file, LuaFunction cb, int32_t hint) {
+            return d->HttpDownload(url, file, textCallback(cb), hint);
+        })
+        .Method("HttpDownloadWithoutWaitting", [textCallback](DownloadManager* d, std::string url, std::string file, LuaFunction cb, int32_t hint) {
+            return d->HttpDownloadWithoutWaitting(url, file, textCallback(cb), hint);
+        })
+        .Method("CloseCallBack", &DownloadManager::CloseCallBack);
 }
 
 void BindKrelGame(LuaState& state) {
@@ -617,37 +680,52 @@ void BindScrollViews(LuaState& state) {
         .Method("Invoke", [](ScrollEvent* e, float v) { e->Invoke(v); });
 }
 
+// The pile-up lists share their members through a base the script layer does not know: each member is bound on the
+// list's own type.
+template <class L, class V, class B>
+V L::*OnList(V B::*member) {
+    return member;
+}
+template <class L, class R, class B, class... A>
+auto OnList(R (B::*method)(A...)) {
+    return [method](L* l, A... a) -> R { return (l->*method)(a...); };
+}
+template <class L, class R, class B, class... A>
+auto OnList(R (B::*method)(A...) const) {
+    return [method](L* l, A... a) -> R { return (l->*method)(a...); };
+}
+
 template <class L, class C>
 void BindPileUpCommon(C& c) {
-    c.Method("SetDataCount", &L::SetDataCount)
+    c.Method("SetDataCount", OnList<L>(&L::SetDataCount))
         // A Lua function takes the first overload; a delegate built by the factory the second.
         .Method("RegisterRenderItemCallBack", [](L* l, LuaFunction fn) { l->RegisterRenderItemCallBack(std::move(fn)); })
         .Method("RegisterRenderItemCallBack", [](L* l, typename L::RenderItemCallBack fn) { l->RegisterRenderItemCallBack(std::move(fn)); })
         .Method("RegisterScrollValueChaneCallBack", [](L* l, LuaFunction fn) { l->RegisterScrollValueChaneCallBack(std::move(fn)); })
         .Method("SetLuaSelf", [](L* l, engine::lua::LuaTable t) { l->SetLuaSelf(std::move(t)); })
-        .Method("RefreshView", &L::RefreshView)
-        .Method("RefreshContentSize", &L::RefreshContentSize)
-        .Method("ClearAllItem", &L::ClearAllItem);
+        .Method("RefreshView", OnList<L>(&L::RefreshView))
+        .Method("RefreshContentSize", OnList<L>(&L::RefreshContentSize))
+        .Method("ClearAllItem", OnList<L>(&L::ClearAllItem));
 }
 
 template <class L, class C>
 void BindPileUpFields(C& c) {
-    c.Field("prefab", &L::prefab)
-        .Field("viewCount", &L::viewCount)
-        .Field("space", &L::space)
-        .Field("preViewCount", &L::preViewCount)
-        .Field("preViewScale", &L::preViewScale)
-        .Field("preViewOffsetY", &L::preViewOffsetY)
-        .Field("preViewSpace", &L::preViewSpace)
-        .Field("preViewOffsetX", &L::preViewOffsetX)
-        .Field("isOpenPreviewOffset", &L::isOpenPreviewOffset)
-        .Field("isSymmetry", &L::isSymmetry)
-        .Field("isIncreasing", &L::isIncreasing)
-        .Method("RenderPreViewItem", &L::RenderPreViewItem)
-        .Method("GetHItemIndexByPos", &L::GetHItemIndexByPos)
-        .Method("GetHItemPosXByIndex", &L::GetHItemPosXByIndex)
-        .Method("GetOverViewOffsetX", &L::GetOverViewOffsetX)
-        .Method("CheckIsPreViewItemByIndex", &L::CheckIsPreViewItemByIndex);
+    c.Field("prefab", OnList<L>(&L::prefab))
+        .Field("viewCount", OnList<L>(&L::viewCount))
+        .Field("space", OnList<L>(&L::space))
+        .Field("preViewCount", OnList<L>(&L::preViewCount))
+        .Field("preViewScale", OnList<L>(&L::preViewScale))
+        .Field("preViewOffsetY", OnList<L>(&L::preViewOffsetY))
+        .Field("preViewSpace", OnList<L>(&L::preViewSpace))
+        .Field("preViewOffsetX", OnList<L>(&L::preViewOffsetX))
+        .Field("isOpenPreviewOffset", OnList<L>(&L::isOpenPreviewOffset))
+        .Field("isSymmetry", OnList<L>(&L::isSymmetry))
+        .Field("isIncreasing", OnList<L>(&L::isIncreasing))
+        .Method("RenderPreViewItem", OnList<L>(&L::RenderPreViewItem))
+        .Method("GetHItemIndexByPos", OnList<L>(&L::GetHItemIndexByPos))
+        .Method("GetHItemPosXByIndex", OnList<L>(&L::GetHItemPosXByIndex))
+        .Method("GetOverViewOffsetX", OnList<L>(&L::GetOverViewOffsetX))
+        .Method("CheckIsPreViewItemByIndex", OnList<L>(&L::CheckIsPreViewItemByIndex));
 }
 
 void BindScrollLists(LuaState& state) {
@@ -751,6 +829,8 @@ void LuaBinder::Bind(LuaState& state) {
     BindScrollListDelegates(state);
     BindResource(state);
     BindPanelBehaviour(state);
+    BindInterfaceTools(state);
+    BindCanvas(state);
     BindPlayerMirrors(state);
     lua_settop(state.L(), top);
     double elapsed = engine::Time::realtimeSinceStartupAsDouble() - start;

@@ -129,6 +129,13 @@ void BindResource(engine::lua::LuaState& state) {
         .Method("Release", [](PoolCtrl* self, float delay) { self->Release(delay); })
         .Method("Preload", [](PoolCtrl* self) { self->Preload(); });
 
+    // Lua functions stand for the facade's callbacks and the pools' per-object delegates.
+    res.Delegate<void(ResourceMessageType, std::function<void()>, std::function<void()>)>("ResourceMessageOkCancelCallBack");
+    res.Delegate<void(ResourceMessageType, std::function<void()>)>("ResourceMessageOkCallBack");
+    res.Delegate<void(int64_t, std::function<void()>)>("AssetsNeedUpdateCallBack");
+    res.Class<PoolCtrl>("PoolCtrl").Nested().Delegate<void(GameObject*)>("ReleaseFunc");
+    res.Class<GameObjectPool>("GameObjectPool").Nested().Delegate<void(GameObject*)>("Excute");
+
     res.Class<GameObjectPool>("GameObjectPool")
         .Method("Spawn", [](GameObjectPool* self, engine::Vector3 p, engine::Quaternion r) { return self->Spawn(p, r); })
         .Method("UnSpawn", [](GameObjectPool* self, GameObject* go) { return self->UnSpawn(go); })

@@ -2,89 +2,19 @@
 // A vertical list of fixed-size items: a window of `viewCount` items
 // scrolls in the content while up to `preViewCount` items beyond each end
 // are piled up, shifted, shrunk and drawn behind, on a fixed layer.
-#include <functional>
-#include <map>
-#include <memory>
+#include "client/ui/ScrollRect/UI_ScrollRectPileUpBase.h"
 
-#include "client/ui/ItemPool.h"
-#include "engine/core/Behaviour.h"
-#include "engine/core/Ref.h"
-#include "engine/lua/LuaFunction.h"
-#include "engine/lua/LuaTable.h"
-#include "engine/math/Vector2.h"
-
-namespace engine {
-class RectTransform;
-class ScrollRect;
-}  // namespace engine
-
-class UI_ScrollRectPileUpY : public engine::Behaviour {
+class UI_ScrollRectPileUpY : public UI_ScrollRectPileUpBase {
 public:
-    using RenderItemCallBack = std::function<void(engine::GameObject* go, int index, bool isPreview)>;
-
-    ~UI_ScrollRectPileUpY() override;
-
-    void SetDataCount(int count);
-    void RegisterRenderItemCallBack(RenderItemCallBack func);
-    void RegisterRenderItemCallBack(engine::lua::LuaFunction func);
-    void RegisterScrollValueChaneCallBack(engine::lua::LuaFunction func);
-    void SetLuaSelf(engine::lua::LuaTable self);
-    void RefreshView(bool isForceRefresh);
-    void RefreshContentSize();
-    void RenderPreViewItem(int previewCount, bool isForceRefresh);
-    void ClearAllItem();
-    int GetHItemIndexByPos(float posX) const;
-    float GetHItemPosXByIndex(int index) const;
-    float GetOverViewOffsetX() const;
+    void RefreshView(bool isForceRefresh) override;
+    void RefreshContentSize() override;
     int GetVItemIndexByPos(float posY) const;
     float GetVItemPosYByIndex(int index) const;
     float GetOverViewOffsetY() const;
-    bool CheckIsPreViewItemByIndex(int index) const { return m_previewDic.count(index) != 0; }
 
-    void Awake() override;
-    void OnDestroy() override;
+    void Awake() override { SetUp(1); }
 
-    engine::Ref<engine::GameObject> prefab;
-    int viewCount = 6;
-    engine::Vector2 space;
-    int preViewCount = 3;
-    float preViewScale = 0;
-    float preViewOffsetY = -10;
-    float preViewSpace = 10;
-    float preViewOffsetX = 90;
-    bool isOpenPreviewOffset = false;
-    bool isSymmetry = false;
-    bool isIncreasing = false;
-
-    // Read by tests and the binding.
-    int itemCount() const { return m_itemCount; }
-    int curStartIndex() const { return m_curStartIndex; }
-    int curEndIndex() const { return m_curEndIndex; }
-    engine::GameObject* ItemAt(int index) const;
-    engine::Vector2 contentSize() const { return m_contentVec2; }
-    bool ready() const { return m_pool != nullptr && m_contentRect.Get() != nullptr; }
-
-private:
-    void RangeUpdate(int S, int E, bool isForceRefresh);
-    void ReleaseItem(int k);
-    void SetItemGoPosByIndex(engine::GameObject* go, int k);
-    void CallRenderItemCallBack(engine::GameObject* go, int index, bool isPreview);
-    void OnScrollValueChanged(engine::Vector2 position);
-
-    RenderItemCallBack m_renderItemCallBack;
-    engine::lua::LuaTable m_luaSelf;
-    engine::lua::LuaFunction m_luaRenderItemCallBack;
-    engine::lua::LuaFunction m_luaScrollValueChaneCallBack;
-    engine::Ref<engine::ScrollRect> m_scrollRect;
-    int m_itemCount = 0;
-    std::unique_ptr<ItemPool> m_pool;
-    engine::Vector2 m_itemSize;
-    engine::Ref<engine::RectTransform> m_contentRect;
-    engine::Ref<engine::RectTransform> m_previewContentRect;
-    engine::Vector2 m_viewSize;
-    engine::Vector2 m_contentVec2;
-    std::map<int, engine::Ref<engine::GameObject>> m_dicGo;
-    std::map<int, bool> m_previewDic;
-    int m_curStartIndex = 0, m_curEndIndex = 0;
-    uint64_t listenerId_ = 0;
+protected:
+    void SetItemGoPosByIndex(engine::GameObject* go, int k) override;
+    engine::Vector2 PreViewPos(const engine::RectTransform& pile, int n, bool trailing) const override;
 };

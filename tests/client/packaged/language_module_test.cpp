@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "client/content/assetbundle/Load/AssetBundleLoad.h"
+#include "client/content/assetbundle/Load/AssetBundleManager.h"
+#include "client/startup/ClientMain.h"
 #include "client/content/resource/Loader/ResourceModule.h"
 #include "client/startup/language/LanguageModule.h"
 #include "client/startup/language/LanguageService.h"
@@ -52,7 +54,16 @@ protected:
         LanguageModule::ResetForTests();
         engine::PlayerPrefs::ResetForTests();
         KrelGame::AssetBundleModule::AssetBundleLoad::ResetForTests();
+        KrelGame::AssetBundleModule::AssetBundleManager::ResetForTests();
+        KrelGame::Resource::ResourceModule::ResetForTests();
         PackagedFixture::TearDown();
+    }
+    // The pack as packaged content, read through the resource system as the client starts it.
+    void UsePackaged(const std::string& pack) {
+        PackagedFixture::UsePackaged(pack);
+        bool ready = false;
+        KrelGame::StartPackagedResources([&ready] { ready = true; });
+        ASSERT_TRUE(loop().StepUntil([&ready] { return ready; }, 20)) << "the resource system did not start";
     }
     LanguageModule& M() { return LanguageModule::Instance(); }
     void StageOne(SystemLanguage device, std::vector<std::string> allowed, std::vector<std::string> vo = {"vo_cn", "vo_en"}) {

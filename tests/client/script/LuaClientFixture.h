@@ -10,7 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "ScriptFixture.h"
+#include "client/content/resource/Loader/ResourceModule.h"
 #include "client/script/Manager/LuaManager.h"
+#include "client/startup/ClientMain.h"
 #include "client/startup/Client/DebugConfig.h"
 #include "engine/content/AssetBundle.h"
 #include "engine/core/Application.h"
@@ -36,6 +38,8 @@ protected:
     void TearDown() override {
         if (manager && manager->HasState()) { EXPECT_EQ(manager->Lua()->StackTop(), 0) << "the Lua stack is not balanced"; }
         if (manager) manager->Close();
+        KrelGame::AssetBundleModule::AssetBundleManager::ResetForTests();
+        KrelGame::Resource::ResourceModule::ResetForTests();
         engine::AssetBundle::UnloadAllAssetBundles(true);
         engine::Application::SetStreamingAssetsPath(oldStreaming);
         engine::Application::SetPersistentDataPath(oldPersistent);
@@ -44,17 +48,29 @@ protected:
     }
 
     // Packs `scripts` (path under the script folder -> text) as the packaged content.
-    void PackScripts(const std::map<std::string, std::string>& scripts) {
-        for (const auto& [path, text] : scripts) sources.Write("lua/" + path, text);
-        auto description =
-            krel::packer::PackDescription::Parse(nlohmann::json::parse(R"({"bundles": [], "scripts": {"folder": "lua"}})"));
+    // `extra` adds keys to the pack's description (keys, configuration tables).
+    void PackScripts(const std::map<std::string, std::string>& scripts, const nlohmann::json& extra = {}) {
+        for (const auto& [path, text] : scripts) sources.Write(path.rfind("config/", 0) == 0 ? path : "lua/" + path, text);
+        auto json = nlohmann::json::parse(R"({"bundles": [], "scripts": {"folder": "lua"}})");
+        if (extra.is_object()) json.update(extra);
+        auto description = krel::packer::PackDescription::Parse(json);
         krel::packer::BundlePacker packer(description, sources.str(), output.str());
         krel::packer::PackResult result = packer.Pack();
         engine::Application::SetStreamingAssetsPath(std::filesystem::path(result.packagedDir).parent_path().string());
     }
 
-    // The root object with its Lua manager, as start-up makes them.
+    // The resource system over the packaged content, as start-up makes it before the Lua host; once per test.
+    void StartResources(std::shared_ptr<KrelGame::AssetBundleModule::AssetBundleConfig> config = nullptr) {
+        if (resourcesStarted) return;
+        bool ready = false;
+        KrelGame::StartPackagedResources([&ready] { ready = true; }, std::move(config));
+        ASSERT_TRUE(loop().StepUntil([&ready] { return ready; }, 20)) << "the resource system did not start";
+        resourcesStarted = true;
+    }
+
+    // The root object with its Lua manager, as start-up makes them (after the resource system).
     LuaManager* MakeLuaManager() {
+        StartResources();
         MakeGameManager();
         manager = AppFacade::Instance().AddManager<LuaManager>("LuaManager");
         return manager;
@@ -64,6 +80,7 @@ protected:
     ScratchDir sources, output, persistent;
     LuaManager* manager = nullptr;
     std::string oldStreaming, oldPersistent;
+    bool resourcesStarted = false;
 };
 
 }  // namespace krel::test

@@ -128,6 +128,53 @@ TEST_F(LuaHostClient, ScriptsComeFromTheBundleSetOfThePointerWidth) {
     EXPECT_EQ(KrelGame::Resource::ResourceModule::LoadLuaFile("no/bundle/X"), std::nullopt);
 }
 
+// Packaged copies XOR-encoded under internal names: scripts and configuration tables are read through the loader
+// with the pack's keys; without them nothing opens (and nothing crashes).
+TEST_F(LuaHostClient, EncodedPackagedScriptsAndTablesReadWithTheKeys) {
+    PackScripts({{"Main.lua", kMain},
+                 {"login/Login.lua", "return { name = 'login' }"},
+                 {"a/b/Deep.lua", "return 'deep'"},
+                 {"config/normal/common_en.json", R"({"hello": "en"})"}},
+                nlohmann::json::parse(R"({"xorKey": 91, "nameKey": "scripts", "configs": {"folder": "config"}})"));
+    struct Case {
+        bool keys;
+        bool readable;
+    };
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(c.keys ? "with the keys" : "without the keys");
+        KrelGame::AssetBundleModule::AssetBundleManager::ResetForTests();
+        engine::AssetBundle::UnloadAllAssetBundles(true);
+        std::filesystem::remove_all(persistent.path() / "Download");
+        resourcesStarted = false;
+        auto config = std::make_shared<KrelGame::AssetBundleModule::AssetBundleConfig>();
+        if (c.keys) {
+            config->XORKey = 91;
+            config->DESKey = "scripts";
+        }
+        StartResources(config);
+        using KrelGame::Resource::ResourceModule;
+        EXPECT_EQ(ResourceModule::LoadLuaFile("a/b/Deep").has_value(), c.readable);
+        EXPECT_EQ(ResourceModule::LoadLuaFile("Main").has_value(), c.readable);
+        auto table = ResourceModule::LoadMultiVersionConfigBytes("normal/common_en");
+        EXPECT_EQ(table.has_value(), c.readable);
+        if (c.readable) {
+            EXPECT_EQ(ResourceModule::LoadLuaFile("a/b/Deep.lua"), std::optional<std::string>("return 'deep'"));
+            EXPECT_EQ(std::string(table->begin(), table->end()), R"({"hello": "en"})");
+        }
+    }
+    MakeLuaManager()->InitStart();
+    EXPECT_EQ(Global("main_calls").ToNumber(), 1);
+    EXPECT_FALSE(Global("login").IsNil());
+}
+
+// Without the resource system started no script is read; the reason is logged.
+TEST_F(LuaHostClient, ScriptReadsBeforeTheResourceSystemStartsAnswerNothing) {
+    PackDefault();
+    EXPECT_EQ(KrelGame::Resource::ResourceModule::LoadLuaFile("Main"), std::nullopt);
+    EXPECT_EQ(KrelGame::Resource::ResourceModule::LoadMultiLngConfigBytes("normal/common_en"), std::nullopt);
+    EXPECT_TRUE(log->HasPart("the resource system is not started"));
+}
+
 class CallMethodTest : public LuaHostClient {
 protected:
     void SetUp() override {

@@ -5,6 +5,15 @@
 #include "LuaClientFixture.h"
 #include "client/content/utilities/PlatformHelper.h"
 #include "client/script/Manager/GameManager.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Widgets.h"
 
 namespace krel::test {
 namespace {
@@ -76,6 +85,129 @@ constexpr Member kMembers[] = {
     {"KrelEngine.Time", "deltaTime", Kind::Property, Access::ReadOnly},
     {"KrelEngine.Time", "timeScale", Kind::Property, Access::Writable},
     {"KrelEngine.GameObject", "New", Kind::Constructor},
+    // Start-up and localisation.
+    {"Client", "Channel", Kind::Property, Access::ReadOnly},
+    {"Client", "Zone", Kind::Property, Access::Writable},
+    {"Client", "ReviewUI", Kind::Property, Access::Writable},
+    {"Client", "Version", Kind::Property, Access::ReadOnly},
+    {"Client", "GetPkgCustomConfigIntValue", Kind::Function},
+    {"ClientArtHelper", "New", Kind::Constructor},
+    {"ClientArtHelper", "GetArtVariantName", Kind::Function},
+    {"DebugConfig", "Init", Kind::Function},
+    {"DebugConfig", "jsonFile", Kind::Property, Access::Writable},
+    {"LanguageService", "Instance", Kind::Property, Access::ReadOnly},
+    {"LanguageService.Instance", "GetLanguageText", Kind::Function},
+    {"KrelGame.StartUp.WebConfig", "Instance", Kind::Property, Access::ReadOnly},
+    {"KrelGame.StartUp.Game", "New", Kind::Constructor},
+    {"KrelGame.Language.LanguageConfig", "New", Kind::Constructor},
+    {"KrelGame.Language.LanguageModule", "Instance", Kind::Property, Access::ReadOnly},
+    {"KrelGame.Language.LanguageModule.Instance", "GetBundleString", Kind::Function},
+    {"_G", "WebConfig", Kind::Absent},
+    {"_G", "LanguageModule", Kind::Absent},
+    // Login records and roles.
+    {"KrelGame.StartUp.Login.LoginRecord", "PlayerPrefsKey", Kind::Property},
+    {"KrelGame.StartUp.Login.LoginRecord", "GetAllRecord", Kind::Function},
+    {"KrelGame.StartUp.Login.LoginRecord", "SaveLastUserACCID", Kind::Function},
+    {"KrelGame.StartUp.Login.LoginRecord", "Data", Kind::Function},
+    {"KrelGame.StartUp.Login.RoleController", "Instance", Kind::Property, Access::ReadOnly},
+    {"KrelGame.StartUp.Login.RoleController.Instance", "ListRole", Kind::Function},
+    {"KrelGame.StartUp.Login.RoleController.Instance", "CreateRole", Kind::Function},
+    {"KrelGame.StartUp.Login.RoleController", "FillCreateRoleReqCallBack", Kind::Function},
+    {"KrelGame.StartUp.Login.RoleController", "OnCreateRoleResponseCallBack", Kind::Function},
+    {"KrelBase.Collections.Generic", "List_LoginRecord_Data", Kind::Function},
+    // Resource facade, pools and the actor component.
+    {"KrelGame.Resource.ResourceModule", "LoadPrefabAsync", Kind::Function},
+    {"KrelGame.Resource.ResourceModule", "CloseCallBack", Kind::Function},
+    {"KrelGame.Resource.ResourceModule", "ReleaseResource", Kind::Function},
+    {"KrelGame.Resource.ResourceModule", "ReleasePool", Kind::Function},
+    {"KrelGame.Resource.ResourceModule", "LoadLuaFile", Kind::Function},
+    {"KrelGame.Resource.ResourceModule", "GetDefaultConfigPath", Kind::Function},
+    {"KrelGame.Resource.ResourceModule", "GetConfigVariantName", Kind::Function},
+    {"KrelGame.Resource.ResourceModuleHelper", "LoadPrefabAsyncAndCreateActorCtrl", Kind::Function},
+    {"KrelGame.Resource.ResourceModuleHelper", "EnableUnloadImmediate", Kind::Property},
+    {"KrelGame.Resource.ResourceModuleHelper", "_BeforeGoPoolCreate", Kind::Absent},
+    {"KrelGame.Resource.ResourceModuleHelper", "UnloadSEBundle", Kind::Absent},
+    {"KrelGame.Resource", "ResourceMessageOkCallBack", Kind::Function},
+    {"KrelGame.Resource", "ResourceMessageOkCancelCallBack", Kind::Function},
+    {"KrelGame.Resource", "AssetsNeedUpdateCallBack", Kind::Function},
+    {"KrelGame.Resource.PoolCtrl", "ReleaseFunc", Kind::Function},
+    {"KrelGame.Resource.GameObjectPool", "Excute", Kind::Function},
+    {"KrelGame.Resource", "PoolModule", Kind::Absent},
+    {"_G", "PoolModule", Kind::Absent},
+    {"KrelPrefabPool", "CreateAsync", Kind::Function},
+    {"KrelPrefabPool", "UnSpwan", Kind::Function},
+    {"KrelPrefabPool", "RefCount", Kind::Absent},
+    {"PoolRootType", "ACTOR", Kind::Property},
+    {"QuorlActorCtrl", "SetActorLayer", Kind::Function},
+    // Device tiers and the scene scheduler's switches.
+    {"DeviceTool", "MemoryLevel", Kind::Property, Access::ReadOnly},
+    {"DeviceTool", "isLowMemoryLevel", Kind::Property},
+    {"DeviceTool", "SetLowMemoryLevel", Kind::Function},
+    {"DeviceRating", "UsingDelayRemoveTime", Kind::Property},
+    {"SceneSchedulerNative", "GCMode", Kind::Property, Access::Writable},
+    // Lists and the scroll view.
+    {"UIWarpContent", "OnInitializeItem", Kind::Function},
+    {"UIWarpContent", "OnStopFun", Kind::Function},
+    {"UI_ScrollRectPileUp", "RenderItemCallBack", Kind::Function},
+    {"UI_ScrollRectPileUpY", "RenderItemCallBack", Kind::Function},
+    {"UI_ScrollRectSingleTab", "RenderItemCallBack", Kind::Function},
+    {"KrelEngine.UI.ScrollRect.MovementType", "Clamped", Kind::Property},
+    {"scroll", "horizontal", Kind::Property, Access::Writable},
+    {"scroll", "verticalNormalizedPosition", Kind::Property, Access::Writable},
+    {"scroll", "onValueChanged", Kind::Property, Access::ReadOnly},
+    {"scroll", "StopMovement", Kind::Function},
+    // The interface canvas: cameras, rectangles, canvases, graphics, widgets, layout and events.
+    {"Tovrel.Util", "GetUICamera", Kind::Function},
+    {"camera", "orthographicSize", Kind::Property, Access::Writable},
+    {"camera", "aspect", Kind::Property, Access::ReadOnly},
+    {"rect", "anchorMin", Kind::Property, Access::Writable},
+    {"rect", "pivot", Kind::Property, Access::Writable},
+    {"rect", "offsetMax", Kind::Property, Access::Writable},
+    {"rect", "rect", Kind::Property, Access::ReadOnly},
+    {"rect", "hasChanged", Kind::Property, Access::Writable},
+    {"rect", "sizeDelta", Kind::Property, Access::Writable},
+    {"rect", "SetSizeWithCurrentAnchors", Kind::Function},
+    {"rect", "GetWorldCorners", Kind::Function},
+    {"KrelEngine.RectTransform.Axis", "Vertical", Kind::Property},
+    {"KrelEngine.RectTransformUtility", "ScreenPointToLocalPointInRectangle", Kind::Function},
+    {"canvas", "sortingLayerName", Kind::Property, Access::Writable},
+    {"canvas", "sortingOrder", Kind::Property, Access::Writable},
+    {"canvas", "overrideSorting", Kind::Property, Access::Writable},
+    {"canvas", "planeDistance", Kind::Property, Access::Writable},
+    {"canvas", "isRootCanvas", Kind::Property, Access::ReadOnly},
+    {"KrelEngine.Canvas", "ForceUpdateCanvases", Kind::Function},
+    {"group", "alpha", Kind::Property, Access::Writable},
+    {"scaler", "matchWidthOrHeight", Kind::Property, Access::Writable},
+    {"scaler", "referenceResolution", Kind::Property, Access::Writable},
+    {"image", "color", Kind::Property, Access::Writable},
+    {"image", "raycastTarget", Kind::Property, Access::Writable},
+    {"image", "fillAmount", Kind::Property, Access::Writable},
+    {"image", "type", Kind::Property, Access::Writable},
+    {"image", "SetNativeSize", Kind::Function},
+    {"KrelEngine.UI.Image.Type", "Filled", Kind::Property},
+    {"label", "text", Kind::Property, Access::Writable},
+    {"label", "preferredWidth", Kind::Property, Access::ReadOnly},
+    {"button", "onClick", Kind::Property, Access::ReadOnly},
+    {"button", "interactable", Kind::Property, Access::Writable},
+    {"KrelEngine.UI.Button", "ButtonClickedEvent", Kind::Property},
+    {"KrelEngine.UI.Toggle", "ToggleEvent", Kind::Property},
+    {"toggle", "isOn", Kind::Property, Access::Writable},
+    {"slider", "value", Kind::Property, Access::Writable},
+    {"KrelEngine.UI.Slider", "SliderEvent", Kind::Property},
+    {"input", "text", Kind::Property, Access::Writable},
+    {"input", "onEndEdit", Kind::Property, Access::ReadOnly},
+    {"KrelEngine.UI.InputField", "SubmitEvent", Kind::Property},
+    {"layout", "ignoreLayout", Kind::Property, Access::Writable},
+    {"grid", "cellSize", Kind::Property, Access::Writable},
+    {"grid", "constraintCount", Kind::Property, Access::Writable},
+    {"grid", "spacing", Kind::Property, Access::Writable},
+    {"KrelEngine.UI.LayoutRebuilder", "ForceRebuildLayoutImmediate", Kind::Function},
+    {"KrelEngine.UI.LayoutUtility", "GetPreferredWidth", Kind::Function},
+    {"KrelEngine.EventSystems.EventSystem", "current", Kind::Property, Access::ReadOnly},
+    {"events", "pixelDragThreshold", Kind::Property, Access::Writable},
+    {"events", "IsPointerOverGameObject", Kind::Function},
+    {"KrelEngine.EventSystems.EventTriggerType", "BeginDrag", Kind::Property},
+    {"KrelEngine.EventSystems", "PointerEventData", Kind::Property},
     // Framework classes the scripts cannot reach.
     {"_G", "AppFacade", Kind::Absent},
     {"_G", "Facade", Kind::Absent},
@@ -141,7 +273,30 @@ protected:
         ASSERT_TRUE(manager->HasState());
         gm = AppFacade::Instance().GetManager<Tovrel::GameManager>("GameManager");
         manager->Lua()->Set("gm", gm);
-        manager->Lua()->DoString(kCheck);
+        // One object of each interface kind the rows name, under a canvas.
+        auto* root = engine::GameObject::CreateWith<engine::RectTransform>("Canvas");
+        auto part = [root](const char* name) {
+            auto* go = engine::GameObject::CreateWith<engine::RectTransform>(name);
+            go->transform()->SetParent(root->transform(), false);
+            return go;
+        };
+        engine::lua::LuaState* lua = manager->Lua();
+        lua->Set("canvas", root->AddComponent<engine::Canvas>());
+        lua->Set("scaler", root->AddComponent<engine::CanvasScaler>());
+        lua->Set("group", root->AddComponent<engine::CanvasGroup>());
+        lua->Set("rect", static_cast<engine::RectTransform*>(root->transform()));
+        lua->Set("camera", part("Camera")->AddComponent<engine::Camera>());
+        lua->Set("image", part("Image")->AddComponent<engine::Image>());
+        lua->Set("label", part("Label")->AddComponent<engine::Label>());
+        lua->Set("button", part("Button")->AddComponent<engine::Button>());
+        lua->Set("toggle", part("Toggle")->AddComponent<engine::Toggle>());
+        lua->Set("slider", part("Slider")->AddComponent<engine::Slider>());
+        lua->Set("input", part("Input")->AddComponent<engine::InputField>());
+        lua->Set("layout", part("Layout")->AddComponent<engine::LayoutElement>());
+        lua->Set("grid", part("Grid")->AddComponent<engine::GridLayoutGroup>());
+        lua->Set("scroll", part("Scroll")->AddComponent<engine::ScrollRect>());
+        lua->Set("events", part("Events")->AddComponent<engine::EventSystem>());
+        lua->DoString(kCheck);
     }
     void TearDown() override {
         KrelGame::Utilities::PlatformHelper::SetForceWebPlatform(false);
@@ -184,6 +339,51 @@ TEST_F(ScriptSurface, MembersReachTheNativeValues) {
 
     EXPECT_EQ(Run("return tostring(KrelEngine.Vector3.New(1, 2, 3).y)"), "2");
     EXPECT_EQ(Run("return tostring(KrelEngine.Vector3 == Vector3)"), "true");
+}
+
+// Scripts set and read the interface objects and hear their events; numbers out of an enum's range change nothing.
+TEST_F(ScriptSurface, CanvasMembersReachTheNativeObjects) {
+    manager->Lua()->DoString(R"(
+        heard = {}
+        button.onClick:AddListener(function() heard[#heard + 1] = "click" end)
+        toggle.onValueChanged:AddListener(function(on) heard[#heard + 1] = "toggle " .. tostring(on) end)
+        input.onEndEdit:AddListener(function(t) heard[#heard + 1] = "edit " .. t end)
+        slider.onValueChanged:AddListener(function(v) heard[#heard + 1] = "slide " .. v end)
+        image.type = KrelEngine.UI.Image.Type.Filled
+        image.type = 9
+        grid.constraint = KrelEngine.UI.GridLayoutGroup.Constraint.FixedRowCount
+        grid.constraint = -1
+        canvas.sortingLayerName = "TopLayer"
+        canvas.sortingOrder = 7
+        slider.maxValue = 10
+        label.text = "abcd"
+    )");
+    auto* lua = manager->Lua();
+    auto* button = lua->GetValue("button").ToObjectAs<engine::Button>();
+    ASSERT_NE(button, nullptr);
+    button->onClick().Invoke();
+    lua->GetValue("toggle").ToObjectAs<engine::Toggle>()->SetIsOn(true);
+    lua->GetValue("input").ToObjectAs<engine::InputField>()->onEndEdit().Invoke("done");
+    lua->DoString("slider.value = 4 slider:SetValueWithoutNotify(5)");
+    EXPECT_EQ(Run("return table.concat(heard, ',')"), "click,toggle true,edit done,slide 4");
+    EXPECT_EQ(lua->GetValue("image").ToObjectAs<engine::Image>()->type(), engine::Image::Type::Filled);
+    EXPECT_EQ(lua->GetValue("grid").ToObjectAs<engine::GridLayoutGroup>()->constraint(),
+              engine::GridLayoutGroup::Constraint::FixedRowCount);
+    auto* canvas = lua->GetValue("canvas").ToObjectAs<engine::Canvas>();
+    EXPECT_EQ(canvas->sortingLayerName(), "TopLayer");
+    EXPECT_EQ(canvas->sortingOrder(), 7);
+    EXPECT_EQ(Run("return tostring(label.preferredWidth)"), "28") << "half the font size (14) per character";
+    EXPECT_EQ(Run("return tostring(slider.value)"), "5");
+    // On the overlay canvas screen points are world points: the middle of the canvas's corners is its local origin
+    // (pivot in the middle), a point past its right edge is outside.
+    EXPECT_EQ(Run("local c = rect:GetWorldCorners() "
+                  "local ok, p = KrelEngine.RectTransformUtility.ScreenPointToLocalPointInRectangle(rect, "
+                  "Vector2.New((c[1].x + c[3].x) / 2 + 30, (c[1].y + c[3].y) / 2 - 20), nil) "
+                  "return #c .. ' ' .. tostring(ok) .. ' ' .. p.x .. ' ' .. p.y"),
+              "4 true 30 -20");
+    EXPECT_EQ(Run("local c = rect:GetWorldCorners() return tostring("
+                  "KrelEngine.RectTransformUtility.RectangleContainsScreenPoint(rect, Vector2.New(c[3].x + 1, c[3].y - 1), nil))"),
+              "false");
 }
 
 }  // namespace

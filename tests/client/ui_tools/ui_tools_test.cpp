@@ -2,6 +2,7 @@
 // gray and overlay materials, finders, captures, wide-screen metrics and the SDK component record.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "engine/core/Screen.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/CanvasTypes.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "tests/client/content_loader/LoaderFixture.h"
@@ -325,6 +327,31 @@ TEST_F(UIToolsTest, MissingDefaultGrayAndOverlayMaterials) {
     EXPECT_EQ(AddGUIOverlayShader::MatOverlay(), img->material());
 }
 
+TEST_F(UIToolsTest, TheOverlayComponentCoversTextsAndImagesBelowItButMayKeepGrayOnes) {
+    Resource("Material/MatOverlay.mat", R"({"shader":"UI/Overlay"})");
+    Resource("Material/DefaultGray.mat", R"({"shader":"UI/DefaultGray"})");
+    for (bool keepGray : {false, true}) {
+        SCOPED_TRACE(keepGray);
+        auto* root = GameObject::Create("Panel");
+        root->SetActive(false);
+        auto* label = GameObject::Create("Text")->AddComponent<engine::Label>();
+        label->transform()->SetParent(root->transform());
+        auto* hidden = GameObject::Create("Hidden");
+        hidden->transform()->SetParent(root->transform());
+        hidden->SetActive(false);
+        auto* raw = hidden->AddComponent<engine::RawImage>();
+        auto* gray = GameObject::Create("Gray")->AddComponent<Image>();
+        gray->transform()->SetParent(root->transform());
+        ASSERT_TRUE(UITools::SetGrayImageType(gray, true));
+        root->AddComponent<AddGUIOverlayShader>()->NoChangeGray = keepGray;
+        root->SetActive(true);
+        engine::FrameLoop::Instance().StepFrames(1, 0.1);
+        EXPECT_EQ(label->material()->name(), "MatOverlay");
+        EXPECT_EQ(raw->material()->name(), "MatOverlay") << "inactive ones too";
+        EXPECT_EQ(gray->material()->name(), keepGray ? "DefaultGray" : "MatOverlay");
+    }
+}
+
 TEST_F(UIToolsTest, FindingEditingAndPaths) {
     engine::RegisterCanvasTypes();
     auto* root = GameObject::Create("Root");
@@ -401,6 +428,9 @@ TEST_F(UIToolsTest, CapturesReadTheScreenOrARenderedCameraIntoAnOpaqueTextureAnd
     EXPECT_EQ(engine::ScreenCapture::ScreenPixels()[0], 255) << "the screen is left as it was";
 
     EXPECT_EQ(UITools::CaptureScreen(engine::Rect(0, 0, 0, 5)), nullptr);
+    EXPECT_EQ(UITools::CaptureScreen(engine::Rect(0, 0, 1e9f, 5)), nullptr);
+    EXPECT_EQ(UITools::CaptureScreen(engine::Rect(0, 0, std::nanf(""), 5)), nullptr);
+    EXPECT_TRUE(Log().Has(engine::LogType::Error, "CaptureScreen: the rectangle is too large"));
     EXPECT_EQ(tools->CaptureScreen(nullptr, engine::Rect(0, 0, 4, 4)), nullptr);
     engine::Application::SetDataPath(oldData);
 }

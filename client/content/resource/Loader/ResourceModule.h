@@ -95,14 +95,14 @@ public:
     static std::string LoadConfig(const std::string& name) { return LoadStringFromConfigFile(name, ".json"); }
     static std::string LoadMultiVersionConfig(const std::string& name) { return LoadConfig(name); }
     static std::string LoadMultiLngConfig(const std::string& name) { return LoadConfig(name); }
-    static std::optional<std::vector<uint8_t>> LoadConfigBytes(const std::string& name, const std::string& ext) {
-        return LoadBytesFromConfigFile(name, ext);
-    }
-    // A script's bytes from the script bundles (the 64-bit set on a 64-bit
-    // process): a/b/c reads "c.lua" of "lua_a_b[_64].quorl3d", a name without
-    // a folder reads from "lua[_64].quorl3d". nullopt when not there.
+    // Configuration table bytes through the loader: "a/b" reads "b" + ext of "lua_config_a.quorl3d".
+    // nullopt when not there or when the resource system is not started.
+    static std::optional<std::vector<uint8_t>> LoadConfigBytes(const std::string& name, const std::string& ext);
+    // A script's bytes through the loader (the 64-bit set on a 64-bit process):
+    // a/b/c reads "c.lua" of "lua_a_b[_64].quorl3d", a name without a folder
+    // reads from "lua[_64].quorl3d". nullopt when not there.
     static std::optional<std::string> LoadLuaFile(const std::string& fileName);
-    // Configuration table bytes: "a/b" reads "b.json" of "lua_config_a.quorl3d". nullopt when not there.
+    // "a/b" reads "b.json" of "lua_config_a.quorl3d". nullopt when not there.
     static std::optional<std::vector<uint8_t>> LoadMultiLngConfigBytes(const std::string& name);
     static std::optional<std::vector<uint8_t>> LoadMultiVersionConfigBytes(const std::string& name);
     static std::string GetConfigVariantName();

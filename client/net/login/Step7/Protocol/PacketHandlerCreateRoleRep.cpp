@@ -6,6 +6,7 @@
 
 #include "client/net/login/RoleController.h"
 #include "client/net/login/Step7/Login.h"
+#include "client/net/login/Step7/Protocol/ReplyCodeRow.h"
 #include "client/net/netproto/Packet.h"
 #include "client/net/netproto/ProtobufSerializer.h"
 #include "client/startup/Base/MessageType.h"
@@ -15,6 +16,8 @@
 
 using KrelGame::Network::ProtobufSerializer;
 using KrelGame::StartUp::MessageType;
+using KrelGame::StartUp::Login::FindReplyCodeRow;
+using KrelGame::StartUp::Login::ReplyCodeRow;
 using KrelGame::StartUp::StartUpErrorCode;
 using KrelGame::StartUp::StartUpModule;
 namespace Login = KrelGame::StartUp::Login;
@@ -30,19 +33,14 @@ void PacketHandlerCreateRoleRep::OnMessage(std::span<const uint8_t> body) {
         Login::RoleController::Instance().OnCreateRoleResponse(*rep);
         return;
     }
-    struct Row {
-        const char* line;
-        int32_t error;
-        MessageType kind;
-    };
-    static const Row kRows[] = {
+    static const ReplyCodeRow kRows[] = {
         {"创建角色失败，名称重复", StartUpErrorCode::CREATE_ROLE_FAILED_NAME_DUPLICATE, MessageType::CreateRoleErrorNameDuplicate},
         {"创建角色失败，名称不合法", StartUpErrorCode::CREATE_ROLE_FAILED_NAME_ILLEGAL, MessageType::CreateRoleErrorNameIllegal},
         {"创建角色失败，服务器爆满", StartUpErrorCode::CREATE_ROLE_FAILED_SERVER_FULL, MessageType::CreateRoleErrorServerFull},
         {"创建角色失败，未知错误", StartUpErrorCode::CREATE_ROLE_FAILED_UNKNOWN_ERROR, MessageType::CreateRoleErrorUnknown},
     };
-    if (code < 1 || code > 4) return;
-    const Row& row = kRows[code - 1];
-    if (auto box = StartUpModule::messageOkCallBack) box(row.kind, row.error, nullptr);
-    engine::Log::Info(row.line);
+    const ReplyCodeRow* row = FindReplyCodeRow(kRows, code);
+    if (!row) return;
+    if (auto box = StartUpModule::messageOkCallBack) box(row->kind, row->error, nullptr);
+    engine::Log::Info(row->line);
 }

@@ -7,6 +7,7 @@
 #include "client/net/login/LoginRecord.h"
 #include <google/protobuf/descriptor.h>
 #include "client/net/login/Step7/Login.h"
+#include "client/net/login/Step7/Protocol/ReplyCodeRow.h"
 #include "client/net/netproto/Packet.h"
 #include "client/net/netproto/ProtobufSerializer.h"
 #include "client/startup/Base/MessageType.h"
@@ -39,22 +40,17 @@ void PacketHandlerLoginAckRep::OnMessage(std::span<const uint8_t> body) {
         LoginRecord::AddRecord(Login::Zone());
         return;
     }
-    struct Row {
-        const char* line;
-        int32_t error;
-        MessageType kind;
-    };
-    static const Row kRows[] = {
+    static const ReplyCodeRow kRows[] = {
         {"登陆失败，验证错误", StartUpErrorCode::GAME_VERIFY_FAILED_VERIFY_ERROR, MessageType::VerifyErrorGameVerify},
         {"登陆失败，超过负载", StartUpErrorCode::GAME_VERIFY_FAILED_OVERLOAD_ERROR, MessageType::VerifyErrorGameOverload},
         {"登陆失败，序列号错误", StartUpErrorCode::GAME_VERIFY_FAILED_SEQ_ERROR, MessageType::VerifyErrorGameVerify},
         {"登陆失败，未知错误", StartUpErrorCode::GAME_VERIFY_FAILED_UNKNOWN_ERROR, MessageType::VerifyErrorGameVerify},
     };
-    if (code < 1 || code > 4) return;  // unknown codes: the handshake runs into its time-out
-    const Row& row = kRows[code - 1];
-    engine::Log::Info(row.line);
-    Login::OnGameVerifyRep(false, rep->gobackcode(), row.error);
-    Login::errorCodeVerify = row.kind;
+    const ReplyCodeRow* row = FindReplyCodeRow(kRows, code);
+    if (!row) return;  // unknown codes: the handshake runs into its time-out
+    engine::Log::Info(row->line);
+    Login::OnGameVerifyRep(false, rep->gobackcode(), row->error);
+    Login::errorCodeVerify = row->kind;
 }
 
 }  // namespace KrelGame::StartUp::Login

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/net/login/Step7/Login.h"
+#include "client/net/login/Step7/Protocol/ReplyCodeRow.h"
 #include "client/net/netproto/Packet.h"
 #include "client/net/netproto/ProtobufSerializer.h"
 #include "client/startup/Base/MessageType.h"
@@ -27,19 +28,14 @@ void PacketHandlerLoginActivateRep::OnMessage(std::span<const uint8_t> body) {
         Login::OnLoginActivateRep(true, 0);
         return;
     }
-    struct Row {
-        const char* line;
-        int32_t error;
-        MessageType kind;
-    };
-    static const Row kRows[] = {
+    static const ReplyCodeRow kRows[] = {
         {"激活失败，参数错误", StartUpErrorCode::LOGIN_ACTIVATE_FAILED_PARAM_ERROR, MessageType::ActivateErrorParam},
         {"激活失败，激活码已被使用", StartUpErrorCode::LOGIN_ACTIVATE_FAILED_REUSE_ERROR, MessageType::ActivateErrorReuse},
         {"激活失败，激活码不存在", StartUpErrorCode::LOGIN_ACTIVATE_FAILED_NOCODE_ERROR, MessageType::ActivateErrorNoCode},
     };
-    static const Row kOther{"激活失败，未知错误", StartUpErrorCode::LOGIN_ACTIVATE_FAILED_UNKONOWN_ERROR,
+    static const ReplyCodeRow kOther{"激活失败，未知错误", StartUpErrorCode::LOGIN_ACTIVATE_FAILED_UNKONOWN_ERROR,
                             MessageType::ActivateErrorUnknown};
-    const Row& row = code >= 1 && code <= 3 ? kRows[code - 1] : kOther;
+    const ReplyCodeRow& row = *FindReplyCodeRow(kRows, code, &kOther);
     engine::Log::Info(row.line);
     Login::OnLoginActivateRep(false, row.error);
     Login::errorCodeVerify = row.kind;

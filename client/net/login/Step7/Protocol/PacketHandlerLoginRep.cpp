@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/net/login/Step7/Login.h"
+#include "client/net/login/Step7/Protocol/ReplyCodeRow.h"
 #include "client/net/netproto/Packet.h"
 #include "client/net/netproto/ProtobufSerializer.h"
 #include "client/startup/Base/MessageType.h"
@@ -32,20 +33,15 @@ void PacketHandlerLoginRep::OnMessage(std::span<const uint8_t> body) {
         Login::OnLoginVerifyRep(true, 0, std::move(token));
         return;
     }
-    struct Row {
-        const char* line;
-        int32_t error;
-        MessageType kind;
-    };
-    static const Row kRows[] = {
+    static const ReplyCodeRow kRows[] = {
         {"登陆失败，参数错误", StartUpErrorCode::LOGIN_VERIFY_FAILED_PARAM_ERROR, MessageType::VerifyErrorLoginParam},
         {"登陆失败，密码错误", StartUpErrorCode::LOGIN_VERIFY_FAILED_PASSWORD_ERROR, MessageType::VerifyErrorLoginPassword},
         {"登陆失败，等待激活", StartUpErrorCode::LOGIN_VERIFY_FAILED_ACTIVATE_ERROR, MessageType::VerifyErrorLoginActivate},
         {"登陆失败，账号首创", StartUpErrorCode::LOGIN_VERIFY_FAILED_FIRSTCREATE_ERROR, MessageType::VerifyErrorLoginFirstCreate},
         {"登陆失败，数量限制", StartUpErrorCode::LOGIN_VERIFY_FAILED_NUMLIMIT_ERROR, MessageType::VerifyErrorGameOverload},
     };
-    static const Row kOther{"登陆失败，未知错误", StartUpErrorCode::LOGIN_VERIFY_FAILED_UNKNOWED_ERROR, MessageType::Unknown};
-    const Row& row = code >= 1 && code <= 5 ? kRows[code - 1] : kOther;
+    static const ReplyCodeRow kOther{"登陆失败，未知错误", StartUpErrorCode::LOGIN_VERIFY_FAILED_UNKNOWED_ERROR, MessageType::Unknown};
+    const ReplyCodeRow& row = *FindReplyCodeRow(kRows, code, &kOther);
     engine::Log::Info(row.line);
     Login::OnLoginVerifyRep(false, row.error, nullptr);
     Login::errorCodeVerify = row.kind;
