@@ -5,29 +5,19 @@
 // four arguments on the Lua C API.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "bench/support/ScriptHost.h"
 #include "client/net/player/Player.h"
 #include "client/net/player/PlayerPacketHandlers.h"
-#include "client/script/Framework/Core/AppFacade.h"
 #include "client/script/Manager/LuaManager.h"
-#include "engine/content/AssetBundle.h"
-#include "engine/core/Application.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/lua/LuaStack.h"
 #include "packet/player.pb.h"
-#include "tools/packer/lib/BundlePacker.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using KrelGame::Network::LuaPlayer;
 using KrelGame::Network::PacketHandlerPlayerValuesSync;
 using KrelGame::Network::Player;
@@ -35,25 +25,13 @@ using KrelGame::Network::Player;
 constexpr int kEntries = 10000;
 
 struct Host {
-    fs::path dir;
     engine::ScopedLogCapture quiet;
-    LuaManager* manager = nullptr;
+    krel::bench::ScriptHost script{"player", "Player = { OnValueChange = function(p, key, change, source) end }\n"
+                                             "function Main() end\n"};
+    LuaManager* manager = script.manager;
     // Two bodies whose every entry differs from the other's: each sync changes all 10,000 values.
     std::vector<uint8_t> bodies[2];
     Host() {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("krel-bench-player-" + std::to_string(rd()));
-        fs::create_directories(dir / "src/lua");
-        std::ofstream(dir / "src/lua/Main.lua") << "Player = { OnValueChange = function(p, key, change, source) end }\n"
-                                                   "function Main() end\n";
-        auto description = krel::packer::PackDescription::Parse(nlohmann::json::parse(R"({"bundles": [], "scripts": {"folder": "lua"}})"));
-        krel::packer::BundlePacker packer(description, (dir / "src").string(), (dir / "out").string());
-        auto result = packer.Pack();
-        engine::Application::SetStreamingAssetsPath(fs::path(result.packagedDir).parent_path().string());
-        engine::Application::SetPersistentDataPath((dir / "persistent").string());
-        engine::GameObject::Create("GameManager");
-        manager = AppFacade::Instance().AddManager<LuaManager>("LuaManager");
-        manager->InitStart();
         for (int b = 0; b < 2; ++b) {
             Packet::PlayerValuesSync sync;
             sync.set_source(0);
@@ -65,12 +43,6 @@ struct Host {
             std::string s = sync.SerializeAsString();
             bodies[b].assign(s.begin(), s.end());
         }
-    }
-    ~Host() {
-        manager->Close();
-        engine::AssetBundle::UnloadAllAssetBundles(true);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 };
 
