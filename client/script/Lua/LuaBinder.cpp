@@ -38,6 +38,7 @@
 #include "client/ui/Other/UI_Waiting_Panel_Manager.h"
 #include "client/ui/PanelManager.h"
 #include "client/ui/ScrollRect/UIWarpContent.h"
+#include "client/script/Lua/LuaBinderListsTwo.h"
 #include "client/ui/ScrollRect/UI_ScrollRectPileUp.h"
 #include "client/ui/ScrollRect/UI_ScrollRectPileUpY.h"
 #include "client/ui/ScrollRect/UI_ScrollRectSingleTab.h"
@@ -740,6 +741,7 @@ void LuaBinder::Bind(LuaState& state) {
     BindScrollLists(state);
     BindScrollViews(state);
     BindScrollListDelegates(state);
+    BindScrollListsTwo(state);
     BindResource(state);
     lua_settop(state.L(), top);
     double elapsed = engine::Time::realtimeSinceStartupAsDouble() - start;
