@@ -308,9 +308,16 @@ void UIScrollRect::StopMovement() {
 
 // --- script operations ----------------------------------------------------------------------
 
+void UIScrollRect::StopForRefill() {
+    // Without the cell step: lines added now would be cleared at once, their cells filled for nothing.
+    UpdateBounds(false);
+    _velocity = Vector2::zero;
+    if (RectTransform* content = _content.Get()) _contentPrevPos = content->anchoredPosition();
+}
+
 void UIScrollRect::RefillCells(int dataCount, int offset) {
     DataCount = dataCount;
-    StopMovement();
+    StopForRefill();
     const int start = _alignBottom ? dataCount - offset : offset;
     _headIdx = _tailIdx = start;
     ClearAlive();
@@ -332,7 +339,7 @@ void UIScrollRect::RefillCells(int dataCount, int offset) {
 
 void UIScrollRect::RefillCellsFromEnd(int dataCount, int offset) {
     DataCount = dataCount;
-    StopMovement();
+    StopForRefill();
     const int start = _alignBottom ? offset : dataCount - offset;
     _headIdx = _tailIdx = start;
     ClearAlive();

@@ -138,6 +138,7 @@ protected:
     engine::Vector2 AmendContentOffset(engine::Vector2 delta) const;
     void SetContentPosition(engine::Vector2 position);
     void StopMovement();
+    void StopForRefill();
     engine::Routine AppendFollow(float size);
     engine::Vector2 AxisVector(float size) const;
 };
