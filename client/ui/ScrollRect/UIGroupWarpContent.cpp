@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "client/ui/ScrollRect/ListSupport.h"
 #include "engine/core/GameObject.h"
@@ -24,6 +25,11 @@ std::string TextOf(const engine::Object* o) { return o ? o->name() : std::string
 // Negative and missing counts are 0.
 int CountAt(const std::vector<int>& counts, size_t g) { return g < counts.size() ? std::max(0, counts[g]) : 0; }
 }  // namespace
+
+const std::string* UIGroupWarpContent::GroupWarpItemData::Intern(std::string name) {
+    static std::set<std::string> names;
+    return &*names.insert(std::move(name)).first;
+}
 
 void UIGroupWarpContent::GroupWarpItemData::Trigger(float space) {
     IsOpen = !IsOpen;
@@ -82,6 +88,7 @@ void UIGroupWarpContent::InternalInit() {
     MakePool(goItemPrefab.Get(), 4);
     MakePool(goHeaderPrefab.Get(), 2);
     // The pools took every object back.
+    ++structure_;
     groupList.clear();
     const std::string header = goHeaderPrefab->name();
     for (size_t i = 0; i < m_iDataCounts.size(); ++i) {
@@ -114,6 +121,7 @@ void UIGroupWarpContent::Start() {
 
 void UIGroupWarpContent::ApplyCounts(const std::vector<int>& counts) {
     if (&counts == &GroupDataCounts) return;
+    ++structure_;
     GroupDataCounts = counts;
     GameObject* item = goItemPrefab.Get();
     const std::string itemName = item ? item->name() : std::string();
@@ -126,12 +134,23 @@ void UIGroupWarpContent::ApplyCounts(const std::vector<int>& counts) {
         while (int(children.size()) < c) children.emplace_back(itemName, cellHeight);
         for (int k = 0; k < c; ++k) children[size_t(k)].Index = s + k;
         while (int(children.size()) > c) {
-            ReleaseObject(children.back());
+            ReleaseObject(children.back(), &header);
             children.pop_back();
         }
+        UpdateExtent(header);
         s += c;
     }
     UpdateContentSize();
+}
+
+void UIGroupWarpContent::UpdateExtent(GroupWarpItemData& header) const {
+    header.childHeights_ = 0;
+    header.childrenNonNegative_ = true;
+    if (!header.ChildItemList) return;
+    for (const GroupWarpItemData& child : *header.ChildItemList) {
+        header.childHeights_ += child.Height_;
+        if (child.Height_ < 0) header.childrenNonNegative_ = false;
+    }
 }
 
 std::vector<int> UIGroupWarpContent::CurrentCounts() const {
@@ -156,37 +175,53 @@ void UIGroupWarpContent::LayoutPass() {
     RectTransform* c = content.Get();
     if (!c) return;
     float t = 0;
-    Pass(groupList, t, c->anchoredPosition().y);
+    Pass(groupList, t, c->anchoredPosition().y, nullptr);
 }
 
-void UIGroupWarpContent::Pass(std::vector<GroupWarpItemData>& records, float& t, float y0) {
+bool UIGroupWarpContent::Pass(std::vector<GroupWarpItemData>& records, float& t, float y0, GroupWarpItemData* parent) {
+    const uint64_t structure = structure_;
     for (size_t i = 0; i < records.size(); ++i) {
         GroupWarpItemData& r = records[i];
         const float a = t - y0;
-        if (r.BoundY() >= 0 && a + r.BoundY() < 0) ReleaseObject(r);
-        else if (viewPixel >= 0 && a > viewPixel) ReleaseObject(r);
-        else Show(r, t);
+        if (r.BoundY() >= 0 && a + r.BoundY() < 0) ReleaseObject(r, parent);
+        else if (viewPixel >= 0 && a > viewPixel) ReleaseObject(r, parent);
+        else if (!Show(r, t, parent)) return false;
         if (topHover && r.ItemPoolCtrl.Get() && r.ChildItemList && r.IsOpen) {
-            if (a < 0) Show(r, y0);
-            if (a + (r.BoundY() - r.Height()) < 0) Show(r, t + r.BoundY() - r.Height());
+            if (a < 0 && !Show(r, y0, parent)) return false;
+            if (a + (r.BoundY() - r.Height()) < 0 && !Show(r, t + r.BoundY() - r.Height(), parent)) return false;
         }
         t += r.Height() + heightSpace;
-        if (r.ChildItemList) {
-            if (r.IsOpen) Pass(*r.ChildItemList, t, y0);
-            else
-                for (GroupWarpItemData& child : *r.ChildItemList) ReleaseObject(child);
+        if (!r.ChildItemList) continue;
+        if (!r.IsOpen) {
+            if (r.shownChildren_ > 0)
+                for (GroupWarpItemData& child : *r.ChildItemList) ReleaseObject(child, &r);
+            continue;
         }
+        // A group whose items all lie outside the range and hold no object is stepped over:
+        // the per-item tests would release nothing and show nothing.
+        // Their offsets only grow when no height or gap is negative.
+        const size_t n = r.ChildItemList->size();
+        const float extent = r.childHeights_ + float(n) * heightSpace;
+        const float first = t - y0;
+        if (r.shownChildren_ == 0 && r.childrenNonNegative_ && heightSpace >= 0 && n > 0 &&
+            ((viewPixel >= 0 && first > viewPixel) || first + extent - heightSpace < 0)) {
+            t += extent;
+            continue;
+        }
+        if (!Pass(*r.ChildItemList, t, y0, &r) || structure_ != structure) return false;
     }
+    return true;
 }
 
-void UIGroupWarpContent::Show(GroupWarpItemData& r, float t) {
+bool UIGroupWarpContent::Show(GroupWarpItemData& r, float t, GroupWarpItemData* parent) {
     PoolCtrl* ctrl = r.ItemPoolCtrl.Get();
+    if (!ctrl && r.ItemPoolCtrl.LifeBlock()) ReleaseObject(r, parent);  // destroyed under us: forget it
     if (!ctrl) {
         auto it = ItemPool.find(r.Name());
         GameObjectPool* pool = it == ItemPool.end() ? nullptr : it->second.Live();
-        if (!pool) return;
+        if (!pool) return true;
         GameObject* go = pool->Spawn(Vector3::zero, engine::Quaternion::identity);
-        if (!go) return;
+        if (!go) return true;
         go->transform()->SetLocalScale(Vector3::one);
         go->transform()->SetLocalPosition(Vector3::zero);
         // Headers are drawn over items.
@@ -204,20 +239,26 @@ void UIGroupWarpContent::Show(GroupWarpItemData& r, float t) {
         });
         ctrl->Initialize(false);
         r.ItemPoolCtrl = ctrl;
+        if (parent) ++parent->shownChildren_;
+        const uint64_t structure = structure_;
         CallItem(r);
+        // The script may have added or removed records: `r` may be gone.
+        if (structure_ != structure) return false;
         ctrl = r.ItemPoolCtrl.Get();
-        if (!ctrl) return;
+        if (!ctrl) return true;
     }
     engine::Transform* tr = ctrl->transform();
     Vector3 p = tr->localPosition();
     if (p.y != -t) tr->SetLocalPosition(Vector3(p.x, -t, p.z));
+    return true;
 }
 
-void UIGroupWarpContent::ReleaseObject(GroupWarpItemData& r) {
+void UIGroupWarpContent::ReleaseObject(GroupWarpItemData& r, GroupWarpItemData* parent) {
+    if (!r.ItemPoolCtrl.LifeBlock()) return;  // holds none (a destroyed one still counts as held)
     PoolCtrl* ctrl = r.ItemPoolCtrl.Get();
-    if (!ctrl) return;
     r.ItemPoolCtrl = nullptr;
-    ctrl->Release();
+    if (parent && parent->shownChildren_ > 0) --parent->shownChildren_;
+    if (ctrl) ctrl->Release();
 }
 
 void UIGroupWarpContent::CallItem(GroupWarpItemData& r) {
@@ -270,6 +311,7 @@ int UIGroupWarpContent::GetGroupCount(int g) const {
 void UIGroupWarpContent::AddHeader(int n) {
     if (!goHeaderPrefab.Get()) return;
     std::vector<int> counts = CurrentCounts();
+    ++structure_;
     groupList.emplace_back(goHeaderPrefab->name(), headerHeight);
     groupList.back().Index = int(groupList.size()) - 1;
     groupList.back().IsOpen = true;
@@ -313,15 +355,20 @@ void UIGroupWarpContent::RefreshHeader(int i) {
 
 void UIGroupWarpContent::RefreshGroup(int g) {
     if (!ValidGroup(g)) return;
-    if (auto& list = groupList[size_t(g)].ChildItemList)
-        for (size_t k = 0; k < list->size(); ++k) CallItem((*list)[k]);
-    RefreshHeader(g);
+    // A callback may change the records: stop at the first change.
+    const uint64_t structure = structure_;
+    for (size_t k = 0; structure_ == structure && groupList[size_t(g)].ChildItemList &&
+                       k < groupList[size_t(g)].ChildItemList->size();
+         ++k)
+        CallItem((*groupList[size_t(g)].ChildItemList)[k]);
+    if (structure_ == structure) RefreshHeader(g);
 }
 
 void UIGroupWarpContent::RefreshAll() {
-    for (int g = 0; g < int(groupList.size()); ++g) {
+    const uint64_t structure = structure_;
+    for (int g = 0; g < int(groupList.size()) && structure_ == structure; ++g) {
         RefreshHeader(g);
-        RefreshGroup(g);
+        if (structure_ == structure) RefreshGroup(g);
     }
 }
 

@@ -33,7 +33,7 @@ public:
 
     class GroupWarpItemData {
     public:
-        GroupWarpItemData(std::string name, float height) : Name_(std::move(name)), Height_(height), BoundY_(height) {}
+        GroupWarpItemData(std::string name, float height) : Name_(Intern(std::move(name))), Height_(height), BoundY_(height) {}
         // Toggles the open flag; a header's extent follows its children.
         void Trigger(float space = 0);
 
@@ -42,14 +42,23 @@ public:
         // Headers only, from the first count applied on.
         std::unique_ptr<std::vector<GroupWarpItemData>> ChildItemList;
         bool IsOpen = false;
-        const std::string& Name() const { return Name_; }
+        const std::string& Name() const { return *Name_; }
         float Height() const { return Height_; }
         float BoundY() const { return BoundY_; }
 
     private:
-        std::string Name_;
+        friend class UIGroupWarpContent;
+        // Records share their few template names: a record stays small, so a pass over
+        // thousands of them stays in the cache.
+        static const std::string* Intern(std::string name);
+        const std::string* Name_;
         float Height_ = 0;
         float BoundY_ = 0;
+        // Headers: the sum of the children's heights, whether none is negative, and how many
+        // of them hold an object.
+        float childHeights_ = 0;
+        bool childrenNonNegative_ = true;
+        int shownChildren_ = 0;
     };
 
     ~UIGroupWarpContent() override;
@@ -121,13 +130,16 @@ private:
     void ApplyCounts(const std::vector<int>& counts);
     std::vector<int> CurrentCounts() const;
     void UpdateContentSize();
-    void Pass(std::vector<GroupWarpItemData>& records, float& t, float y0);
-    void Show(GroupWarpItemData& r, float t);
-    void ReleaseObject(GroupWarpItemData& r);
+    // False when a callback changed the records (the pass then stops; the change lays out anew).
+    bool Pass(std::vector<GroupWarpItemData>& records, float& t, float y0, GroupWarpItemData* parent);
+    bool Show(GroupWarpItemData& r, float t, GroupWarpItemData* parent);
+    void ReleaseObject(GroupWarpItemData& r, GroupWarpItemData* parent);
+    void UpdateExtent(GroupWarpItemData& header) const;
     void CallItem(GroupWarpItemData& r);
     void MakePool(engine::GameObject* prefab, int count);
     bool ValidGroup(int g) const { return g >= 0 && g < int(groupList.size()); }
 
+    uint64_t structure_ = 0;  // bumped whenever records are made or removed
     uint64_t listenerId_ = 0;
     engine::Ref<engine::ScrollRect> listened_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

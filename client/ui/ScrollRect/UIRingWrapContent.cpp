@@ -65,7 +65,9 @@ void UIRingWrapContent::UpdateWindow(int c) {
     if (m_iDataCount <= 0) return;
     // A removal without a delete leaves fewer records than the count: visit those there are.
     const int n = std::min<int>(m_iDataCount, int(m_kItemList.size()));
-    for (int i = 0; i < n && i < int(m_kItemList.size()); ++i) {
+    // A callback that adds or removes records ends this update (the change updates anew).
+    const uint64_t structure = structure_;
+    for (int i = 0; i < n && i < int(m_kItemList.size()) && structure_ == structure; ++i) {
         ItemData& r = m_kItemList[size_t(i)];
         if (int64_t(i) < int64_t(c) - 1 || int64_t(i) > int64_t(c) + m_ViewItemNum - 1) r.ReleaseItem();
         else ShowRecord(r);
@@ -99,7 +101,11 @@ void UIRingWrapContent::ShowRecord(ItemData& record) {
         CallItem(record);
         return;
     }
-    if (record.DirtyFlag) CallItem(record);
+    if (record.DirtyFlag) {
+        const uint64_t structure = structure_;
+        CallItem(record);
+        if (structure_ != structure) return;  // `record` may be gone
+    }
     if (!(go = record.ItemObj.Get())) return;
     go->SetActive(true);
     go->transform()->SetLocalPosition(ItemPosition(i));
@@ -129,6 +135,7 @@ void UIRingWrapContent::ReCreateAll() {
     m_fCurContentAngle = 0;
     m_fTarContentAngle = 0;
     ComputeArcs();
+    ++structure_;
     for (ItemData& r : m_kItemList) r.ReleaseItem();
     m_kItemList.clear();
     for (int i = 0; i < m_iDataCount; ++i) m_kItemList.emplace_back(i);
@@ -136,6 +143,7 @@ void UIRingWrapContent::ReCreateAll() {
 }
 
 void UIRingWrapContent::AddItem() {
+    ++structure_;
     m_kItemList.emplace_back(m_iDataCount);
     ++m_iDataCount;
     ComputeArcs();
@@ -152,6 +160,7 @@ void UIRingWrapContent::DelItem(int dataIndex) {
 
 void UIRingWrapContent::RemoveItem(int _iIndex) {
     if (_iIndex >= 0 && _iIndex < int(m_kItemList.size())) {
+        ++structure_;
         m_kItemList[size_t(_iIndex)].ReleaseItem();
         m_kItemList.erase(m_kItemList.begin() + _iIndex);
         for (size_t k = size_t(_iIndex); k < m_kItemList.size(); ++k) m_kItemList[k].DirtyFlag = true;
@@ -160,6 +169,7 @@ void UIRingWrapContent::RemoveItem(int _iIndex) {
 }
 
 void UIRingWrapContent::ClearItems() {
+    ++structure_;
     for (ItemData& r : m_kItemList) r.ReleaseItem();
     m_kItemList.clear();
 }

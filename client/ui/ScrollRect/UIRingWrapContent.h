@@ -105,4 +105,6 @@ private:
     void CallItem(ItemData& record);
     engine::RectTransform* ViewRect();
     float PointerAngle(engine::Vector2 v) const;
+
+    uint64_t structure_ = 0;  // bumped whenever records are made or removed
 };

@@ -265,6 +265,51 @@ TEST_F(GroupListTest, BadCountsAndMissingParts) {
     EXPECT_TRUE(broken->groupList.empty());
 }
 
+TEST_F(GroupListTest, FarGroupsAreLaidOutAsNearOnes) {
+    Init(std::vector<int>(10, 5));
+    for (int g = 0; g < 10; ++g) list->ClickHeader(g);  // each group spans 40 + 5 x 100 = 540
+    for (float y : {3780.0f, 100.0f, 5000.0f, 3780.0f}) {
+        ScrollTo(y);
+        for (int g = 0; g < 10; ++g) {
+            const float header = 540.0f * float(g);
+            const float ha = header - y;
+            EXPECT_EQ(Shown(Header(g)), ha + 540 >= 0 && ha <= 200) << g << " at " << y;
+            for (int k = 0; k < 5; ++k) {
+                const float t = header + 40 + 100.0f * float(k);
+                const bool inRange = t - y + 100 >= 0 && t - y <= 200;
+                ASSERT_EQ(Shown(ItemOf(g, k)), inRange) << g << "/" << k << " at " << y;
+                if (inRange) {
+                    EXPECT_FLOAT_EQ(Y(ItemOf(g, k)), -t);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(GroupListTest, ACallbackThatChangesTheListEndsThePassSafely) {
+    Init({3, 3});
+    lua->Set("list", list);
+    lua->DoString(R"(
+        grown = 0
+        list.onInitializeItemLua = function(go, name, index, open)
+            if name == "Item" and grown < 3 then grown = grown + 1 list:AddItem(0, 5) end
+        end)");
+    list->ClickHeader(0);  // items 0 and 1 come into the range, each growing the group
+    EXPECT_EQ(Num("grown"), 2);
+    EXPECT_EQ(list->GetGroupCount(0), 13);
+    EXPECT_TRUE(Shown(ItemOf(0, 0)));
+    EXPECT_FLOAT_EQ(Y(ItemOf(0, 1)), -140);
+    // A refresh whose callback rebuilds the list stops there.
+    lua->DoString("list.onInitializeItemLua = function(go, name) if name == 'Item' then list:Init({1}) end end");
+    list->RefreshGroup(0);
+    EXPECT_EQ(list->groupList.size(), 1u);
+    list->Init({3, 3});
+    list->ClickHeader(0);
+    list->RefreshAll();
+    EXPECT_EQ(list->groupList.size(), 1u);
+    lua->DoString("list.onInitializeItemLua = nil");
+}
+
 TEST_F(GroupListTest, ScriptsGetTheirCallsAndDestroyingReleasesTheirReferences) {
     Init({1, 1});
     lua->Set("list", list);

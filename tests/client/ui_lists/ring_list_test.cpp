@@ -192,6 +192,24 @@ TEST_F(RingListTest, AnEmptyViewArcShowsNothing) {
     EXPECT_TRUE(ring->IsActive());
 }
 
+TEST_F(RingListTest, ACallbackThatChangesTheRecordsIsSafe) {
+    Make();
+    int grown = 0;
+    ring->onInitializeItem = [&](GameObject*, int) {
+        if (grown++ < 20) ring->AddItem();  // may move every record
+    };
+    ring->InitItem(3);
+    EXPECT_GT(ring->m_iDataCount, 3);
+    ring->onInitializeItem = [&](GameObject*, int i) {
+        if (i == 2) ring->DelItem(0);
+    };
+    ring->RemoveItem(0);  // marks the later records dirty
+    TurnTo(-31);
+    TurnTo(-1);
+    EXPECT_EQ(int(ring->m_kItemList.size()), ring->m_iDataCount - 1);
+    ring->onInitializeItem = nullptr;
+}
+
 TEST(AngleBoundsTest, EndsFollowTheirSetters) {
     AngleBounds b(10, 70);
     EXPECT_FLOAT_EQ(b.extents(), 30);
