@@ -167,12 +167,12 @@ TEST_F(DiffSizeTest, HistoryIsInsertedAfterAFifthOfASecondAndKeepsTheViewSteady)
         function done() added = added + 1 end)");
     list->onLoadHistoryItemLua = lua->GetFunction("ask");
     list->onHistoryAddLua = lua->GetFunction("done");
-    // A drag of 30 pixels down from the top.
+    // A drag of 30 pixels down from the top, measured from where it began (1 below the press).
     Input::BeginTouch(0, kCentre);
     Step(kFrame);
-    Input::MoveTouch(0, kCentre + Vector2(0, -10));
+    Input::MoveTouch(0, kCentre + Vector2(0, -1));
     Step(kFrame);
-    Input::MoveTouch(0, kCentre + Vector2(0, -30));
+    Input::MoveTouch(0, kCentre + Vector2(0, -31));
     Step(kFrame);
     Release();
     EXPECT_EQ(list->lstTopData.size(), 0u) << "handed to the insertion";
@@ -184,7 +184,7 @@ TEST_F(DiffSizeTest, HistoryIsInsertedAfterAFifthOfASecondAndKeepsTheViewSteady)
     EXPECT_EQ(Num("added"), 1);
     EXPECT_EQ(Indexes(), (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_FLOAT_EQ(list->lstData[0].itemSize.y, 50);
-    EXPECT_NEAR(Y(), before + 120 - 20, 1e-3) << "the drag's length is measured from its begin (10 below the press)";
+    EXPECT_NEAR(Y(), before + 120 - 30, 1e-3);
 }
 
 TEST_F(DiffSizeTest, DeleteLocateAndRefresh) {
