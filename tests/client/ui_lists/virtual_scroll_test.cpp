@@ -102,6 +102,28 @@ TEST_F(VirtualScrollTest, RefillShowsWholeLinesAndRemovingTheLastTakesItsCellsOn
     EXPECT_EQ(s->HeadIdx(), 0);
 }
 
+TEST_F(VirtualScrollTest, AListAlignedToItsEndFillsFromTheEnd) {
+    Make(0);
+    s->_alignBottom = true;
+    s->RefillCells(10, 0);  // from index 10 toward the head: six lines of 110 cover 600
+    EXPECT_EQ(s->HeadIdx(), 4);
+    EXPECT_EQ(s->TailIdx(), 10);
+    EXPECT_EQ(Alive(), Range(4, 10));
+    EXPECT_EQ(filled, (std::vector<int>{9, 8, 7, 6, 5, 4}));
+    EXPECT_EQ(s->CellOf(9)->name(), "Cell9") << "head cells are named by their index";
+    EXPECT_EQ(RT(s->CellOf(4))->GetSiblingIndex(), 0) << "the head goes first";
+    s->RefillCells(10, 3);
+    EXPECT_EQ(s->TailIdx(), 7);
+    EXPECT_EQ(s->HeadIdx(), 1);
+
+    // From the end without the alignment: the head side fills and the view shows the end.
+    s->_alignBottom = false;
+    s->RefillCellsFromEnd(10, 0);
+    EXPECT_EQ(s->TailIdx(), 10);
+    EXPECT_EQ(s->HeadIdx(), 5) << "five lines of 110 cover the 500 of the view";
+    EXPECT_NEAR(Y(), 550 - 500, 1e-3);
+}
+
 TEST_F(VirtualScrollTest, ALongListKeepsAWindowAndItsMarginGrows) {
     Make();
     s->RefillCells(300, 0);
