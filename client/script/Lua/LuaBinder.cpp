@@ -42,6 +42,7 @@
 #include "client/script/Lua/LuaBinderUITools.h"
 #include "client/ui/PanelManager.h"
 #include "client/ui/ScrollRect/UIWarpContent.h"
+#include "client/script/Lua/LuaBinderListsTwo.h"
 #include "client/ui/ScrollRect/UI_ScrollRectPileUp.h"
 #include "client/ui/ScrollRect/UI_ScrollRectPileUpY.h"
 #include "client/ui/ScrollRect/UI_ScrollRectSingleTab.h"
@@ -826,6 +827,7 @@ void LuaBinder::Bind(LuaState& state) {
     BindScrollLists(state);
     BindScrollViews(state);
     BindScrollListDelegates(state);
+    BindScrollListsTwo(state);
     BindResource(state);
     BindPanelBehaviour(state);
     BindInterfaceTools(state);
