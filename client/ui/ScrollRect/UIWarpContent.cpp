@@ -311,7 +311,15 @@ void UIWarpContent::OrderWindow() {
     }
     // Every index lies past the last child: moving each to the end in
     // ascending order leaves them as the last children in index order. Place
-    // them there from the back, touching only those out of place.
+    // them there touching only those out of place: from the front when the
+    // window moved back (its first object came from the end), else from the
+    // back. Both end in the same order.
+    if (shown.front()->GetSiblingIndex() == last) {
+        int place = last - int(shown.size()) + 1;
+        for (size_t k = 0; k < shown.size(); ++k, ++place)
+            if (shown[k]->GetSiblingIndex() != place) shown[k]->SetSiblingIndex(place);
+        return;
+    }
     int place = last;
     for (size_t k = shown.size(); k-- > 0; --place)
         if (shown[k]->GetSiblingIndex() != place) shown[k]->SetSiblingIndex(place);
