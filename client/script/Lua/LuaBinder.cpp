@@ -30,6 +30,7 @@
 #include "client/script/Lua/LuaBinderResource.h"
 #include "client/script/Lua/LuaBinderStartUp.h"
 #include "client/script/Manager/GameManager.h"
+#include "client/script/Lua/LuaBinderHelpers.h"
 #include "client/script/Utility/LuaHelper.h"
 #include "client/script/Utility/Util.h"
 #include "client/startup/Client/DebugConfig.h"
@@ -370,7 +371,6 @@ void BindTovrel(LuaState& state) {
     lua_pushcfunction(L, CallMethodFromLua);
     lua_setfield(L, -2, "CallMethod");
     lua_pop(L, 2);
-    m.Class<Tovrel::LuaHelper>("LuaHelper").Static("IsReviewMode", &Tovrel::LuaHelper::IsReviewMode);
     using Tovrel::GameManager;
     m.Class<GameManager, Manager>("GameManager")
         .StaticProperty("initialize", [] { return GameManager::initialize; })
@@ -741,6 +741,7 @@ void LuaBinder::Bind(LuaState& state) {
     BindScrollViews(state);
     BindScrollListDelegates(state);
     BindResource(state);
+    BindScriptHelpers(state);
     lua_settop(state.L(), top);
     double elapsed = engine::Time::realtimeSinceStartupAsDouble() - start;
     engine::Log::Info(engine::Format("Register lua type cost time: {0}", elapsed));

@@ -357,7 +357,7 @@ std::shared_ptr<engine::Texture2D> LuaHelper::Url2Pixels32(const std::string& ur
     }
     const double side = std::floor(double(qrSize) * double(qrRatio));
     // Bounded: a texture side beyond this is no QR code anyone shows.
-    if (side < 1 || side > 8192) {
+    if (side < 1 || side > 2048) {
         engine::Log::Error("[LuaHelper]Url2Pixels32 size out of range: " + std::to_string(side));
         return nullptr;
     }
