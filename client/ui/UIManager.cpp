@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "client/platform/Audio/SoundID.h"
 #include "client/ui/Adapter/AdjustFullScreen.h"
 #include "client/ui/Adapter/AdjustPos.h"
 #include "client/ui/Adapter/AdjustVideo.h"
@@ -19,6 +20,7 @@
 #include "client/ui/Layout/PreferredAutoSize.h"
 #include "client/ui/Layout/SpriteButton.h"
 #include "client/ui/ScrollRect/ListComponents.h"
+#include "client/ui/Sorting/SortingLayerController.h"
 #include "client/ui/UIClickEffect.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
@@ -27,6 +29,8 @@
 #include "engine/math/Mathf.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
+#include "client/script/Lua/LuaBehaviour.h"
+#include "client/ui/BaseWidget/LongPressEventTrigger.h"
 #include "engine/scene/Prototype.h"
 #include "engine/ui/CanvasTypes.h"
 #include "engine/ui/Renderers.h"
@@ -34,6 +38,8 @@
 void RegisterUIComponents() {
     engine::RegisterCanvasTypes();
     RegisterScrollListComponents();
+    RegisterAudioComponents();
+    RegisterSortingComponents();
     if (engine::ComponentRegistry::Instance().Find("ScalerAdjust")) return;
     engine::RegisterComponent<ScalerAdjust>(
         "ScalerAdjust",
@@ -130,6 +136,8 @@ void RegisterUIComponents() {
         });
     engine::RegisterComponent<engine::MyGridLayoutGroup>("MyGridLayoutGroup");
     engine::RegisterComponent<SpriteButton>("SpriteButton");
+    Tovrel::RegisterLuaBehaviourComponent();
+    RegisterLongPressEventTrigger();
 }
 
 namespace {

@@ -1,10 +1,20 @@
 #include "engine/content/Texture2D.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/content/ScreenCapture.h"
 
 namespace engine {
 
 Texture2D::Texture2D(int width, int height) { Reinitialize(width, height); }
+
+Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
+    : format_(format), mipChain_(mipChain) {
+    Reinitialize(width, height);
+    if (format_ == TextureFormat::RGB24)
+        for (size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;
+}
 
 Texture2D::Texture2D(DecodedImage image) : Texture(image.width, image.height), pixels_(std::move(image.rgba)) {}
 
@@ -42,6 +52,28 @@ void Texture2D::SetPixel(int x, int y, Pixel px) {
     p[1] = px.g;
     p[2] = px.b;
     p[3] = px.a;
+}
+
+void Texture2D::ReadPixels(Rect source, int destX, int destY) {
+    int sw = 0, sh = 0;
+    const std::vector<uint8_t>& src = ScreenCapture::ReadSource(sw, sh);
+    const int x0 = int(std::floor(source.xMin())), y0 = int(std::floor(source.yMin()));
+    const int w = int(std::lround(source.xMax() - source.xMin())), h = int(std::lround(source.yMax() - source.yMin()));
+    const bool opaque = format_ == TextureFormat::RGB24;
+    for (int row = 0; row < h; ++row) {
+        const int sy = y0 + row, dy = destY + row;
+        if (sy < 0 || sy >= sh || dy < 0 || dy >= height_) continue;
+        for (int col = 0; col < w; ++col) {
+            const int sx = x0 + col, dx = destX + col;
+            if (sx < 0 || sx >= sw || dx < 0 || dx >= width_) continue;
+            const uint8_t* p = src.data() + (size_t(sy) * size_t(sw) + size_t(sx)) * 4;
+            uint8_t* q = pixels_.data() + (size_t(dy) * size_t(width_) + size_t(dx)) * 4;
+            q[0] = p[0];
+            q[1] = p[1];
+            q[2] = p[2];
+            q[3] = opaque ? 255 : p[3];
+        }
+    }
 }
 
 }  // namespace engine

@@ -8,8 +8,13 @@
 #include "engine/content/ImageDecoder.h"
 #include "engine/content/Texture.h"
 #include "engine/math/Color32.h"
+#include "engine/math/Rect.h"
 
 namespace engine {
+
+// Pixel formats by their engine numbers. Pixels are kept as 8-bit RGBA whatever the format; an RGB24 texture keeps
+// its alpha opaque and encodes without it.
+enum class TextureFormat : int32_t { Alpha8 = 1, RGB24 = 3, RGBA32 = 4 };
 
 class Texture2D : public Texture {
 public:
@@ -17,6 +22,7 @@ public:
     using Pixel = Color32;
 
     Texture2D(int width, int height);
+    Texture2D(int width, int height, TextureFormat format, bool mipChain);
     explicit Texture2D(DecodedImage image);
     int classId() const override { return kClassId; }
 
@@ -35,8 +41,15 @@ public:
     const std::vector<uint8_t>& rawData() const { return pixels_; }
     std::vector<uint8_t>& rawData() { return pixels_; }
     void Apply() {}
+    TextureFormat format() const { return format_; }
+    bool mipChain() const { return mipChain_; }
+    // Copies the `source` rectangle of the active render target (the screen when none) to (destX, destY); the part
+    // outside either side is left out. RGB24 textures take the pixels opaque.
+    void ReadPixels(Rect source, int destX, int destY);
 
 private:
+    TextureFormat format_ = TextureFormat::RGBA32;
+    bool mipChain_ = true;
     std::vector<uint8_t> pixels_;
 };
 

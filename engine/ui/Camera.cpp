@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/content/ScreenCapture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
@@ -109,8 +110,9 @@ Ray Camera::ViewportPointToRay(Vector3 p) const {
 Ray Camera::ScreenPointToRay(Vector3 p) const { return ViewportPointToRay(ScreenToViewportPoint(p)); }
 
 void Camera::Render() {
-    if (target_ && clearFlags_ == CameraClearFlags::SolidColor) {
-        auto& px = target_->pixels();
+    if (clearFlags_ == CameraClearFlags::SolidColor) {
+        // Without a target the camera draws to the screen's frame.
+        auto& px = target_ ? target_->pixels() : ScreenCapture::ScreenPixels();
         uint8_t c[4] = {ToByte(background_.r), ToByte(background_.g), ToByte(background_.b), ToByte(background_.a)};
         for (size_t i = 0; i + 3 < px.size(); i += 4) std::copy(c, c + 4, px.begin() + long(i));
     }

@@ -37,6 +37,8 @@
 #include "client/startup/PackageCustom/PackageCustomCfgMgr.h"
 #include "client/ui/Other/UI_FadeInOut_Manager.h"
 #include "client/ui/Other/UI_Waiting_Panel_Manager.h"
+#include "client/script/Lua/LuaBinderPanel.h"
+#include "client/script/Lua/LuaBinderUITools.h"
 #include "client/ui/PanelManager.h"
 #include "client/ui/ScrollRect/UIWarpContent.h"
 #include "client/ui/ScrollRect/UI_ScrollRectPileUp.h"
@@ -62,6 +64,7 @@ namespace {
 using engine::lua::LuaFunction;
 using engine::lua::LuaModule;
 using engine::lua::LuaState;
+using engine::lua::LuaTable;
 using engine::lua::LuaValue;
 
 // Script-side stand-in for the engine's static debug log.
@@ -387,9 +390,15 @@ void BindTovrel(LuaState& state) {
         .Method("GetBattleLogicFrame", &GameManager::GetBattleLogicFrame)
         .Method("SetTimeScale", &GameManager::SetTimeScale)
         .Method("GetTimeScale", &GameManager::GetTimeScale);
-    m.Class<Tovrel::PanelManager, Manager>("PanelManager")
-        .Static("GetInst", [] { return Tovrel::PanelManager::GetInst(); })
-        .Static("Clear", [] { Tovrel::PanelManager::Clear(); });
+    using Tovrel::PanelManager;
+    m.Class<PanelManager, Manager>("PanelManager")
+        .Static("GetInst", [] { return PanelManager::GetInst(); })
+        .Static("GetInst", [](GameObject* root) { return PanelManager::GetInst(root); })
+        .Static("Clear", [] { PanelManager::Clear(); })
+        .Method("CreatePanel", [](PanelManager*, std::string path, LuaFunction fn, LuaTable self) {
+            PanelManager::CreatePanel(path, fn, self);
+        })
+        .Method("ClosePanelUI", [](PanelManager*, GameObject* panel) { PanelManager::ClosePanelUI(panel); });
     m.Class<Tovrel::DownloadManager, Manager>("DownloadManager");
 }
 
@@ -742,6 +751,8 @@ void LuaBinder::Bind(LuaState& state) {
     BindScrollListDelegates(state);
     BindResource(state);
     BindScriptHelpers(state);
+    BindPanelBehaviour(state);
+    BindInterfaceTools(state);
     lua_settop(state.L(), top);
     double elapsed = engine::Time::realtimeSinceStartupAsDouble() - start;
     engine::Log::Info(engine::Format("Register lua type cost time: {0}", elapsed));
