@@ -4,6 +4,7 @@
 #include "client/content/resource/MyComponentCtrl.h"
 #include "client/script/ConstDefine/ManagerName.h"
 #include "client/script/Framework/Core/AppFacade.h"
+#include "client/script/Lua/LuaBehaviour.h"
 #include "client/script/Manager/LuaManager.h"
 #include "client/ui/UIManager.h"
 #include "client/ui/UITools.h"
@@ -139,6 +140,7 @@ engine::GameObject* PanelManager::InstantiateObject(engine::GameObject* prefab, 
         engine::Log::Error("[PanelManager]name error:" + path);
         return nullptr;
     }
+    InstallPanelBinding();
     engine::GameObject* panel = UITools::InstantiateUi(prefab);
     if (!panel) return nullptr;
     Record(path, panel);

@@ -10,6 +10,7 @@
 #include "client/script/Manager/LuaManager.h"
 #include "client/script/Utility/Util.h"
 #include "client/ui/BaseWidget/LongPressEventTrigger.h"
+#include "client/ui/UITools.h"
 #include "engine/core/Log.h"
 #include "engine/lua/LuaStack.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -539,7 +540,15 @@ void LuaBehaviour::ResetStaticsForTests() {
     Interval = 1;
 }
 
+void InstallPanelBinding() {
+    if (UITools::AddPanelBinding) return;
+    UITools::AddPanelBinding = [](engine::GameObject* go) {
+        if (!go->GetComponent<LuaBehaviour>()) go->AddComponent<LuaBehaviour>();
+    };
+}
+
 void RegisterLuaBehaviourComponent() {
+    InstallPanelBinding();
     if (engine::ComponentRegistry::Instance().Find("LuaBehaviour")) return;
     engine::RegisterComponentFields<LuaBehaviour>("LuaBehaviour", [](auto& field, auto& c) {
         field("AutoInject", c.AutoInject);

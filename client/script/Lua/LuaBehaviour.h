@@ -161,7 +161,9 @@ private:
     static inline std::vector<std::pair<engine::EventHandle, LuaFunction>> luaSortingListeners_;
 };
 
-// Registers the behaviour for templates (once).
+// Registers the behaviour for templates (once), and installs it as the binding of instantiated panels.
 void RegisterLuaBehaviourComponent();
+// Makes UITools::InstantiateUi get or add the behaviour on every panel it makes.
+void InstallPanelBinding();
 
 }  // namespace Tovrel
