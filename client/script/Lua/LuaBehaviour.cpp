@@ -131,8 +131,9 @@ void LuaBehaviour::Forward(const char* name) {
 
 void LuaBehaviour::ForwardWithObject(const char* name, GameObject* go) {
     if (!HasLuaState()) return;
-    const LuaValue arg(go);
-    Util::CallMethod(LuaTableName(), name, std::span<const LuaValue>(&arg, 1));
+    std::vector<LuaValue> args;
+    args.emplace_back(go);
+    Util::CallMethod(LuaTableName(), name, args);
 }
 
 void LuaBehaviour::Awake() {
@@ -163,8 +164,11 @@ void LuaBehaviour::OnClickEvent(GameObject* go) { ForwardWithObject("OnClick", g
 
 void LuaBehaviour::GlobalEvent(const char* name, GameObject* go) {
     if (!HasLuaState()) return;
-    const LuaValue args[2] = {LuaValue(std::string(name)), LuaValue(go)};
-    Util::CallMethod("EventManager", "OnGlobalEvent", std::span<const LuaValue>(args, 2));
+    std::vector<LuaValue> args;
+    args.reserve(2);
+    args.emplace_back(std::string(name));
+    args.emplace_back(go);
+    Util::CallMethod("EventManager", "OnGlobalEvent", args);
 }
 
 void LuaBehaviour::OnBeforeClick(GameObject* go) { GlobalEvent("BeforeClick", go); }
@@ -547,14 +551,62 @@ void InstallPanelBinding() {
     };
 }
 
+// Template fields: the flags, and the field list as parallel arrays ("FieldsK" keys, "FieldsV" object
+// references, "FieldsV1" texts, "FieldsV2" numbers, "FieldsT" kinds), so that references inside a copied
+// panel point into the copy.
 void RegisterLuaBehaviourComponent() {
     InstallPanelBinding();
     if (engine::ComponentRegistry::Instance().Find("LuaBehaviour")) return;
-    engine::RegisterComponentFields<LuaBehaviour>("LuaBehaviour", [](auto& field, auto& c) {
-        field("AutoInject", c.AutoInject);
-        field("FieldNameToLowercase", c.FieldNameToLowercase);
-        field("InjectAllLuaBehaviours", c.InjectAllLuaBehaviours);
-    });
+    engine::RegisterComponent<LuaBehaviour>(
+        "LuaBehaviour",
+        [](LuaBehaviour& c, const engine::FieldReader& f) {
+            f.Read("AutoInject", c.AutoInject);
+            f.Read("FieldNameToLowercase", c.FieldNameToLowercase);
+            f.Read("InjectAllLuaBehaviours", c.InjectAllLuaBehaviours);
+            if (!f.Has("FieldsK")) return;
+            std::vector<std::string> keys, texts;
+            std::vector<engine::Ref<engine::Object>> values;
+            std::vector<float> numbers;
+            std::vector<int32_t> kinds;
+            f.Read("FieldsK", keys);
+            f.Read("FieldsV", values);
+            f.Read("FieldsV1", texts);
+            f.Read("FieldsV2", numbers);
+            f.Read("FieldsT", kinds);
+            c.Fields.clear();
+            c.Fields.reserve(keys.size());
+            for (size_t i = 0; i < keys.size(); ++i) {
+                LuaFieldPair p;
+                p.K = keys[i];
+                if (i < values.size()) p.V = values[i];
+                if (i < texts.size()) p.V1 = texts[i];
+                if (i < numbers.size()) p.V2 = numbers[i];
+                if (i < kinds.size()) p.T = static_cast<LuaFieldType>(kinds[i]);
+                c.Fields.push_back(std::move(p));
+            }
+        },
+        [](const LuaBehaviour& c, engine::FieldWriter& f) {
+            f.Write("AutoInject", c.AutoInject);
+            f.Write("FieldNameToLowercase", c.FieldNameToLowercase);
+            f.Write("InjectAllLuaBehaviours", c.InjectAllLuaBehaviours);
+            if (c.Fields.empty()) return;
+            std::vector<std::string> keys, texts;
+            std::vector<engine::Ref<engine::Object>> values;
+            std::vector<float> numbers;
+            std::vector<int32_t> kinds;
+            for (const LuaFieldPair& p : c.Fields) {
+                keys.push_back(p.K);
+                values.push_back(p.V);
+                texts.push_back(p.V1);
+                numbers.push_back(p.V2);
+                kinds.push_back(int32_t(p.T));
+            }
+            f.Write("FieldsK", keys);
+            f.Write("FieldsV", values);
+            f.Write("FieldsV1", texts);
+            f.Write("FieldsV2", numbers);
+            f.Write("FieldsT", kinds);
+        });
 }
 
 }  // namespace Tovrel

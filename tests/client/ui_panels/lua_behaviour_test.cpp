@@ -355,6 +355,33 @@ TEST_F(InjectTest, NestedBehavioursAndCycles) {
     EXPECT_TRUE(Eval("W.innerText == nil and W.inner ~= nil").ToBool()) << "an auto-injecting behaviour keeps its fields";
 }
 
+TEST_F(InjectTest, TemplateFieldsPointIntoEachCopyAndAutoInjectRunsBeforeAwake) {
+    StartLua(R"(
+ShopPanel = {}
+function ShopPanel.Awake(go) note(ShopPanel.gameObject == go and ShopPanel.title or "not injected") end
+)");
+    WriteTemplate("UIPrefab/ShopPanel", R"({"id":1,"name":"ShopPanel",
+        "components":[{"type":"LuaBehaviour","fields":{"AutoInject":true,
+            "FieldsK":["title","icon","iconTransform","flag"],
+            "FieldsV":[null,{"ref":10},{"ref":11},null],
+            "FieldsV1":["Shop","","",""],
+            "FieldsV2":[0,0,0,1],
+            "FieldsT":[1,0,8,3]}}],
+        "children":[{"id":10,"name":"Icon","transform":{"id":11}}]})");
+    auto* proto = engine::Resources::Load<engine::GameObject>("UIPrefab/ShopPanel");
+    ASSERT_NE(proto, nullptr);
+    engine::GameObject* a = engine::Instantiate(proto);
+    EXPECT_EQ(Events(), "Shop");
+    auto* b = a->GetComponent<LuaBehaviour>();
+    ASSERT_EQ(b->Fields.size(), 4u);
+    engine::GameObject* icon = a->transform()->Find("Icon")->gameObject();
+    EXPECT_EQ(b->Fields[1].V.Get(), icon) << "the copy's reference points into the copy";
+    EXPECT_EQ(b->Fields[2].V.Get(), icon->transform());
+    EXPECT_TRUE(Eval("ShopPanel.flag == true and ShopPanel.icon.name == 'Icon'").ToBool());
+    engine::GameObject* second = engine::Instantiate(a);
+    EXPECT_EQ(second->GetComponent<LuaBehaviour>()->Fields[1].V.Get(), second->transform()->Find("Icon")->gameObject());
+}
+
 // ---- long-press bindings
 
 TEST_F(LuaBehaviourTest, LongPressBindingsCallTheirFunctions) {
@@ -414,6 +441,67 @@ TEST_F(LuaBehaviourTest, LongPressDownAndUpListenersWithoutFunctionsStillRaiseAf
     trigger->OnPointerDown(e);
     trigger->OnPointerUp(e);
     EXPECT_EQ(Events(), "AfterClick,AfterClick");
+}
+
+TEST_F(LuaBehaviourTest, TheSevenLongPressFormsResolveByCountAndType) {
+    StartLua("me = {tag = 's'} function f() end");
+    LuaBehaviour* b = Behaviour();
+    auto* go = engine::GameObject::Create("hold");
+    SetGlobal("w_hold", go);
+    struct Case {
+        const char* args;
+        bool repeat;
+        float interval;
+        size_t wrappers, downs, ups;
+        bool throttled;
+    };
+    const Case cases[] = {
+        {"(w_hold, 0.5, f)", false, 0.1f, 0, 0, 0, false},
+        {"(w_hold, 0.5, f, f, f, 1)", false, 0.1f, 1, 0, 1, false},
+        {"(w_hold, 0.5, f, f, f, f, 1)", false, 0.1f, 1, 1, 1, false},
+        {"(w_hold, 0.5, f, f, f, f, true)", false, 0.1f, 1, 1, 1, true},
+        {"(w_hold, 0.5, 0.3, f)", true, 0.3f, 0, 0, 0, false},
+        {"(w_hold, 0.5, 0.4, f, f, f, 1)", true, 0.4f, 1, 0, 1, false},
+        {"(w_hold, 0.5, f, f, me, 1)", false, 0.1f, 1, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        Lua("lb:RemoveClick(w_hold) lb:AddLongClick" + std::string(c.args));
+        auto* t = go->GetComponent<LongPressEventTrigger>();
+        ASSERT_NE(t, nullptr) << c.args;
+        EXPECT_FLOAT_EQ(t->TimeDelay, 0.5f) << c.args;
+        EXPECT_EQ(t->IsRepeat, c.repeat) << c.args;
+        EXPECT_FLOAT_EQ(t->TimeInterval, c.interval) << c.args;
+        EXPECT_EQ(b->buttons_long.size(), 1u) << c.args;
+        EXPECT_EQ(b->buttons.size(), c.wrappers) << c.args;
+        EXPECT_EQ(b->buttons_down.size(), c.downs) << c.args;
+        EXPECT_EQ(b->buttons_up.size(), c.ups) << c.args;
+        if (c.wrappers) {
+            EXPECT_EQ(b->buttons.begin()->second.fun->EnableDelay, c.throttled) << c.args;
+        }
+        EXPECT_EQ(t->OnLongPress.Count(), 1u) << c.args;
+        EXPECT_EQ(t->OnPress.Count(), c.wrappers) << c.args;
+        t->TimeInterval = 0.1f;
+    }
+}
+
+TEST_F(LuaBehaviourTest, LongPressTriggerScriptSurface) {
+    StartLua();
+    auto* go = engine::GameObject::Create("hold");
+    auto* t = go->AddComponent<LongPressEventTrigger>();
+    SetGlobal("t", t);
+    Lua(R"(
+t.TimeDelay = 0.5 t.TimeInterval = 0.2 t.IsRepeat = true
+t.OnDown:Add(function() note("down") end)
+t.OnUp:Add(function() note("up") end)
+t.OnPress:Add(function() note("press") end)
+t.OnLongPress:Add(function() note("long") end)
+t:OnPointerDown(nil) t:OnPointerUp(nil) t:OnPointerExit(nil) t:OnPointerClick(nil)
+)");
+    EXPECT_FLOAT_EQ(t->TimeDelay, 0.5f);
+    EXPECT_FLOAT_EQ(t->TimeInterval, 0.2f);
+    EXPECT_TRUE(t->IsRepeat);
+    EXPECT_EQ(Events(), "down,up") << "repeating: no press on up, and the click follows an up";
+    EXPECT_TRUE(Eval("t.IsRepeat == true and type(t.OnPointerClick) == 'function'").ToBool());
 }
 
 // ---- sorting-layer multicast

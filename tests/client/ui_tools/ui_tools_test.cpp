@@ -22,6 +22,7 @@
 #include "engine/core/Screen.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/CanvasTypes.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "tests/client/content_loader/LoaderFixture.h"
@@ -324,6 +325,31 @@ TEST_F(UIToolsTest, MissingDefaultGrayAndOverlayMaterials) {
     ASSERT_NE(img->material(), nullptr);
     EXPECT_EQ(img->material()->name(), "MatOverlay");
     EXPECT_EQ(AddGUIOverlayShader::MatOverlay(), img->material());
+}
+
+TEST_F(UIToolsTest, TheOverlayComponentCoversTextsAndImagesBelowItButMayKeepGrayOnes) {
+    Resource("Material/MatOverlay.mat", R"({"shader":"UI/Overlay"})");
+    Resource("Material/DefaultGray.mat", R"({"shader":"UI/DefaultGray"})");
+    for (bool keepGray : {false, true}) {
+        SCOPED_TRACE(keepGray);
+        auto* root = GameObject::Create("Panel");
+        root->SetActive(false);
+        auto* label = GameObject::Create("Text")->AddComponent<engine::Label>();
+        label->transform()->SetParent(root->transform());
+        auto* hidden = GameObject::Create("Hidden");
+        hidden->transform()->SetParent(root->transform());
+        hidden->SetActive(false);
+        auto* raw = hidden->AddComponent<engine::RawImage>();
+        auto* gray = GameObject::Create("Gray")->AddComponent<Image>();
+        gray->transform()->SetParent(root->transform());
+        ASSERT_TRUE(UITools::SetGrayImageType(gray, true));
+        root->AddComponent<AddGUIOverlayShader>()->NoChangeGray = keepGray;
+        root->SetActive(true);
+        engine::FrameLoop::Instance().StepFrames(1, 0.1);
+        EXPECT_EQ(label->material()->name(), "MatOverlay");
+        EXPECT_EQ(raw->material()->name(), "MatOverlay") << "inactive ones too";
+        EXPECT_EQ(gray->material()->name(), keepGray ? "DefaultGray" : "MatOverlay");
+    }
 }
 
 TEST_F(UIToolsTest, FindingEditingAndPaths) {
