@@ -202,6 +202,14 @@ void SetRaw(LuaState& state, LuaModule& module, const char* cls, const char* nam
     lua_pop(L, 2);
 }
 
+// A script function as a native action; none for nil. A released function is skipped.
+std::function<void()> Action(LuaFunction fn) {
+    if (!fn) return nullptr;
+    return [fn = std::move(fn)] {
+        if (fn) fn.Call();
+    };
+}
+
 // The mask of FilterWord: its first character (a byte), '*' for an empty text.
 char Mask(std::string_view mask) { return mask.empty() ? '*' : mask[0]; }
 
@@ -312,6 +320,20 @@ void BindScriptHelpers(LuaState& state) {
                 return;
             }
             LuaHelper::RegesiterTimerCallBack([fn](double point, bool scalable) { fn.Call(point, scalable); });
+        })
+        .Static("SetReconnectSilentModel", [](bool silent) { LuaHelper::SetReconnectSilentModel(silent); })
+        .Static("SetReconnectForceSilentModel", [](bool silent) { LuaHelper::SetReconnectForceSilentModel(silent); })
+        .Static("CreateWaitOperation", [](std::string key, int32_t type, float time, LuaFunction onTimeOut) {
+            return LuaHelper::CreateWaitOperation(key, type, time, Action(std::move(onTimeOut)));
+        })
+        .Static("CloseWaitOperation", [](int32_t key) { LuaHelper::CloseWaitOperation(key); })
+        .Static("ShowMessageBoxOK", [](std::optional<std::string> hint, LuaFunction ok) {
+            LuaHelper::ShowMessageBoxOK(hint.value_or(""), Action(std::move(ok)));
+        })
+        .Static("ShowMessageBox_OKCancel", [](std::optional<std::string> hint, LuaFunction ok, LuaFunction cancel,
+                                              std::optional<std::string> okText, std::optional<std::string> cancelText) {
+            LuaHelper::ShowMessageBox_OKCancel(hint.value_or(""), Action(std::move(ok)), Action(std::move(cancel)),
+                                               okText.value_or(""), cancelText.value_or(""));
         })
         .Static("PayItem", [](std::string item, LuaFunction fn) { LuaHelper::PayItem(item, std::move(fn)); })
         .Static("GiftIcon", [](LuaFunction fn) { LuaHelper::GiftIcon(std::move(fn)); })

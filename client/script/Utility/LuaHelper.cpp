@@ -42,6 +42,8 @@
 #include "client/startup/Step3/VersionLocationAndUpdate.h"
 #include "client/startup/Utility/NoticeConfig.h"
 #include "client/ui/Other/UI_FadeInOut_Manager.h"
+#include "client/ui/Other/UI_MessageBox_Manager.h"
+#include "client/ui/Other/WaitOperation.h"
 #include "client/ui/Other/UI_Waiting_Panel_Manager.h"
 #include "client/ui/PanelManager.h"
 #include "engine/content/Texture2D.h"
@@ -218,6 +220,47 @@ double LuaHelper::RegisterScalableTimePoint(int32_t delay) {
 
 void LuaHelper::RegesiterTimerCallBack(std::function<void(double, bool)> callback) {
     ScriptTimer::RegisterOnTimeCallback(std::move(callback));
+}
+
+// ---- waiting spinner, keyed waits and message boxes
+
+void LuaHelper::SetReconnectSilentModel(bool silent) {
+    UI_Waiting_Panel_Manager::GetInstance()->SetSilentMode(silent);
+    engine::Log::Info(engine::Format("设置重连静默模式{0}", silent));
+}
+
+void LuaHelper::SetReconnectForceSilentModel(bool silent) {
+    UI_Waiting_Panel_Manager::GetInstance()->SetForceSilentMode(silent);
+}
+
+int32_t LuaHelper::CreateWaitOperation(const std::string& opKey, int32_t waitType, float time,
+                                       std::function<void()> timeOutAction) {
+    return WaitOperation::CreateWaitOperation(opKey, FloatType(waitType), time, std::move(timeOutAction));
+}
+
+void LuaHelper::CloseWaitOperation(int32_t key) { WaitOperation::CloseWaitOperation(key); }
+
+namespace {
+// The button's function, then the box closes: it never closes by itself.
+UI_MessageBox_Info::Callback ThenClose(std::function<void()> fn) {
+    return [fn = std::move(fn)] {
+        if (fn) fn();
+        UI_MessageBox_Manager::GetInst()->CloseUI();
+    };
+}
+}  // namespace
+
+void LuaHelper::ShowMessageBoxOK(const std::string& hint, std::function<void()> okFunc) {
+    UI_MessageBox_Manager::GetInst()->ShowMessageBox_OK("", hint, ThenClose(std::move(okFunc)), "", "", false, true,
+                                                        true);
+}
+
+void LuaHelper::ShowMessageBox_OKCancel(const std::string& hint, std::function<void()> okFunc,
+                                        std::function<void()> cancelFunc, const std::string& okBtnText,
+                                        const std::string& cancelBtnText) {
+    UI_MessageBox_Manager::GetInst()->ShowMessageBox_OKCancel("", hint, ThenClose(std::move(okFunc)),
+                                                              ThenClose(std::move(cancelFunc)), nullptr, nullptr, true,
+                                                              okBtnText, cancelBtnText, false, true, true);
 }
 
 // ---- platform SDK and statistics

@@ -88,6 +88,20 @@ public:
     static double RegisterScalableTimePoint(int32_t delay);
     static void RegesiterTimerCallBack(std::function<void(double timePoint, bool scalable)> callback);
 
+    // ---- waiting spinner, keyed waits and message boxes
+    static void SetReconnectSilentModel(bool silent);
+    static void SetReconnectForceSilentModel(bool silent);
+    // The keyed waits, unchanged; waitType is a FloatType value.
+    static int32_t CreateWaitOperation(const std::string& opKey, int32_t waitType, float time,
+                                       std::function<void()> timeOutAction);
+    static void CloseWaitOperation(int32_t key);
+    // Unique and pushed boxes with an empty title; each button calls its
+    // function (when given) and then closes the box.
+    static void ShowMessageBoxOK(const std::string& hint, std::function<void()> okFunc);
+    static void ShowMessageBox_OKCancel(const std::string& hint, std::function<void()> okFunc,
+                                        std::function<void()> cancelFunc, const std::string& okBtnText,
+                                        const std::string& cancelBtnText);
+
     // ---- platform SDK and statistics
     static void PayItem(const std::string& itemData, engine::lua::LuaFunction payCallback);
     static void GiftIcon(engine::lua::LuaFunction callback);

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "ScriptFixture.h"
+#include "tests/client/ui_overlays/OverlayFixture.h"
 #include "client/content/assetbundle/Load/AssetBundleLoader.h"
 #include "client/content/assetbundle/Load/AssetBundleManager.h"
 #include "client/net/netproto/ServerTime.h"
+#include "client/net/player/Player.h"
 #include "client/platform/SDK/KrelSDK.h"
 #include "client/platform/SDK/SDKManager.h"
 #include "client/scene/Effects/GameTownShaderControl.h"
@@ -283,6 +285,81 @@ TEST_F(LuaHelperTest, UploadTypesByName) {
     EXPECT_EQ(SDKManager::GetDataType(SDKManager::UploadType::SelectServer), -1);
     EXPECT_EQ(SDKManager::GetDataType(SDKManager::UploadType::UnKnow), -1);
     EXPECT_EQ(SDKManager::GetDataType(SDKManager::UploadType::CreateRole), 2);
+}
+
+TEST_F(LuaHelperTest, LevelAndVipRisesRenewTheRoleRecordAndReport) {
+    using KrelGame::Network::Player;
+    Player* me = Player::Self();
+    me->Id = 77;
+    me->NickName = "hero";
+    sdk->OnValueChanged(5, 1, 0);
+    EXPECT_TRUE(sdk->uploads.empty()) << "no role record yet";
+    sdk->OnPlayerLogin(1700000000);
+    ASSERT_TRUE(sdk->roleAttr());
+    EXPECT_EQ(sdk->roleAttr()->roleCT, "1700000000");
+    me->SetValue(5, 3);
+    sdk->OnValueChanged(5, 3, 0);  // the first sync: the old value was 0
+    EXPECT_TRUE(sdk->uploads.empty());
+    me->SetValue(5, 4);
+    sdk->OnValueChanged(5, 1, 0);
+    me->SetValue(17, 2);
+    sdk->OnValueChanged(17, 1, 0);
+    sdk->OnValueChanged(5, -1, 0);
+    sdk->OnValueChanged(6, 5, 0);
+    ASSERT_EQ(sdk->uploads.size(), 2u);
+    EXPECT_EQ(sdk->uploads[0].type, SDKManager::UploadType::RoleLevelUp);
+    EXPECT_EQ(sdk->uploads[1].type, SDKManager::UploadType::VipLevelUp);
+    EXPECT_EQ(sdk->roleAttr()->ToString(), "roleId:77roleLevel:4roleName:heroroleCT:1700000000roleLUT:" +
+                                               std::to_string(Tovrel::LuaHelper::GetCurTime()));
+    auto sent = engine::AndroidBridge::CallsTo("SubmitGameData");
+    ASSERT_EQ(sent.size(), 2u);
+    auto record = nlohmann::json::parse(sent[1].args.at(0));
+    EXPECT_EQ(record["data_type"], "8");
+    EXPECT_EQ(record["role_level"], "4");
+    EXPECT_EQ(record["vip_level"], "2");
+}
+
+TEST_F(LuaHelperTest, MessageBoxesAreUniquePushedAndClosedByTheirButtons) {
+    overlaytest::ResetOverlays();
+    overlaytest::UseBuiltInResources();
+    overlaytest::SetLanguage();
+    lua->DoString("pressed = {} Tovrel.LuaHelper.ShowMessageBoxOK('first', function() pressed[#pressed + 1] = 'first' end)");
+    UI_MessageBox_Update* first = UI_MessageBox_Manager::GetInst()->MessageBox();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text_title->text(), "Notice") << "an empty title";
+    EXPECT_EQ(first->text_content->text(), "first");
+    EXPECT_FALSE(first->btn_cancel->activeSelf());
+    lua->DoString("Tovrel.LuaHelper.ShowMessageBoxOK('first', function() pressed[#pressed + 1] = 'again' end)");
+    EXPECT_EQ(UI_MessageBox_Manager::GetInst()->MessageBox(), first) << "the same text is refused while shown";
+    lua->DoString("Tovrel.LuaHelper.ShowMessageBox_OKCancel('second', nil, function() pressed[#pressed + 1] = 'no' end, "
+                  "'Go', 'Stop')");
+    UI_MessageBox_Update* second = UI_MessageBox_Manager::GetInst()->MessageBox();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->text_btn_ok->text(), "Go");
+    EXPECT_EQ(second->text_btn_cancel->text(), "Stop");
+    EXPECT_TRUE(second->btn_cancel->activeSelf());
+    overlaytest::Press(second->btn_cancel);
+    UI_MessageBox_Update* back = UI_MessageBox_Manager::GetInst()->MessageBox();
+    ASSERT_NE(back, nullptr) << "the pushed box comes back";
+    EXPECT_EQ(back->text_content->text(), "first");
+    overlaytest::Press(back->btn_ok);
+    EXPECT_FALSE(UI_MessageBox_Manager::HasInstance()) << "the button closed the last box";
+    EXPECT_TRUE(Eval("#pressed == 2 and pressed[1] == 'no' and pressed[2] == 'first'"));
+
+    lua->DoString("Tovrel.LuaHelper.SetReconnectSilentModel(true) Tovrel.LuaHelper.SetReconnectForceSilentModel(true)");
+    EXPECT_TRUE(log->Has(engine::LogType::Log, "设置重连静默模式True"));
+    EXPECT_TRUE(UI_Waiting_Panel_Manager::GetInstance()->IsForceSilent());
+    lua->DoString("timedOut = false key = Tovrel.LuaHelper.CreateWaitOperation('op', 1, 2, function() timedOut = true end)");
+    EXPECT_TRUE(Eval("type(key) == 'number'"));
+    lua->DoString("Tovrel.LuaHelper.CloseWaitOperation(key)");
+    Step(0.5, 8);
+    EXPECT_TRUE(Eval("timedOut == false")) << "a closed wait never times out";
+    lua->DoString("key = Tovrel.LuaHelper.CreateWaitOperation('op2', 1, 1, function() timedOut = true end)");
+    Step(0.5, 4);
+    EXPECT_TRUE(Eval("timedOut == true"));
+    overlaytest::ResetOverlays();
+    engine::Resources::SetRoot("");
+    KrelGame::Language::LanguageModule::ResetForTests();
 }
 
 TEST_F(LuaHelperTest, BridgeRecordsPayPluginAndGenericCalls) {

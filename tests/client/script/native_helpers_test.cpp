@@ -11,6 +11,7 @@
 #include "client/script/Utility/HelperSettings.h"
 #include "client/script/Utility/KrelBehaviour.h"
 #include "client/script/Utility/PlayerPrefsX.h"
+#include "client/script/Utility/QuorlNativeExtensions.h"
 #include "client/script/Utility/QuorlWebRequestHelper.h"
 #include "client/script/Utility/UpdateBehaviour.h"
 #include "client/script/Utility/UtilityHelp.h"
@@ -96,6 +97,46 @@ TEST_F(NativeHelpersTest, KrelBehaviourRoutinesEndWithTheirObject) {
     Step(0.1, 3);
     EXPECT_LE(frames, counted + 1);
     EXPECT_TRUE(h.IsDone());
+}
+
+TEST_F(NativeHelpersTest, ExtensionRoutinesRunOnTheObjectsRelayAndNeedAnActiveObject) {
+    auto* parent = engine::GameObject::Create("parent");
+    auto* child = engine::GameObject::Create("child");
+    child->transform()->SetParent(parent->transform());
+    int frames = 0;
+    EXPECT_FALSE(QuorlNativeExtensions::StartCoroutine(nullptr, CountFrames(&frames)).IsRunning());
+    parent->SetActive(false);
+    EXPECT_FALSE(QuorlNativeExtensions::StartCoroutine(child, CountFrames(&frames)).IsRunning()) << "inactive in the hierarchy";
+    parent->SetActive(true);
+    child->SetActive(false);
+    EXPECT_FALSE(QuorlNativeExtensions::StartCoroutine(child, CountFrames(&frames)).IsRunning()) << "inactive itself";
+    EXPECT_EQ(frames, 0);
+    EXPECT_EQ(child->GetComponent<KrelBehaviour>(), nullptr);
+    child->SetActive(true);
+    engine::RoutineHandle h = QuorlNativeExtensions::StartCoroutine(child, CountFrames(&frames));
+    EXPECT_TRUE(h.IsRunning());
+    ASSERT_NE(child->GetComponent<KrelBehaviour>(), nullptr);
+    QuorlNativeExtensions::StartCoroutine(child, CountFrames(&frames));
+    EXPECT_EQ(child->GetComponents<KrelBehaviour>().size(), 1u) << "one relay per object";
+    Step(0.1, 2);
+    engine::Object::Destroy(child);
+    Step(0.1, 1);
+    EXPECT_TRUE(h.IsDone());
+
+    EXPECT_EQ(QuorlNativeExtensions::Assign(engine::Vector2(1, 2), 5, 1), engine::Vector2(1, 5));
+    EXPECT_EQ(QuorlNativeExtensions::Assign(engine::Vector3(1, 2, 3), 7, 2), engine::Vector3(1, 2, 7));
+    try {
+        QuorlNativeExtensions::Assign(engine::Vector2(), 1, 2);
+        ADD_FAILURE();
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "Invalid Vector2 index!");
+    }
+    try {
+        QuorlNativeExtensions::Assign(engine::Vector3(), 1, -1);
+        ADD_FAILURE();
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "Invalid Vector3 index!");
+    }
 }
 
 TEST_F(NativeHelpersTest, MatcherFindsEveryWordAndMasksWholeCharacters) {
