@@ -140,7 +140,6 @@ engine::GameObject* PanelManager::InstantiateObject(engine::GameObject* prefab, 
         engine::Log::Error("[PanelManager]name error:" + path);
         return nullptr;
     }
-    InstallPanelBinding();
     engine::GameObject* panel = UITools::InstantiateUi(prefab);
     if (!panel) return nullptr;
     Record(path, panel);

@@ -22,6 +22,8 @@
 #include "client/ui/Layout/MyGridLayoutGroup.h"
 #include "client/ui/Layout/PreferredAutoSize.h"
 #include "client/ui/Layout/SpriteButton.h"
+#include "client/ui/RuntimeAtlas/UIImageStaticCtrl.h"
+#include "client/ui/RuntimeAtlas/UIRuntimeAtlas.h"
 #include "client/ui/ScrollRect/ListComponents.h"
 #include "client/ui/Sorting/SortingLayerController.h"
 #include "client/ui/UIClickEffect.h"
@@ -33,6 +35,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
 #include "client/script/Lua/LuaBehaviour.h"
+#include "client/ui/BaseWidget/AddGUIOverlayShader.h"
 #include "client/ui/BaseWidget/LongPressEventTrigger.h"
 #include "engine/scene/Prototype.h"
 #include "engine/ui/CanvasTypes.h"
@@ -46,6 +49,9 @@ void RegisterUIComponents() {
     RegisterFloatDelayCtrl();
     RegisterAudioComponents();
     RegisterSortingComponents();
+    RegisterUIImageStaticCtrl();
+    RegisterUIRuntimeAtlas();
+    RegisterAddGUIOverlayShader();
     if (engine::ComponentRegistry::Instance().Find("ScalerAdjust")) return;
     engine::RegisterComponent<ScalerAdjust>(
         "ScalerAdjust",

@@ -10,7 +10,6 @@
 #include "client/script/Manager/LuaManager.h"
 #include "client/script/Utility/Util.h"
 #include "client/ui/BaseWidget/LongPressEventTrigger.h"
-#include "client/ui/UITools.h"
 #include "engine/core/Log.h"
 #include "engine/lua/LuaStack.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -544,18 +543,10 @@ void LuaBehaviour::ResetStaticsForTests() {
     Interval = 1;
 }
 
-void InstallPanelBinding() {
-    if (UITools::AddPanelBinding) return;
-    UITools::AddPanelBinding = [](engine::GameObject* go) {
-        if (!go->GetComponent<LuaBehaviour>()) go->AddComponent<LuaBehaviour>();
-    };
-}
-
 // Template fields: the flags, and the field list as parallel arrays ("FieldsK" keys, "FieldsV" object
 // references, "FieldsV1" texts, "FieldsV2" numbers, "FieldsT" kinds), so that references inside a copied
 // panel point into the copy.
 void RegisterLuaBehaviourComponent() {
-    InstallPanelBinding();
     if (engine::ComponentRegistry::Instance().Find("LuaBehaviour")) return;
     engine::RegisterComponent<LuaBehaviour>(
         "LuaBehaviour",

@@ -161,9 +161,7 @@ private:
     static inline std::vector<std::pair<engine::EventHandle, LuaFunction>> luaSortingListeners_;
 };
 
-// Registers the behaviour for templates (once), and installs it as the binding of instantiated panels.
+// Registers the behaviour for templates (once).
 void RegisterLuaBehaviourComponent();
-// Makes UITools::InstantiateUi get or add the behaviour on every panel it makes.
-void InstallPanelBinding();
 
 }  // namespace Tovrel

@@ -3,6 +3,7 @@
 #include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Label.h"
 
@@ -27,4 +28,10 @@ void AddGUIOverlayShader::Start() {
     for (auto* g : gameObject()->GetComponentsInChildren<engine::Label>(true)) apply(g);
     for (auto* g : gameObject()->GetComponentsInChildren<engine::Image>(true)) apply(g);
     for (auto* g : gameObject()->GetComponentsInChildren<engine::RawImage>(true)) apply(g);
+}
+
+void RegisterAddGUIOverlayShader() {
+    if (engine::ComponentRegistry::Instance().Find("AddGUIOverlayShader")) return;
+    engine::RegisterComponentFields<AddGUIOverlayShader>(
+        "AddGUIOverlayShader", [](auto& field, auto& c) { field("NoChangeGray", c.NoChangeGray); });
 }

@@ -22,3 +22,6 @@ public:
 private:
     static inline std::shared_ptr<engine::Material> m_MatOverlay;
 };
+
+// Registers the overlay component for templates (once).
+void RegisterAddGUIOverlayShader();

@@ -1,6 +1,7 @@
 #include "client/ui/RuntimeAtlas/UIImageStaticCtrl.h"
 
 #include "client/ui/UITools.h"
+#include "engine/scene/ComponentRegistry.h"
 
 engine::Image* UIImageStaticCtrl::GetImage() {
     if (!looked_) {
@@ -35,3 +36,11 @@ void UIImageStaticCtrl::OnDisable() {
 }
 
 void UIImageStaticCtrl::OnDestroy() { ClearSprite(); }
+
+void RegisterUIImageStaticCtrl() {
+    if (engine::ComponentRegistry::Instance().Find("UIImageStaticCtrl")) return;
+    engine::RegisterComponentFields<UIImageStaticCtrl>("UIImageStaticCtrl", [](auto& field, auto& c) {
+        field("defaultSpriteName", c.defaultSpriteName);
+        field("imageType", c.imageType);
+    });
+}

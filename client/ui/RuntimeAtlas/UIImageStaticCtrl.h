@@ -32,3 +32,6 @@ private:
     engine::Ref<engine::Image> curImage;
     bool looked_ = false;
 };
+
+// Registers the static-sprite control for templates (once).
+void RegisterUIImageStaticCtrl();

@@ -14,3 +14,6 @@ public:
     // Puts the named sprite on the image. Without a page yet the sprite is loaded the usual way and left as it is.
     virtual void SetSprite(engine::Image* img, const std::string& spriteName);
 };
+
+// Registers the atlas component for templates (once).
+void RegisterUIRuntimeAtlas();

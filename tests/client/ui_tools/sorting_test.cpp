@@ -3,7 +3,9 @@
 
 #include "client/script/Lua/LuaBehaviour.h"
 #include "client/script/Utility/QuorlNativeExtensions.h"
+#include "client/ui/BaseWidget/AddGUIOverlayShader.h"
 #include "client/ui/RuntimeAtlas/UIImageStaticCtrl.h"
+#include "client/ui/RuntimeAtlas/UIRuntimeAtlas.h"
 #include "client/ui/Adapter/ScalerAdjust.h"
 #include "client/ui/Sorting/RenderLayerSetting.h"
 #include "client/ui/Sorting/SortingLayerController.h"
@@ -323,7 +325,10 @@ TEST_F(SortingTest, TemplatesCarryTheSortingFields) {
             {"type":"SortingLayerController","fields":{"layerSettingType":1,"autoSetting":false,"orderOpValue":3}},
             {"type":"UIFixSibling","fields":{"FixIndex":2}},
             {"type":"RenderLayerSetting","fields":{"SortingLayer":"TopLayer","OrderInLayer":5}},
-            {"type":"UISetRendererLayerHelper","fields":{"sortLayer":"Effect","order":6,"isAutoSetting":false}}]}})");
+            {"type":"UISetRendererLayerHelper","fields":{"sortLayer":"Effect","order":6,"isAutoSetting":false}},
+            {"type":"UIImageStaticCtrl","fields":{"defaultSpriteName":"star"}},
+            {"type":"UIRuntimeAtlas","fields":{"isCollectionWhenSetImageSprite":false}},
+            {"type":"AddGUIOverlayShader","fields":{"NoChangeGray":true}}]}})");
     ASSERT_NE(proto, nullptr);
     auto* c = proto->GetComponent<SortingLayerController>();
     ASSERT_NE(c, nullptr);
@@ -333,6 +338,9 @@ TEST_F(SortingTest, TemplatesCarryTheSortingFields) {
     EXPECT_EQ(proto->GetComponent<UIFixSibling>()->FixIndex, 2);
     EXPECT_EQ(proto->GetComponent<RenderLayerSetting>()->OrderInLayer, 5);
     EXPECT_EQ(proto->GetComponent<UISetRendererLayerHelper>()->sortLayer, "Effect");
+    EXPECT_EQ(proto->GetComponent<UIImageStaticCtrl>()->defaultSpriteName, "star");
+    EXPECT_FALSE(proto->GetComponent<UIRuntimeAtlas>()->isCollectionWhenSetImageSprite);
+    EXPECT_TRUE(proto->GetComponent<AddGUIOverlayShader>()->NoChangeGray);
 }
 
 }  // namespace
