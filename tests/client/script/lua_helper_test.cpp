@@ -72,6 +72,8 @@ protected:
         LuaBinder::Bind(*lua);
     }
     void TearDown() override {
+        if (HasFailure())
+            for (const std::string& m : log->Messages()) std::fprintf(stderr, "log: %s\n", m.c_str());
         EXPECT_EQ(lua->StackTop(), 0) << "the Lua stack is not balanced";
         SDKManager::giftIconCallback = nullptr;
         SDKManager::giftRedCallback = nullptr;
