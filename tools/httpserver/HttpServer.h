@@ -31,7 +31,7 @@ struct HttpFault {
     int chunkBytes = 4096;
     // How many requests the fault applies to; -1 for all. Later requests are served normally.
     int times = -1;
-    std::string location;  // for Redirect
+    std::string location{};  // for Redirect
 };
 
 struct HttpRequestRecord {
