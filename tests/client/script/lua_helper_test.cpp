@@ -21,6 +21,7 @@
 #include "client/script/Lua/LuaBinder.h"
 #include "client/script/Manager/GameManager.h"
 #include "client/script/Utility/HelperSettings.h"
+#include "client/script/Utility/KrelBehaviour.h"
 #include "client/script/Utility/UpdateBehaviour.h"
 #include "client/ui/UIManager.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -513,6 +514,29 @@ TEST_F(LuaHelperTest, CallbacksDeviceAndGradient) {
     EXPECT_FALSE(Text("Tovrel.LuaHelper.GetSystemLanguageName()").empty());
     Tovrel::LuaHelper::LuaTraceback();  // no Lua manager: nothing
     EXPECT_FALSE(log->HasPart("stack traceback"));
+}
+
+TEST_F(LuaHelperTest, ObjectRelayCallsScriptFunctionsWithAndWithoutSelf) {
+    auto* go = engine::GameObject::Create("relayed");
+    auto* relay = go->AddComponent<KrelBehaviour>();
+    lua->DoString("seen = {} owner = {name = 'owner'} "
+                  "function OnOff(self, o) seen[#seen + 1] = self.name .. ':' .. o.name end "
+                  "function OnOn(o) seen[#seen + 1] = 'on:' .. o.name end "
+                  "function OnGone(o) error('destroy fault') end");
+    relay->onGameObjectDisableLua = lua->GetFunction("OnOff");
+    relay->luaSelf = lua->GetTable("owner");
+    go->SetActive(false);
+    relay->luaSelf = nullptr;
+    relay->onGameObjectEnableLua = lua->GetFunction("OnOn");
+    go->SetActive(true);
+    relay->onGameObjectDestroyLua = lua->GetFunction("OnGone");
+    int natives = 0;
+    relay->AddDestroyListener([&](engine::GameObject*) { ++natives; });
+    engine::Object::DestroyImmediate(go);
+    EXPECT_TRUE(Eval("#seen == 2 and seen[1] == 'owner:relayed' and seen[2] == 'on:relayed'"))
+        << Text("table.concat(seen, ',')");
+    EXPECT_EQ(natives, 1) << "native listeners run before the script function";
+    EXPECT_TRUE(log->HasPart("destroy fault")) << "a script error is logged, not passed on";
 }
 
 TEST_F(LuaHelperTest, ScriptPreferencesAndPerFrameCalls) {
