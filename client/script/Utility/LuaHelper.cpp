@@ -162,7 +162,8 @@ std::string LuaHelper::GetNoticeContent() { return KrelGame::StartUp::NoticeConf
 std::string LuaHelper::GetServerNoticeInfo(int32_t noticeType) {
     using KrelGame::StartUp::NoticeInfoType;
     if (noticeType < 1 || noticeType > 5) return "{}";
-    nlohmann::json list = nlohmann::json::array();
+    // Members in the record's order, indented as the shared JSON helper writes.
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const auto& n : KrelGame::StartUp::NoticeConfig::GetNoticeByType(NoticeInfoType(noticeType))) {
         nlohmann::ordered_json o;
         o["show"] = n.show;
@@ -171,9 +172,9 @@ std::string LuaHelper::GetServerNoticeInfo(int32_t noticeType) {
         o["btn_text"] = n.btn_text;
         o["tab_text"] = n.tab_text;
         o["url"] = n.url;
-        list.push_back(nlohmann::json::parse(o.dump()));
+        list.push_back(std::move(o));
     }
-    return KrelGame::Utilities::JsonManager::Dump(list);
+    return list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 std::optional<std::string> LuaHelper::LoadFile(const std::string& name, const std::string& ext) {

@@ -181,6 +181,15 @@ TEST_F(LuaHelperTest, NoticesContentAndBase64) {
     EXPECT_EQ(Text("Tovrel.LuaHelper.GetServerNoticeInfo(-1)"), "{}");
     EXPECT_EQ(Text("Tovrel.LuaHelper.GetNoticeContent()"), "");
     EXPECT_EQ(Text("Tovrel.LuaHelper.GetServerNoticeInfo(3)"), "[]");
+    const std::string file = R"([{"type": 3, "show": true, "title": "Hello", "content": "Body", "url": "u"},
+                                 {"type": 1, "title": "Closed"}])";
+    KrelGame::StartUp::NoticeConfig::Load(std::string_view(file));
+    EXPECT_EQ(Text("Tovrel.LuaHelper.GetNoticeContent()"), file);
+    EXPECT_EQ(Text("Tovrel.LuaHelper.GetServerNoticeInfo(3)"),
+              "[\n  {\n    \"show\": true,\n    \"title\": \"Hello\",\n    \"content\": \"Body\",\n    "
+              "\"btn_text\": \"\",\n    \"tab_text\": \"\",\n    \"url\": \"u\"\n  }\n]");
+    EXPECT_EQ(Text("Tovrel.LuaHelper.GetServerNoticeInfo(0)"), "{}") << "without touching the notices";
+    KrelGame::StartUp::NoticeConfig::ResetForTests();
     EXPECT_EQ(Text("Tovrel.LuaHelper.DecodeBase64('aGk=')"), "hi");
     EXPECT_TRUE(Eval("Tovrel.LuaHelper.DecodeBase64('AAE=') == '\\0\\1'")) << "bytes cross as a Lua string";
     for (const char* bad : {"a", "!!!!", "aGk"})
