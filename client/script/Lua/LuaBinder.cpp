@@ -32,6 +32,7 @@
 #include "client/script/Lua/LuaBinderResource.h"
 #include "client/script/Lua/LuaBinderStartUp.h"
 #include "client/script/Manager/GameManager.h"
+#include "client/script/Lua/LuaBinderHelpers.h"
 #include "client/script/Utility/LuaHelper.h"
 #include "client/script/Utility/Util.h"
 #include "client/startup/Client/DebugConfig.h"
@@ -416,7 +417,6 @@ void BindTovrel(LuaState& state) {
     lua_pushcfunction(L, CallMethodFromLua);
     lua_setfield(L, -2, "CallMethod");
     lua_pop(L, 2);
-    m.Class<Tovrel::LuaHelper>("LuaHelper").Static("IsReviewMode", &Tovrel::LuaHelper::IsReviewMode);
     using Tovrel::GameManager;
     m.Class<GameManager, Manager>("GameManager")
         .StaticProperty("initialize", [] { return GameManager::initialize; })
@@ -829,6 +829,7 @@ void LuaBinder::Bind(LuaState& state) {
     BindScrollListDelegates(state);
     BindScrollListsTwo(state);
     BindResource(state);
+    BindScriptHelpers(state);
     BindPanelBehaviour(state);
     BindInterfaceTools(state);
     BindCanvas(state);
