@@ -35,8 +35,12 @@ std::optional<std::string> AndroidBridge::CallStatic(std::string_view className,
                                                      std::vector<std::string> args) {
     auto& s = S();
     std::lock_guard lock(s.mutex);
+    // An answer for this first argument wins over the method's plain answer.
+    std::string key = State::Key(className, method);
+    auto it = s.answers.end();
+    if (!args.empty()) it = s.answers.find(key + kArgumentMark + args[0]);
+    if (it == s.answers.end()) it = s.answers.find(key);
     s.calls.push_back(Call{std::string(className), std::string(method), std::move(args)});
-    auto it = s.answers.find(State::Key(className, method));
     if (it == s.answers.end()) return std::nullopt;
     return it->second;
 }
@@ -47,6 +51,13 @@ void AndroidBridge::SetAnswer(std::string_view className, std::string_view metho
     s.answers[State::Key(className, method)] = std::move(value);
 }
 
+void AndroidBridge::SetAnswerFor(std::string_view className, std::string_view method, std::string_view firstArg,
+                                 std::string value) {
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    s.answers[State::Key(className, method) + kArgumentMark + std::string(firstArg)] = std::move(value);
+}
+
 void AndroidBridge::RemoveAnswer(std::string_view className, std::string_view method) {
     auto& s = S();
     std::lock_guard lock(s.mutex);
@@ -54,10 +65,29 @@ void AndroidBridge::RemoveAnswer(std::string_view className, std::string_view me
 }
 
 bool AndroidBridge::ApplySetting(std::string_view key, std::string_view value) {
+    std::string_view arg;
+    bool withArg = false;
+    if (const size_t mark = key.find(kArgumentMark); mark != std::string_view::npos) {
+        arg = key.substr(mark + 1);
+        key = key.substr(0, mark);
+        withArg = true;
+    }
     const size_t slash = key.rfind('/');
     if (slash == std::string_view::npos || slash == 0 || slash + 1 == key.size()) return false;
-    SetAnswer(key.substr(0, slash), key.substr(slash + 1), std::string(value));
+    if (withArg)
+        SetAnswerFor(key.substr(0, slash), key.substr(slash + 1), arg, std::string(value));
+    else
+        SetAnswer(key.substr(0, slash), key.substr(slash + 1), std::string(value));
     return true;
+}
+
+std::vector<AndroidBridge::Call> AndroidBridge::CallsTo(std::string_view method) {
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    std::vector<Call> out;
+    for (const auto& c : s.calls)
+        if (c.method == method) out.push_back(c);
+    return out;
 }
 
 std::vector<AndroidBridge::Call> AndroidBridge::Calls() {

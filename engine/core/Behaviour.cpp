@@ -156,13 +156,24 @@ void Behaviour::InvokeRepeating(std::string name, float delay, float rate, std::
 }
 
 void Behaviour::CancelInvoke() {
-    for (auto& e : invokes_) e->cancelled = true;
+    if (invokes_.empty()) return;
+    size_t count = 0;
+    for (auto& e : invokes_) {
+        count += !e->cancelled;
+        e->cancelled = true;
+    }
     invokes_.clear();
+    FrameLoop::Instance().NoteInvokesCancelled(count);
 }
 
 void Behaviour::CancelInvoke(std::string_view name) {
+    size_t count = 0;
     for (auto& e : invokes_)
-        if (e->name == name) e->cancelled = true;
+        if (e->name == name) {
+            count += !e->cancelled;
+            e->cancelled = true;
+        }
+    FrameLoop::Instance().NoteInvokesCancelled(count);
     invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const auto& e) { return e->cancelled; }),
                    invokes_.end());
 }

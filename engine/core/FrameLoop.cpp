@@ -187,31 +187,75 @@ void FrameLoop::RunFixedSteps() {
     }
 }
 
+namespace {
+struct LaterInvokeFirst {
+    template <class Q>
+    bool operator()(const Q& a, const Q& b) const {
+        return a.at != b.at ? a.at > b.at : a.order > b.order;
+    }
+};
+
+// An infinite delay has an infinite slack too: never due.
+double DueKey(const detail::InvokeEntry& e) {
+    const double at = e.due - e.slack;
+    return std::isnan(at) ? e.due : at;
+}
+}  // namespace
+
+void FrameLoop::AddInvoke(std::shared_ptr<detail::InvokeEntry> entry) {
+    const double at = DueKey(*entry);
+    invokes_.push_back({at, ++nextInvokeOrder_, std::move(entry)});
+    std::push_heap(invokes_.begin(), invokes_.end(), LaterInvokeFirst{});
+}
+
+void FrameLoop::SweepInvokes() {
+    std::erase_if(invokes_, [](const QueuedInvoke& q) { return q.entry->cancelled || !q.entry->host; });
+    std::make_heap(invokes_.begin(), invokes_.end(), LaterInvokeFirst{});
+    cancelledInvokes_ = 0;
+}
+
 void FrameLoop::RunInvokes() {
     if (invokes_.empty()) return;
+    if (cancelledInvokes_ > 64 && cancelledInvokes_ * 2 > invokes_.size()) SweepInvokes();
     const int64_t frame = Time::frameCount();
     const double now = Time::timeAsDouble();
-    size_t n = invokes_.size();
-    for (size_t i = 0; i < n; ++i) {
-        // The entry stays put while its call adds others (the list holds pointers).
-        detail::InvokeEntry& e = *invokes_[i];
+    // The heap's key rounds apart from the exact test below by a few ulps at
+    // most: take a little more and let the test decide.
+    const double horizon = now + 1e-9 * (std::abs(now) + 1);
+    auto& due = dueInvokes_;
+    due.clear();
+    while (!invokes_.empty() && invokes_.front().at <= horizon) {
+        std::pop_heap(invokes_.begin(), invokes_.end(), LaterInvokeFirst{});
+        due.push_back(std::move(invokes_.back()));
+        invokes_.pop_back();
+    }
+    if (due.empty()) return;
+    if (due.size() > 1)
+        std::sort(due.begin(), due.end(), [](const QueuedInvoke& a, const QueuedInvoke& b) { return a.order < b.order; });
+    // Calls added by these calls go to the heap and wait for a later frame.
+    for (QueuedInvoke& q : due) {
+        detail::InvokeEntry& e = *q.entry;
         if (e.cancelled || !e.host) {
             e.cancelled = true;
             continue;
         }
-        if (e.frame >= frame || now + e.slack < e.due) continue;
+        if (e.frame >= frame || now + e.slack < e.due) continue;  // back to the heap below
         if (e.rate > 0) {
             e.due += e.rate;
             e.slack += detail::FloatSlack(e.rate);
         } else {
             e.cancelled = true;
         }
-        auto keep = invokes_[i];  // a call that cancels itself must not free what runs
         Behaviour* host = e.host.Get();
-        Guarded(host, [&] { keep->fn(); });
+        Guarded(host, [&] { e.fn(); });  // `q` keeps the entry while it runs
     }
-    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const auto& e) { return e->cancelled; }),
-                   invokes_.end());
+    for (QueuedInvoke& q : due) {
+        if (q.entry->cancelled || !q.entry->host) continue;
+        q.at = DueKey(*q.entry);
+        invokes_.push_back(std::move(q));
+        std::push_heap(invokes_.begin(), invokes_.end(), LaterInvokeFirst{});
+    }
+    due.clear();
 }
 
 bool FrameLoop::DestroysDue() const {
@@ -359,6 +403,8 @@ void FrameLoop::Reset() {
     destroysNow_.clear();
     destroysLater_.clear();
     invokes_.clear();
+    dueInvokes_.clear();
+    cancelledInvokes_ = 0;
     detail::ResetRoutines();
     for (int k = 0; k < 3; ++k) {
         for (auto& slot : lists_[k])

@@ -107,8 +107,12 @@ private:
     void QueueStart(Behaviour* b);
     void UnregisterBehaviour(Behaviour* b);
     void ScheduleDestroy(Object* obj, double delay);
-    void AddInvoke(std::shared_ptr<detail::InvokeEntry> entry) { invokes_.push_back(std::move(entry)); }
+    void AddInvoke(std::shared_ptr<detail::InvokeEntry> entry);
+    // Hosts count the calls they cancel, so that the queue is swept only once
+    // they are a good part of it.
+    void NoteInvokesCancelled(size_t count) { cancelledInvokes_ += count; }
     void RunInvokes();
+    void SweepInvokes();
     // Frees a destroyed object now, or at the end of the frame when engine
     // callbacks are running (code may still stand in it).
     void Bury(std::unique_ptr<Object> obj);
@@ -145,7 +149,19 @@ private:
     std::vector<PendingDestroy> destroysLater_;  // a min-heap on the due time
     uint64_t nextDestroyOrder_ = 0;
     std::vector<std::unique_ptr<Object>> graveyard_;
-    std::vector<std::shared_ptr<detail::InvokeEntry>> invokes_;
+    // Delayed calls in a min-heap on the time they fall due (then on the
+    // order they were asked for): a frame reads only the calls that are due,
+    // not every pending one. Cancelled calls leave when they come up or when
+    // a sweep finds them.
+    struct QueuedInvoke {
+        double at;       // due time less its float slack
+        uint64_t order;  // calls due in one frame run in the order they were asked for
+        std::shared_ptr<detail::InvokeEntry> entry;
+    };
+    std::vector<QueuedInvoke> invokes_;
+    std::vector<QueuedInvoke> dueInvokes_;  // scratch for one frame's due calls
+    uint64_t nextInvokeOrder_ = 0;
+    size_t cancelledInvokes_ = 0;
     double fixedAccumulator_ = 0;
     uint64_t fixedSteps_ = 0;
     uint64_t resetGeneration_ = 0;

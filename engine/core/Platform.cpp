@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/AndroidBridge.h"
+#include "engine/core/Handheld.h"
 #include "engine/core/ImmediateGui.h"
 
 namespace engine {
@@ -214,6 +215,7 @@ void Platform::ResetForTests() {
     Screen::ResetForTests();
     SystemInfo::ResetForTests();
     AndroidBridge::ResetForTests();
+    Handheld::ResetForTests();
 }
 
 }  // namespace engine

@@ -39,7 +39,7 @@ public:
     // The keys ApplySetting knows, for help texts.
     static std::string SettingKeysHelp();
 
-    // Resets Application, Screen, SystemInfo and the Android bridge to their defaults.
+    // Resets Application, Screen, SystemInfo, the Android bridge and the vibrator to their defaults.
     static void ResetForTests();
 };
 

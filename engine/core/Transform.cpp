@@ -158,13 +158,31 @@ void Transform::Invalidate() {
         OnWorldTransformChanged();
         return;
     }
-    std::vector<Transform*> stack{this};
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
+    // A moved panel invalidates its items on every frame: the walk keeps its
+    // stack on the call stack and spills to the heap only for large subtrees.
+    // (Hooks may move other transforms, so the stack is never shared.)
+    constexpr size_t kInline = 64;
+    Transform* inlineStack[kInline];
+    std::vector<Transform*> spill;
+    size_t n = 0;
+    auto push = [&](Transform* t) {
+        if (n < kInline) inlineStack[n++] = t;
+        else spill.push_back(t);
+    };
+    auto pop = [&]() -> Transform* {
+        if (!spill.empty()) {
+            Transform* t = spill.back();
+            spill.pop_back();
+            return t;
+        }
+        return inlineStack[--n];
+    };
+    push(this);
+    while (n > 0 || !spill.empty()) {
+        Transform* t = pop();
         if (t->worldStale_) continue;
         t->worldStale_ = true;
-        for (Transform* c : t->children()) stack.push_back(c);
+        for (Transform* c : t->children()) push(c);
         t->OnWorldTransformChanged();
     }
 }
@@ -201,6 +219,7 @@ void Transform::ComputeWorld() const {
         cache_.scale = localScale_;
     }
     worldStale_ = false;
+    inverseFresh_ = false;
 }
 
 void Transform::Refresh() const {
@@ -216,7 +235,16 @@ void Transform::Refresh() const {
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->ComputeWorld();
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    // Screen-to-local conversions ask a view that rarely moves, every frame.
+    const Matrix4x4& world = localToWorldMatrix();
+    if (!inverseFresh_) {
+        if (!inverse_) inverse_ = std::make_unique<Matrix4x4>();
+        *inverse_ = world.inverse();
+        inverseFresh_ = true;
+    }
+    return *inverse_;
+}
 
 void Transform::SetLocalPosition(Vector3 v) {
     localPosition_ = v;

@@ -11,6 +11,7 @@
 // protected hooks below; they run on the main thread, after the change.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -138,6 +139,7 @@ private:
     detail::TransformList children_;
     size_t slot_ = SIZE_MAX;  // in the parent's children, or in the scene's roots
     mutable bool worldStale_ = true;
+    mutable bool inverseFresh_ = false;  // inverse_ matches the world cache
     // Change marks on one counter: the latest own change or re-parenting, and
     // the moment hasChanged was last cleared.
     uint64_t changedMark_ = 0;
@@ -146,6 +148,8 @@ private:
     Quaternion localRotation_ = Quaternion::identity;
     Vector3 localScale_{1, 1, 1};
     mutable WorldCache cache_;
+    // The world's inverse, made on the first ask: most transforms never need one.
+    mutable std::unique_ptr<Matrix4x4> inverse_;
 };
 
 inline size_t& detail::TransformSlot::operator()(const Transform* t) const { return const_cast<Transform*>(t)->slot_; }

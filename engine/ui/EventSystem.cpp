@@ -99,10 +99,11 @@ Camera* PointerEventData::pressEventCamera() const {
 std::vector<Component*> ExecuteEvents::Usable(GameObject* go) {
     std::vector<Component*> out;
     if (!go || !go->activeInHierarchy()) return out;
-    for (Component* c : go->components()) {
-        if (auto* b = ui_detail::CachedCast<Behaviour>(c); b && !b->isActiveAndEnabled()) continue;
+    out.reserve(8);  // one allocation for the usual few components
+    go->ForEachComponent([&out](Component* c) {
+        if (auto* b = ui_detail::CachedCast<Behaviour>(c); b && !b->isActiveAndEnabled()) return;
         out.push_back(c);
-    }
+    });
     return out;
 }
 

@@ -25,7 +25,7 @@ public:
     // The id removes this listener again.
     uint64_t AddListener(Listener l) {
         if (!l) return 0;
-        listeners_.push_back({++next_, std::move(l)});
+        listeners_.push_back({++next_, std::make_shared<const Listener>(std::move(l))});
         return next_;
     }
     void RemoveListener(uint64_t id) {
@@ -34,15 +34,24 @@ public:
     void RemoveAllListeners() { listeners_.clear(); }
     size_t listenerCount() const { return listeners_.size(); }
     // Each listener is contained: one that throws is logged, the rest run.
+    // Listeners added or removed meanwhile count from the next call on.
     void Invoke(Args... args) const {
-        auto copy = listeners_;
-        for (auto& e : copy) Call(e.fn, args...);
+        if (listeners_.empty()) return;
+        if (listeners_.size() == 1) {  // the usual case: no list to copy
+            const std::shared_ptr<const Listener> keep = listeners_.front().fn;
+            Call(*keep, args...);
+            return;
+        }
+        std::vector<std::shared_ptr<const Listener>> copy;
+        copy.reserve(listeners_.size());
+        for (const Entry& e : listeners_) copy.push_back(e.fn);
+        for (auto& fn : copy) Call(*fn, args...);
     }
 
 private:
     struct Entry {
         uint64_t id;
-        Listener fn;
+        std::shared_ptr<const Listener> fn;  // shared: a call runs on while a listener removes it
     };
     static void Call(const Listener& fn, Args... args);
     std::vector<Entry> listeners_;

@@ -2,7 +2,9 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -60,7 +62,19 @@ struct HttpServer::Impl {
     void Handle(const httplib::Request& req, httplib::Response& res) {
         {
             std::lock_guard lock(mutex);
-            requests.push_back({req.path, req.get_header_value("Range")});
+            HttpRequestRecord record{req.path, req.get_header_value("Range"), {}};
+            for (const auto& [name, value] : req.headers) record.headers.emplace_back(name, value);
+            requests.push_back(std::move(record));
+        }
+        {
+            // A redirect answers before the path is looked up: its target may be served elsewhere.
+            std::lock_guard lock(mutex);
+            auto it = faults.find(req.path);
+            if (it != faults.end() && it->second.kind == HttpFault::Kind::Redirect && it->second.times != 0) {
+                if (it->second.times > 0) --it->second.times;
+                res.set_redirect(it->second.location, 302);
+                return;
+            }
         }
         fs::path file = Resolve(req.path);
         if (file.empty()) {
@@ -81,6 +95,7 @@ struct HttpServer::Impl {
         using K = HttpFault::Kind;
         switch (fault.kind) {
             case K::None:
+            case K::Redirect:
                 break;
             case K::IgnoreRange:
                 const_cast<httplib::Request&>(req).ranges.clear();
@@ -147,6 +162,26 @@ struct HttpServer::Impl {
 HttpServer::HttpServer() : impl_(std::make_unique<Impl>()) {}
 
 HttpServer::~HttpServer() { Stop(); }
+
+namespace {
+bool SameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+}  // namespace
+
+std::string HttpRequestRecord::Header(const std::string& name) const {
+    for (const auto& [n, v] : headers)
+        if (SameName(n, name)) return v;
+    return {};
+}
+
+bool HttpRequestRecord::HasHeader(const std::string& name) const {
+    for (const auto& [n, v] : headers)
+        if (SameName(n, name)) return true;
+    return false;
+}
 
 void HttpServer::AddMount(const std::string& prefix, const std::string& root) {
     std::string p = prefix.empty() ? "/" : prefix;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace krel::tools {
@@ -21,6 +22,7 @@ struct HttpFault {
         Pace,               // send `chunkBytes` every `paceMillis` ms
         Chunked,            // chunked body without Content-Length (Range ignored)
         CorruptBody,        // the right length, one byte changed (the MD5 is wrong)
+        Redirect,           // answer 302 to `location` (e.g. the same path on another port)
     };
     Kind kind = Kind::None;
     int status = 0;
@@ -29,11 +31,17 @@ struct HttpFault {
     int chunkBytes = 4096;
     // How many requests the fault applies to; -1 for all. Later requests are served normally.
     int times = -1;
+    std::string location{};  // for Redirect
 };
 
 struct HttpRequestRecord {
     std::string path;
     std::string range;  // the Range header, empty when none
+    // Every request header as sent (names as the client wrote them).
+    std::vector<std::pair<std::string, std::string>> headers;
+    // The value of a header by name, case-insensitively; empty when absent.
+    std::string Header(const std::string& name) const;
+    bool HasHeader(const std::string& name) const;
 };
 
 class HttpServer {

@@ -2,7 +2,17 @@
 
 #include <charconv>
 
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+#include <stdexcept>
+
+#include "client/net/player/Guild.h"
+#include "client/net/player/Player.h"
+#include "client/script/Utility/LuaHelper.h"
+#include "client/startup/Client/Client.h"
 #include "engine/core/AndroidBridge.h"
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -51,5 +61,173 @@ void SDKManager::Initialize() {
     isSwitchAcc = false;
 }
 
-void SDKManager::OnValueChanged(uint32_t, int64_t, int32_t) {}
-void SDKManager::OnPlayerLogin(uint64_t) {}
+// ---- Reports, plugin messages, pay orders and the role record.
+
+namespace {
+
+constexpr std::string_view kUploadNames[] = {
+    "CreateRole", "EnterGame", "RoleLevelUp", "ExitGame", "QuorlInit", "DeviceInfo", "VipLevelUp", "FirstCharge",
+    "SelectServer", "ReviewGameInit", "ReviewGameInitFinish", "ReviewSDKInit", "ReviewSDKInitFinish",
+    "ReviewSplashStart", "ReviewSplashEnd", "ReviewSDKEnter", "ReviewSDKEnterFinish", "ReviewClickEnter",
+    "ReviewEnterMainHud", "ReviewClickEvent", "ReviewEnterPage", "ReviewPayItem", "ReviewCallSDK",
+    "ReviewCallSDKSucc", "ReviewCallSDKFail", "ReviewExitGame", "PlayerChangeName", "PassWorldMap",
+    "GuildOperation", "FriendOperation", "UnKnow"};
+constexpr int32_t kDataTypes[30] = {2,  1,  3,  4,  -1, -1, 8,  9,  -1, 10, 11, 12, 13, 14, 15,
+                                    16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
+
+// An order member as text: strings as they are, other values as JSON.
+std::string Text(const nlohmann::json& order, const char* key) {
+    auto it = order.find(key);
+    if (it == order.end() || it->is_null()) return "";
+    return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+// A decimal number from a JSON number or its text; throws with a reason.
+double Decimal(const nlohmann::json& order, const char* key) {
+    auto it = order.find(key);
+    if (it == order.end() || it->is_null()) throw std::invalid_argument(std::string("no \"") + key + "\"");
+    if (it->is_number()) return it->get<double>();
+    if (!it->is_string()) throw std::invalid_argument(std::string("\"") + key + "\" is no number");
+    const std::string text = it->get<std::string>();
+    size_t used = 0;
+    double value = std::stod(text, &used);  // throws std::invalid_argument / std::out_of_range
+    if (used != text.size()) throw std::invalid_argument("\"" + text + "\" is no number");
+    return value;
+}
+
+}  // namespace
+
+std::string_view SDKManager::UploadTypeName(UploadType type) {
+    const auto i = size_t(type);
+    return i < std::size(kUploadNames) ? kUploadNames[i] : kUploadNames[30];
+}
+
+SDKManager::UploadType SDKManager::GetUploadTypeByString(std::string_view text) {
+    for (int32_t i = 0; i < 30; ++i)
+        if (kUploadNames[i] == text) return UploadType(i);
+    return UploadType::UnKnow;
+}
+
+int32_t SDKManager::GetDataType(UploadType type) {
+    const auto i = int32_t(type);
+    return i >= 0 && i < 30 ? kDataTypes[i] : -1;
+}
+
+std::string SDKManager::RoleAttribute::ToString() const {
+    return engine::Format("roleId:{0}roleLevel:{1}roleName:{2}roleCT:{3}roleLUT:{4}", roleId, roleLevel, roleName,
+                          roleCT, roleLUT);
+}
+
+void SDKManager::SetInstanceForTests(std::unique_ptr<SDKManager> manager) {
+    std::lock_guard<std::mutex> lock(_syncRoot);
+    _instance = std::move(manager);
+}
+
+void SDKManager::UpLoadGameInfo(UploadType type, const nlohmann::json* data) {
+    const int32_t dataType = GetDataType(type);
+    if (dataType <= 0) return;
+    using KrelGame::Network::Player;
+    Player* me = Player::Self();
+    const auto* guild = me->GuildId != 0 ? KrelGame::Network::Guild::Self() : nullptr;
+    nlohmann::ordered_json record;
+    record["data_type"] = std::to_string(dataType);
+    record["user_id"] = "";
+    record["user_name"] = "";
+    record["session_id"] = "";
+    record["server_id"] = std::to_string(Client::Zone);
+    record["server_name"] = Client::ZoneName.value_or("");
+    record["role_id"] = roleAttr_ ? std::to_string(roleAttr_->roleId) : "";
+    record["role_name"] = roleAttr_ ? roleAttr_->roleName : "";
+    record["role_level"] = roleAttr_ ? std::to_string(roleAttr_->roleLevel) : "";
+    record["role_levelup_time"] = roleAttr_ ? roleAttr_->roleLUT : "";
+    record["role_create_time"] = roleAttr_ ? roleAttr_->roleCT : "";
+    record["role_power"] = std::to_string(me->GetValue(6));
+    record["vip_level"] = std::to_string(me->GetValue(17));
+    record["party_name"] = guild ? guild->name : "";
+    record["saved_balance"] = std::to_string(me->GetValue(1));
+    record["coin_num"] = std::to_string(me->GetValue(2));
+    record["extra_params"] = std::to_string(me->GetValue(3));
+    int64_t myType = 0;
+    if (data && data->is_object()) {
+        if (auto it = data->find("my_type"); it != data->end()) {
+            if (it->is_number_integer()) myType = it->get<int64_t>();
+            else if (it->is_string()) myType = std::atoll(it->get<std::string>().c_str());
+        }
+    }
+    record["my_type"] = std::to_string(myType);
+    KrelSDK::Inst().Upload(record.dump());
+}
+
+void SDKManager::CallPlugin(const std::string& pluginName, const std::string& actionName, const std::string& data) {
+    nlohmann::ordered_json record;
+    record["pluginName"] = pluginName;
+    record["pluginAction"] = actionName;
+    record["pluginData"] = data;
+    const std::string text = record.dump();
+    engine::Log::Info("[SDKMgr]Call plugin:" + text);
+    KrelSDK::Inst().PluginMessages(text);
+}
+
+void SDKManager::Pay(const std::string& itemData, engine::lua::LuaFunction callback) {
+    if (payCallback_ && !(payCallback_ == callback)) payCallback_.Dispose();
+    payCallback_ = std::move(callback);
+    nlohmann::json order = nlohmann::json::parse(itemData, nullptr, false);
+    if (order.is_discarded() || !order.is_object()) throw std::invalid_argument("the pay order is not a JSON object");
+    payItemData_ = order;
+    double price = 0;
+    try {
+        price = Decimal(order, "amount");
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("商品价格获取失败，无法支付：") + e.what());
+        return;
+    }
+    using KrelGame::Network::Player;
+    Player* me = Player::Self();
+    const bool single = Text(order, "type") == "1";
+    const std::string count = Text(order, "count");
+    nlohmann::ordered_json record;
+    record["pay_type"] = Text(order, "pay_type");
+    record["server_id"] = std::to_string(Client::Zone);
+    record["server_name"] = Client::ZoneName.value_or("");
+    record["user_id"] = "";
+    record["role_id"] = std::to_string(roleAttr_ ? roleAttr_->roleId : 0);
+    record["role_name"] = roleAttr_ ? roleAttr_->roleName : "";
+    record["role_level"] = std::to_string(roleAttr_ ? roleAttr_->roleLevel : 0);
+    record["saved_balance"] = std::to_string(me->GetValue(1));
+    record["item_id"] = Text(order, "id");
+    record["item_local_id"] = Text(order, "item_local_id");
+    record["real_price"] = std::to_string(int64_t(std::llround(price * 100)));
+    record["item_desc"] = Text(order, "desc");
+    record["ratio"] = Text(order, "ratio");
+    record["item_count"] = single ? count : "1";
+    record["coin_num"] = count;
+    record["item_name"] = single ? count + Text(order, "name") : Text(order, "name");
+    record["vip_level"] = std::to_string(me->GetValue(17));
+    record["bill_number"] = Text(order, "cp_order");
+    record["cp_callback_url"] = "";
+    record["T4_PW"] = Text(order, "T4_PW");
+    KrelSDK::Inst().Pay(record.dump());
+    if (Tovrel::LuaHelper::IsReviewMode()) ReviewUpload(UploadType::ReviewCallSDK, itemData, true);
+}
+
+std::string SDKManager::DoAnyFunction(const std::string& funcName, const std::string& paramData) {
+    return KrelSDK::Inst().DoAnyFunction(funcName, paramData);
+}
+
+void SDKManager::OnPlayerLogin(uint64_t ct) {
+    if (!roleAttr_) roleAttr_.emplace();
+    roleAttr_->roleCT = std::to_string(ct);
+}
+
+void SDKManager::OnValueChanged(uint32_t key, int64_t change, int32_t source) {
+    (void)source;
+    if ((key != 5 && key != 17) || change <= 0 || !roleAttr_) return;
+    using KrelGame::Network::Player;
+    Player* me = Player::Self();
+    const int64_t now = me->GetValue(key);
+    if (now - change < 1) return;  // the first sync after login reports nothing
+    RoleAttribute renewed{me->Id, key == 5 ? now : roleAttr_->roleLevel, me->NickName, roleAttr_->roleCT,
+                          std::to_string(Tovrel::LuaHelper::GetCurTime())};
+    roleAttr_ = renewed;
+    UpLoadGameInfo(key == 5 ? UploadType::RoleLevelUp : UploadType::VipLevelUp, nullptr);
+}

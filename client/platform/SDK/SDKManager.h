@@ -4,26 +4,65 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "client/platform/SDK/KrelSDK.h"
+#include "engine/lua/LuaFunction.h"
 
 class SDKManager {
 public:
+    // The names are wire texts: they go out as event names.
     enum class UploadType : int32_t {
+        CreateRole = 0,
+        EnterGame = 1,
+        RoleLevelUp = 2,
         ExitGame = 3,
+        QuorlInit = 4,
+        DeviceInfo = 5,
+        VipLevelUp = 6,
+        FirstCharge = 7,
         SelectServer = 8,
         ReviewGameInit = 9,
         ReviewGameInitFinish = 10,
+        ReviewSDKInit = 11,
+        ReviewSDKInitFinish = 12,
+        ReviewSplashStart = 13,
+        ReviewSplashEnd = 14,
+        ReviewSDKEnter = 15,
+        ReviewSDKEnterFinish = 16,
         ReviewClickEnter = 17,
         ReviewEnterMainHud = 18,
+        ReviewClickEvent = 19,
         ReviewEnterPage = 20,
         ReviewPayItem = 21,
+        ReviewCallSDK = 22,
         ReviewCallSDKSucc = 23,
         ReviewCallSDKFail = 24,
+        ReviewExitGame = 25,
         PlayerChangeName = 26,
         PassWorldMap = 27,
         GuildOperation = 28,
         FriendOperation = 29,
         UnKnow = 30,
+    };
+    static std::string_view UploadTypeName(UploadType type);
+    // The first of the values 0..29 named exactly so, else UnKnow.
+    static UploadType GetUploadTypeByString(std::string_view text);
+    // The game-data record's "data_type" of a value; -1 when none is sent.
+    static int32_t GetDataType(UploadType type);
+
+    // The game role that pay orders and reports carry.
+    struct RoleAttribute {
+        uint64_t roleId = 0;
+        int64_t roleLevel = 0;
+        std::string roleName;
+        std::string roleCT;
+        std::string roleLUT;
+        std::string ToString() const;
     };
 
     virtual ~SDKManager() = default;
@@ -35,7 +74,7 @@ public:
     static inline bool isSwitchAcc = false;
 
     // The SDK's bridge class and its channel questions.
-    static constexpr const char* kBridgeClass = "com.krelgame.sdk.SdkBridge";
+    static constexpr const char* kBridgeClass = KrelSDK::kActivityClass;
     static constexpr const char* kChannelIdMethod = "getChannelId";
     static constexpr const char* kSubChannelIdMethod = "getSubChannelId";
     // The SDK channel id x 1000 + SubChannelId, asked on first read and kept.
@@ -51,10 +90,40 @@ public:
     // The concrete manager sends the review reports; nothing here.
     virtual void ReviewUpload(UploadType type, const std::string& info, bool ischeckReview) {}
 
-    // A player value changed (after it was stored).
+    // The SDK's game-data report of that type (nothing for a type without a
+    // data type); `data` may be null. Its "my_type" member goes along.
+    virtual void UpLoadGameInfo(UploadType type, const nlohmann::json* data);
+    // Sends {"pluginName", "pluginAction", "pluginData"} and logs it.
+    virtual void CallPlugin(const std::string& pluginName, const std::string& actionName, const std::string& data);
+    // Keeps the Lua callback, reads the order (a JSON object) and sends the
+    // pay record; in review mode also the review upload ReviewCallSDK. An
+    // unreadable amount is logged and nothing is sent. A text that is not a
+    // JSON object throws std::invalid_argument.
+    virtual void Pay(const std::string& itemData, engine::lua::LuaFunction callback);
+    // The SDK's generic call and its answer.
+    virtual std::string DoAnyFunction(const std::string& funcName, const std::string& paramData);
+    // Main channel id x 1000 + sub channel id.
+    static int32_t GetGroupChannel() { return ChannelId(); }
+
+    // A player value changed (after it was stored): level and VIP rises
+    // renew the role record and report.
     void OnValueChanged(uint32_t key, int64_t change, int32_t source);
-    // Keeps the creation time for the role record.
+    // Keeps the creation time as the role record's roleCT.
     void OnPlayerLogin(uint64_t ct);
+    const std::optional<RoleAttribute>& roleAttr() const { return roleAttr_; }
+    const engine::lua::LuaFunction& payCallback() const { return payCallback_; }
+
+    // Called with an integer when the SDK asks to show the gift icon or its red dot.
+    static inline engine::lua::LuaFunction giftIconCallback;
+    static inline engine::lua::LuaFunction giftRedCallback;
+
+    // Replaces the one manager (tests put a recording one in); null drops it.
+    static void SetInstanceForTests(std::unique_ptr<SDKManager> manager);
+
+protected:
+    std::optional<RoleAttribute> roleAttr_;
+    engine::lua::LuaFunction payCallback_;
+    nlohmann::json payItemData_;
 
 private:
     static inline int32_t channelId_ = -1;     // -1: not read yet

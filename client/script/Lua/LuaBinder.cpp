@@ -33,6 +33,7 @@
 #include "client/script/Lua/LuaBinderPlayer.h"
 #include "client/script/Lua/LuaBinderStartUp.h"
 #include "client/script/Manager/GameManager.h"
+#include "client/script/Lua/LuaBinderHelpers.h"
 #include "client/script/Utility/LuaHelper.h"
 #include "client/script/Utility/Util.h"
 #include "client/startup/Client/DebugConfig.h"
@@ -43,6 +44,7 @@
 #include "client/script/Lua/LuaBinderUITools.h"
 #include "client/ui/PanelManager.h"
 #include "client/ui/ScrollRect/UIWarpContent.h"
+#include "client/script/Lua/LuaBinderListsTwo.h"
 #include "client/ui/ScrollRect/UI_ScrollRectPileUp.h"
 #include "client/ui/ScrollRect/UI_ScrollRectPileUpY.h"
 #include "client/ui/ScrollRect/UI_ScrollRectSingleTab.h"
@@ -416,7 +418,6 @@ void BindTovrel(LuaState& state) {
     lua_pushcfunction(L, CallMethodFromLua);
     lua_setfield(L, -2, "CallMethod");
     lua_pop(L, 2);
-    m.Class<Tovrel::LuaHelper>("LuaHelper").Static("IsReviewMode", &Tovrel::LuaHelper::IsReviewMode);
     using Tovrel::GameManager;
     m.Class<GameManager, Manager>("GameManager")
         .StaticProperty("initialize", [] { return GameManager::initialize; })
@@ -827,7 +828,9 @@ void LuaBinder::Bind(LuaState& state) {
     BindScrollLists(state);
     BindScrollViews(state);
     BindScrollListDelegates(state);
+    BindScrollListsTwo(state);
     BindResource(state);
+    BindScriptHelpers(state);
     BindPanelBehaviour(state);
     BindInterfaceTools(state);
     BindCanvas(state);

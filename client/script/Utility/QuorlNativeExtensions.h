@@ -4,7 +4,10 @@
 #include <typeindex>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 
 namespace engine {
 class Image;
@@ -33,4 +36,14 @@ public:
 
     // Tells the image's static-sprite control (when it has one) that its sprite is now set dynamically.
     static void SetDynamicSprite(engine::Image* image);
+
+    // ---- routines and vector components (QuorlNativeExtensionsRoutines.cpp)
+
+    // Starts the routine on the object's KrelBehaviour (added when missing), so that it ends with the object;
+    // an empty handle for a null object or one that is not active itself and in the hierarchy.
+    static engine::RoutineHandle StartCoroutine(engine::GameObject* target, engine::Routine routine);
+    // The vector with component `axis` (0 x, 1 y, 2 z) set to `value`; another axis throws std::out_of_range
+    // ("Invalid Vector2 index!" / "Invalid Vector3 index!").
+    static engine::Vector2 Assign(engine::Vector2 vector, float value, int axis);
+    static engine::Vector3 Assign(engine::Vector3 vector, float value, int axis);
 };

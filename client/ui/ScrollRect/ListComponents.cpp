@@ -1,6 +1,7 @@
 #include "client/ui/ScrollRect/ListComponents.h"
 
 #include "client/content/resource/Pool/PoolCtrl.h"
+#include "client/ui/ScrollRect/ListTwoComponents.h"
 #include "client/ui/ScrollRect/UIWarpContent.h"
 #include "client/ui/ScrollRect/UI_ScrollRectPileUp.h"
 #include "client/ui/ScrollRect/UI_ScrollRectPileUpY.h"
@@ -43,6 +44,7 @@ void WritePileUp(const L& c, engine::FieldWriter& f) {
 }  // namespace
 
 void RegisterScrollListComponents() {
+    RegisterScrollListTwoComponents();
     if (engine::ComponentRegistry::Instance().Find("UIWarpContent")) return;
     engine::RegisterComponent<KrelGame::Resource::PoolCtrl>("PoolCtrl");
     engine::RegisterComponent<UIWarpContent>(

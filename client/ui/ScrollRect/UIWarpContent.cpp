@@ -222,8 +222,16 @@ void UIWarpContent::UpdateWindow(int firstLine) {
     const int64_t lo = m * firstLine;
     const int64_t hi = m * (int64_t(firstLine) + std::max(0, viewCount));
     // Only records holding an object can be parked; visit them in index order.
-    for (int index : std::vector<int>(bound_))
-        if (index < lo || index >= hi) ParkRecord(m_kItemList[size_t(index)], false);
+    // The bound list is sorted: those below the window lead it, those past
+    // it end it (parking takes each out of the list).
+    auto park = [this](size_t pos) {
+        const size_t before = bound_.size();
+        ParkRecord(m_kItemList[size_t(bound_[pos])], false);
+        return bound_.size() < before ? pos : pos + 1;
+    };
+    for (size_t pos = 0; pos < bound_.size() && bound_[pos] < lo;) pos = park(pos);
+    for (size_t pos = size_t(std::lower_bound(bound_.begin(), bound_.end(), hi) - bound_.begin()); pos < bound_.size();)
+        pos = park(pos);
     const int64_t end = std::min<int64_t>(hi, dataCount);
     for (int64_t i = lo; i < end; ++i) showIndexArray.push_back(int(i));
     for (size_t k = 0; k < showIndexArray.size(); ++k) {
@@ -303,7 +311,15 @@ void UIWarpContent::OrderWindow() {
     }
     // Every index lies past the last child: moving each to the end in
     // ascending order leaves them as the last children in index order. Place
-    // them there from the back, touching only those out of place.
+    // them there touching only those out of place: from the front when the
+    // window moved back (its first object came from the end), else from the
+    // back. Both end in the same order.
+    if (shown.front()->GetSiblingIndex() == last) {
+        int place = last - int(shown.size()) + 1;
+        for (size_t k = 0; k < shown.size(); ++k, ++place)
+            if (shown[k]->GetSiblingIndex() != place) shown[k]->SetSiblingIndex(place);
+        return;
+    }
     int place = last;
     for (size_t k = shown.size(); k-- > 0; --place)
         if (shown[k]->GetSiblingIndex() != place) shown[k]->SetSiblingIndex(place);
