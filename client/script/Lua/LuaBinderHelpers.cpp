@@ -229,7 +229,7 @@ void BindScriptHelpers(LuaState& state) {
     using Tovrel::LuaHelper;
 
     LuaModule engineModule = state.Module("KrelEngine");
-    engineModule.Class<engine::Texture2D, engine::Object>("Texture2D")
+    engineModule.Class<engine::Texture2D, engine::Texture>("Texture2D")
         .Property("width", [](engine::Texture2D* t) { return t->width(); })
         .Property("height", [](engine::Texture2D* t) { return t->height(); })
         .Method("GetPixel", [](engine::Texture2D* t, int x, int y) {
