@@ -9,14 +9,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "client/script/Framework/Core/AppFacade.h"
+#include "bench/support/ScriptHost.h"
 #include "client/script/Manager/LuaManager.h"
 #include "client/script/Utility/Util.h"
 #include "engine/content/AssetBundle.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "tools/packer/lib/BundlePacker.h"
 
 namespace {
 
@@ -24,29 +23,9 @@ namespace fs = std::filesystem;
 
 // A started client host whose Main.lua defines A.B.
 struct Host {
-    fs::path dir;
     engine::ScopedLogCapture quiet;
-    LuaManager* manager = nullptr;
-    Host() {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("krel-bench-lua-" + std::to_string(rd()));
-        fs::create_directories(dir / "src/lua");
-        std::ofstream(dir / "src/lua/Main.lua") << "A = { B = function(x, y) return x + y end }\nfunction Main() end\n";
-        auto description = krel::packer::PackDescription::Parse(nlohmann::json::parse(R"({"bundles": [], "scripts": {"folder": "lua"}})"));
-        krel::packer::BundlePacker packer(description, (dir / "src").string(), (dir / "out").string());
-        auto result = packer.Pack();
-        engine::Application::SetStreamingAssetsPath(fs::path(result.packagedDir).parent_path().string());
-        engine::Application::SetPersistentDataPath((dir / "persistent").string());
-        engine::GameObject::Create("GameManager");
-        manager = AppFacade::Instance().AddManager<LuaManager>("LuaManager");
-        manager->InitStart();
-    }
-    ~Host() {
-        manager->Close();
-        engine::AssetBundle::UnloadAllAssetBundles(true);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    krel::bench::ScriptHost script{"lua", "A = { B = function(x, y) return x + y end }\nfunction Main() end\n"};
+    LuaManager* manager = script.manager;
 };
 
 Host& TheHost() {

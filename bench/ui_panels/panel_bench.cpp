@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/support/ScriptHost.h"
 #include "client/script/Framework/Core/AppFacade.h"
 #include "client/script/Lua/LuaBehaviour.h"
 #include "client/script/Manager/LuaManager.h"
@@ -59,32 +60,22 @@ std::string PanelTemplate() {
 
 // A started client host (Main.lua defines the panel table), the interface root from the built-in template.
 struct Host {
-    fs::path dir;
     engine::ScopedVirtualClock clock;
     engine::ScopedLogCapture quiet;
-    LuaManager* manager = nullptr;
+    krel::bench::ScriptHost script{"panel",
+                                   "BenchPanel = { Awake = function(go) end }\n"
+                                   "EventManager = { OnGlobalEvent = function() end }\nfunction Main() end\n",
+                                   [](const fs::path& dir) {
+                                       fs::create_directories(dir / "res/GameBase");
+                                       fs::create_directories(dir / "res/UIPrefab");
+                                       fs::copy_file(fs::path(KREL_SAMPLE_RESOURCES) / "GameBase/UICanvas.prefab",
+                                                     dir / "res/GameBase/UICanvas.prefab");
+                                       std::ofstream(dir / "res/UIPrefab/BenchPanel.prefab") << PanelTemplate();
+                                       engine::Resources::SetRoot((dir / "res").string());
+                                   }};
+    LuaManager* manager = script.manager;
     engine::GameObject* prefab = nullptr;
     Host() {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("krel-bench-panel-" + std::to_string(rd()));
-        fs::create_directories(dir / "src/lua");
-        std::ofstream(dir / "src/lua/Main.lua")
-            << "BenchPanel = { Awake = function(go) end }\n"
-               "EventManager = { OnGlobalEvent = function() end }\nfunction Main() end\n";
-        auto description = krel::packer::PackDescription::Parse(
-            nlohmann::json::parse(R"({"bundles": [], "scripts": {"folder": "lua"}})"));
-        krel::packer::BundlePacker packer(description, (dir / "src").string(), (dir / "out").string());
-        auto result = packer.Pack();
-        engine::Application::SetStreamingAssetsPath(fs::path(result.packagedDir).parent_path().string());
-        engine::Application::SetPersistentDataPath((dir / "persistent").string());
-        fs::create_directories(dir / "res/GameBase");
-        fs::create_directories(dir / "res/UIPrefab");
-        fs::copy_file(fs::path(KREL_SAMPLE_RESOURCES) / "GameBase/UICanvas.prefab", dir / "res/GameBase/UICanvas.prefab");
-        std::ofstream(dir / "res/UIPrefab/BenchPanel.prefab") << PanelTemplate();
-        engine::Resources::SetRoot((dir / "res").string());
-        engine::GameObject::Create("GameManager");
-        manager = AppFacade::Instance().AddManager<LuaManager>("LuaManager");
-        manager->InitStart();
         Tovrel::PanelManager::GetInst();
         prefab = engine::Resources::Load<engine::GameObject>(kPath);
         // Warm both paths (allocator, Lua heap, caches) before either is measured.
@@ -94,12 +85,6 @@ struct Host {
             Tovrel::PanelManager::ClosePanelUI(made, true);
             engine::FrameLoop::Instance().Step(0.02);
         }
-    }
-    ~Host() {
-        manager->Close();
-        engine::AssetBundle::UnloadAllAssetBundles(true);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 };
 

@@ -81,14 +81,16 @@ public:
     }
     LuaValue(std::string s) : v_(std::move(s)) {}
     LuaValue(std::string_view s) : v_(std::string(s)) {}
+    // Emplaced, not assigned: GCC 12 warns of an uninitialised handle on the
+    // assignment path of a variant that starts empty.
     LuaValue(LuaFunction f) {
-        if (f.IsAlive()) v_ = std::move(f);
+        if (f.IsAlive()) v_.emplace<LuaFunction>(std::move(f));
     }
     LuaValue(LuaTable t) {
-        if (t.IsAlive()) v_ = std::move(t);
+        if (t.IsAlive()) v_.emplace<LuaTable>(std::move(t));
     }
     LuaValue(LuaObject o) {
-        if (o.IsAlive()) v_ = std::move(o);
+        if (o.IsAlive()) v_.emplace<LuaObject>(std::move(o));
     }
     template <class T, std::enable_if_t<std::is_class_v<T>, int> = 0>
     LuaValue(T* p) : LuaValue(LuaObject::From(p)) {}

@@ -30,6 +30,7 @@
 #include "client/script/Lua/DelayLuaFun.h"
 #include "client/script/Lua/LuaBinderCanvas.h"
 #include "client/script/Lua/LuaBinderResource.h"
+#include "client/script/Lua/LuaBinderPlayer.h"
 #include "client/script/Lua/LuaBinderStartUp.h"
 #include "client/script/Manager/GameManager.h"
 #include "client/script/Lua/LuaBinderHelpers.h"
@@ -833,6 +834,7 @@ void LuaBinder::Bind(LuaState& state) {
     BindPanelBehaviour(state);
     BindInterfaceTools(state);
     BindCanvas(state);
+    BindPlayerMirrors(state);
     lua_settop(state.L(), top);
     double elapsed = engine::Time::realtimeSinceStartupAsDouble() - start;
     engine::Log::Info(engine::Format("Register lua type cost time: {0}", elapsed));

@@ -226,12 +226,10 @@ void RegisterScriptHelperComponents() {
 
 void BindScriptHelpers(LuaState& state) {
     RegisterScriptHelperComponents();
-    using KrelGame::Network::LuaGuild;
-    using KrelGame::Network::LuaPlayer;
     using Tovrel::LuaHelper;
 
     LuaModule engineModule = state.Module("KrelEngine");
-    engineModule.Class<engine::Texture2D, engine::Object>("Texture2D")
+    engineModule.Class<engine::Texture2D, engine::Texture>("Texture2D")
         .Property("width", [](engine::Texture2D* t) { return t->width(); })
         .Property("height", [](engine::Texture2D* t) { return t->height(); })
         .Method("GetPixel", [](engine::Texture2D* t, int x, int y) {
@@ -246,8 +244,7 @@ void BindScriptHelpers(LuaState& state) {
         .Property("bottomRight", [](engine::VertexGradient* g) { return g->bottomRight; });
 
     LuaModule g = state.Global();
-    g.Class<LuaPlayer>("LuaPlayer");
-    g.Class<LuaGuild>("LuaGuild");
+    // LuaPlayer and LuaGuild, with their members, come with the mirrors' own binder.
     g.Class<GameTownShaderControl, engine::Behaviour>("GameTownShaderControl");
     g.Class<GameGuildSceneControl, engine::Behaviour>("GameGuildSceneControl");
     g.Class<DialogueMgr, engine::Behaviour>("DialogueMgr").Static("GetInst", [] { return DialogueMgr::GetInst(); });

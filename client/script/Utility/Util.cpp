@@ -460,9 +460,19 @@ void Util::ClearMemory() {
 namespace {
 std::optional<LuaArgs> CallJoined(::LuaManager& lua, std::string_view module, std::string_view func,
                                   std::span<const engine::lua::LuaValue> args) {
-    std::string name;
-    name.reserve(module.size() + 1 + func.size());
+    // One name buffer per nesting depth, kept between calls: a fresh string per call was a heap allocation on
+    // every hook, and a call may re-enter from Lua while its own name is still in use.
+    static thread_local std::string names[8];
+    static thread_local int depth = 0;
+    std::string local;
+    std::string& name = depth < 8 ? names[depth] : local;
+    name.clear();
     name.append(module).append(1, '.').append(func);
+    struct Nest {
+        int& d;
+        explicit Nest(int& d) : d(d) { ++d; }
+        ~Nest() { --d; }
+    } nest(depth);
     std::optional<LuaArgs> results = lua.CallFunction(name, args);
     // No return value reads as no answer.
     if (results && results->empty()) results.reset();

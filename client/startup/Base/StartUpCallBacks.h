@@ -30,6 +30,7 @@ using OverWaitCallBack = std::function<bool()>;
 using ShowOneLogoCallBack = std::function<void(int32_t logoID)>;
 using AlignBGCallBack = std::function<void(engine::RectTransform* trans, engine::GameObject* rootObj)>;
 using BundleUpdateCallBack = std::function<void(const std::string& url)>;
+using CheckClientVersionCallBack = std::function<bool()>;
 using ModifyTokenHandler = std::function<void(Packet::Token& token)>;
 using LoginStepEndCallBack = std::function<void(StartUpSubStep* loginStep, int32_t result)>;
 using ShowWaiting = std::function<void(bool isShow)>;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "client/content/resource/Loader/ResourceModule.h"
+#include "client/net/netproto/Net.h"
+#include "client/net/netproto/Packet.h"
 #include "client/startup/Base/StartUpTypeName.h"
 #include "client/startup/Utility/StartUpUtility.h"
 #include "engine/core/GameObject.h"
@@ -193,7 +196,8 @@ engine::Routine StartUpModule::LogoutRoutine() {
         ~Clear() { OnLogouting = false; }
     } clear;
     co_await OnStop();
-    // The logout request and the disconnect join here with the game connection.
+    Network::Net::Instance().Send(Packet::LOGOUT_REQ, Packet::LogoutReq{}, false);
+    co_await Network::Net::Instance().Disconnect();
     auto callback = OnLogoutCallBack;
     if (callback) callback();
 }
@@ -208,16 +212,16 @@ void StartUpModule::GotoStep2(std::function<void()> callback) {
 
 engine::Routine StartUpModule::GotoStep2Routine(std::function<void()> callback) {
     co_await OnStop();
-    // The disconnect joins here with the game connection.
+    co_await Network::Net::Instance().Disconnect();
     auto host = OnGotoStep2CallBack;
     if (host) host(std::move(callback));
 }
 
 bool StartUpModule::ClearCache(std::function<void()> callback) {
     try {
-        // The resource cache deletion joins this continuation with the resource facade.
         GotoStep2([callback = std::move(callback)] {
             if (callback) callback();
+            Resource::ResourceModule::ClearCache();
         });
         return true;
     } catch (const std::exception& e) {
@@ -227,8 +231,12 @@ bool StartUpModule::ClearCache(std::function<void()> callback) {
 }
 
 bool StartUpModule::CheckAfterForceUpdate(bool isABEncryption) {
-    // The local file table repair comes with the resource facade.
-    return false;
+    try {
+        return Resource::ResourceModule::ForceUpdateLocalFileDict(isABEncryption);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("强更的时候强制清除缓存出错") + e.what());
+        return false;
+    }
 }
 
 void StartUpModule::ResetForTests() {

@@ -55,9 +55,12 @@ std::vector<std::string> VersionLocationAndUpdate::GetLoginUrls(int32_t) {
 }
 
 std::vector<std::string> VersionLocationAndUpdate::GetGameServerUrls(int32_t zoneId) {
-    if (!serverListConfig) return {};
-    const Game* game = serverListConfig->GetServerConfig(zoneId);
-    return game ? game->urls : std::vector<std::string>();
+    const Game* game = serverListConfig ? serverListConfig->GetServerConfig(zoneId) : nullptr;
+    if (!game) {
+        engine::Log::Error("[VersionLocationAndUpdate]server_list.json里没有这个区:" + std::to_string(zoneId));
+        return {};
+    }
+    return game->urls;
 }
 
 std::optional<std::vector<uint8_t>> VersionLocationAndUpdate::GetOhterConfigData(const std::string& configName) {

@@ -181,6 +181,16 @@ std::string StartUpUtility::PublicKeyPemToXml(std::string_view publicKey) {
            BigNumBase64(key.get(), OSSL_PKEY_PARAM_RSA_E) + "</Exponent></RSAKeyValue>";
 }
 
+bool StartUpUtility::IsSafeDownloadName(std::string_view name, bool plainFileName) {
+    if (name.empty() || name.front() == '/') return false;
+    if (name.find("..") != std::string_view::npos || name.find('\\') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos)
+        return false;
+    // A drive or scheme prefix ("C:", "file:") is absolute too.
+    if (name.find(':') != std::string_view::npos) return false;
+    return !plainFileName || name.find('/') == std::string_view::npos;
+}
+
 std::string StartUpUtility::Identifier() { return engine::Application::identifier(); }
 
 std::string StartUpUtility::GetVersionCodeOrBuildNumber() { return std::to_string(AndroidNativeCode::GetVersionCode()); }

@@ -53,6 +53,11 @@ public:
     // PublicKeyFormatError for anything that is not an RSA public key.
     static std::string PublicKeyPemToXml(std::string_view publicKey);
 
+    // Whether a name read from a downloaded file may become part of a local
+    // path or a request path: not empty, not absolute, and holding no "..",
+    // "\\" or NUL; with `plainFileName` no "/" either.
+    static bool IsSafeDownloadName(std::string_view name, bool plainFileName);
+
     // The application's bundle identifier.
     static std::string Identifier();
     // The Android version code in decimal.

@@ -116,6 +116,21 @@ std::shared_ptr<KrelGame::StartUp::Login::Login> LoginFixture::MakeStep() {
         std::make_shared<SubStepLoginReady>(),
     };
     step->BindSubSteps(std::move(subs));
+    // The host's side of the sub-steps, as the start-up controller binds it.
+    auto loginUrls = [this](int32_t) {
+        return loginPeer ? std::vector<std::string>{LoginAddress()} : std::vector<std::string>{};
+    };
+    step->GetSubStep<SubStepAccountLogin>()->getLoginUrls = loginUrls;
+    auto* roles = step->GetSubStep<SubStepRolesSync>();
+    roles->getLoginUrls = loginUrls;
+    roles->OnRolesSyncCallBack = [this](bool ok, int32_t err) { rolesSynced.emplace_back(ok, err); };
+    auto gameUrls = [this](int32_t) { return gameServerUrls; };
+    step->GetSubStep<SubStepGameLogin>()->getGameServerUrls = gameUrls;
+    step->GetSubStep<SubStepGameRelogin>()->getGameServerUrls = gameUrls;
+    step->GetSubStep<SubStepLoginQueue>()->ShowLoginQueueUI = [this](bool show, int32_t n) {
+        screens.push_back("queue:" + std::string(show ? "1:" : "0:") + std::to_string(n));
+    };
+    step->GetSubStep<SubStepGameReverify>()->GoBackAction = [this](GoBackCode code) { gobacks.push_back(code); };
     return step;
 }
 

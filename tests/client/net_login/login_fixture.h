@@ -124,6 +124,10 @@ protected:
     std::vector<Box> boxes;
     std::vector<std::string> screens;
     std::vector<bool> entered;
+    std::vector<std::pair<bool, int32_t>> rolesSynced;
+    std::vector<GoBackCode> gobacks;
+    // What the game-login sub-steps are given as game-server addresses.
+    std::vector<std::string> gameServerUrls;
     Net* net = nullptr;
 };
 

@@ -182,6 +182,8 @@ TEST_F(RepliesTest, EnteringRefusalsShowTheBoxThatLogsOut) {
 
 TEST_F(RepliesTest, RoleListsEnterTheFirstRoleOrHandOverOrRefuse) {
     RoleController& roles = RoleController::Instance();
+    // Entering the ready sub-step asks for the role list; the peer keeps quiet while the test serves the answers.
+    game->role->Script().SetMode(Packet::LISTROLE_REQ, ReplyMode::Silent);
     // A refused list: an OK box that goes back to the zone selection.
     for (auto [errcode, code] : {std::pair{1, 10771}, std::pair{2, 10772}}) {
         SCOPED_TRACE(errcode);
@@ -212,10 +214,10 @@ TEST_F(RepliesTest, RoleListsEnterTheFirstRoleOrHandOverOrRefuse) {
     Serve(Packet::LISTROLE_REP, Packet::ListRoleRep{});
     EXPECT_EQ(entered, std::vector<bool>{false});
 
-    // The whole path with the game peer: list, enter the first role, success.
+    // The whole path with the game peer: the ready sub-step lists, the first role is entered, success.
+    game->role->Script().SetMode(Packet::LISTROLE_REQ, ReplyMode::Answer);
     step->GoStep<SubStepLoginReady>();
-    step->GetSubStep<SubStepLoginReady>()->state = SubStepState::Wait;
-    roles.ListRole();
+    EXPECT_EQ(step->GetSubStep<SubStepLoginReady>()->state, SubStepState::Wait);
     ASSERT_TRUE(Until([&] { return entered.size() == 2; }));
     EXPECT_EQ(entered.back(), true);
     EXPECT_EQ(roles.roleId(), 51u);

@@ -70,8 +70,9 @@ TEST_F(LoginFixture, StartCopiesTheSdkNumbersAndFillsOnlyUnsetScreenCallbacks) {
     EXPECT_TRUE(own);
     step->GetSubStep<SubStepSelectZone>()->ShowGameLoginUI(true);
     EXPECT_EQ(screens.back(), "zone:1");
+    // The account input waits for the host.
     EXPECT_EQ(step->subStepIndex, 0);
-    EXPECT_EQ(step->GetSubSteps()[0]->state, SubStepState::Start);
+    EXPECT_EQ(step->GetSubSteps()[0]->state, SubStepState::Wait);
 }
 
 TEST_F(LoginFixture, VerificationBoxLeadsWhereItsKindSays) {
@@ -212,8 +213,9 @@ TEST_F(LoginFixture, LogoutAndStopCloseTheConnectionAndTheWatch) {
     EXPECT_THROW(LoginStep::Restart(), std::logic_error);
     step->OnEnterGameCallBack = [](bool) {};
     LoginStep::Restart();
+    // The account input waits for the host.
     EXPECT_EQ(step->subStepIndex, 0);
-    EXPECT_EQ(step->GetSubSteps()[0]->state, SubStepState::Start);
+    EXPECT_EQ(step->GetSubSteps()[0]->state, SubStepState::Wait);
 }
 
 TEST_F(LoginFixture, TheStepTellsTheHostWhichSubStepEndedWithWhichOutcome) {

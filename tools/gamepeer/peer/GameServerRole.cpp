@@ -325,7 +325,20 @@ void GameServerRole::OnEnterRole(GamePeer::ConnId conn, const GamePacket& p) {
         rep.set_errcode(static_cast<Packet::EnterRoleRep_ErrorCode>(code));
     }
     peer_.Reply(conn, Packet::ENTERROLE_REP, rep);
+    if (rep.errcode() == 0) {
+        std::vector<std::pair<uint16_t, std::vector<uint8_t>>> sends;
+        {
+            std::lock_guard lock(mutex_);
+            sends = afterEnter_;
+        }
+        for (auto& [id, body] : sends) peer_.ReplyBody(conn, id, std::move(body));
+    }
     Finish(conn, Packet::ENTERROLE_REQ);
+}
+
+void GameServerRole::SetSendsAfterEnter(std::vector<std::pair<uint16_t, std::vector<uint8_t>>> sends) {
+    std::lock_guard lock(mutex_);
+    afterEnter_ = std::move(sends);
 }
 
 void GameServerRole::SendGameReady(GamePeer::ConnId conn) { peer_.Reply(conn, Packet::GAMEREADY_NTF, Packet::GameReadyNtf{}); }

@@ -58,6 +58,8 @@ public:
     void SetGoBackCode(int32_t code);
     void SetQueue(int32_t queue);
     void SetAutoReady(bool ready);
+    // Messages sent, in order, right after an accepted role entry (the player's and guild's syncs, script calls).
+    void SetSendsAfterEnter(std::vector<std::pair<uint16_t, std::vector<uint8_t>>> sends);
     std::string PublicKeyPem() const;
 
     std::vector<Handshake> Handshakes() const;
@@ -96,6 +98,7 @@ private:
     bool autoReady_ = true;
     uint64_t nextRoleId_ = 900000;
     std::vector<Handshake> handshakes_;
+    std::vector<std::pair<uint16_t, std::vector<uint8_t>>> afterEnter_;
     struct Session {
         GamePeer::ConnId conn;
         uint64_t accid;

@@ -79,7 +79,8 @@ void Login::NextSubStep() {
 engine::Routine Login::OnStop() {
     co_await StartUpStep::OnStop();
     StopAutoRelogin();
-    co_await Net::Instance().CloseAsync();
+    // A logout tells the game server before it disconnects: closing here would lose its request.
+    if (!StartUpModule::OnLogouting) co_await Net::Instance().CloseAsync();
 }
 
 void Login::Restart() {

@@ -7,6 +7,12 @@ namespace KrelGame::StartUp::Login {
 class SubStepAccountLogin : public SubStepLoginBase {
 public:
     GetServerUrls getLoginUrls;
+
+    static constexpr const char* kRoutineName = "login_verify";
+
+    void Start() override;
+    void OnUpdate() override;
+    void OnStopStart() override;
 };
 
 }  // namespace KrelGame::StartUp::Login

@@ -6,6 +6,11 @@ namespace KrelGame::StartUp::Login {
 
 class SubStepActivation : public SubStepLoginBase {
 public:
+    static constexpr const char* kRoutineName = "login_activate";
+
+    void Start() override;
+    void OnUpdate() override;
+    void OnStopStart() override;
 };
 
 }  // namespace KrelGame::StartUp::Login

@@ -7,6 +7,12 @@ namespace KrelGame::StartUp::Login {
 class SubStepGameRelogin : public SubStepLoginBase {
 public:
     GetServerUrls getGameServerUrls;
+
+    static constexpr const char* kRoutineName = "game_verify";
+
+    void Start() override;
+    void OnUpdate() override;
+    void OnStopStart() override;
 };
 
 }  // namespace KrelGame::StartUp::Login

@@ -48,6 +48,13 @@ void SubStepLoginBase::StopAllCoroutine() {
         if (item) item->Close();
 }
 
+InternalLoginContinue SubStepLoginBase::ContinueReport() {
+    std::weak_ptr<StartUpSubStep> weak = weak_from_this();
+    return [weak](CoroutineProcessErrorCode code, int32_t errCode) {
+        if (auto self = std::static_pointer_cast<SubStepLoginBase>(weak.lock())) self->InternalContinue(code, errCode);
+    };
+}
+
 void SubStepLoginBase::InternalContinue(CoroutineProcessErrorCode code, int32_t errCode) {
     processErrorCode = code;
     errorCode = errCode;

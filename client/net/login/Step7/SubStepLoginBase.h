@@ -33,6 +33,13 @@ public:
     virtual void InternalContinue(CoroutineProcessErrorCode code, int32_t errCode);
 
 protected:
+    // In End, not paused and no forced stop begun: the frame in which a waiting sub-step acts.
+    bool EndedUnpaused() const { return state == SubStepState::End && !IsPause() && !forceStopStart; }
+    // Not paused and no forced stop begun.
+    bool Running() const { return !IsPause() && !forceStopStart; }
+    // A routine's report into InternalContinue; it does nothing once the sub-step is gone.
+    InternalLoginContinue ContinueReport();
+
     // In insertion order, as the routines were started.
     std::vector<std::pair<std::string, std::shared_ptr<LoginCoroutineBase>>> coroutineDict;
 };

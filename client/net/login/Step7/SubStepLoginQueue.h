@@ -9,6 +9,9 @@ public:
     static constexpr uint64_t kPannelRefreshInterval = 1000;
     static constexpr uint64_t kQueueSyncInterval = 10000;
     std::function<void(bool show, int32_t queue)> ShowLoginQueueUI;
+
+    void Start() override;
+    void OnUpdate() override;
 };
 
 }  // namespace KrelGame::StartUp::Login

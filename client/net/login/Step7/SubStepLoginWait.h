@@ -6,6 +6,8 @@ namespace KrelGame::StartUp::Login {
 
 class SubStepLoginWait : public SubStepLoginBase {
 public:
+    void Start() override;
+    void OnUpdate() override;
 };
 
 }  // namespace KrelGame::StartUp::Login
