@@ -31,6 +31,7 @@
 #include "engine/content/Texture2D.h"
 #include "engine/core/AndroidBridge.h"
 #include "engine/core/Handheld.h"
+#include "packet/player.pb.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Preferences.h"
 #include "engine/lua/LuaState.h"
@@ -302,6 +303,15 @@ TEST_F(LuaHelperTest, UploadTypesByName) {
 TEST_F(LuaHelperTest, LevelAndVipRisesRenewTheRoleRecordAndReport) {
     using KrelGame::Network::Player;
     Player* me = Player::Self();
+    // A value stored without an announcement (a sync with a negative source).
+    auto setValue = [me](uint32_t key, int64_t value) {
+        Packet::PlayerValuesSync sync;
+        sync.set_source(-1);
+        auto* v = sync.add_values();
+        v->set_key(key);
+        v->set_value(value);
+        me->GetValues().OnValuesSync(sync);
+    };
     me->Id = 77;
     me->NickName = "hero";
     sdk->OnValueChanged(5, 1, 0);
@@ -309,12 +319,12 @@ TEST_F(LuaHelperTest, LevelAndVipRisesRenewTheRoleRecordAndReport) {
     sdk->OnPlayerLogin(1700000000);
     ASSERT_TRUE(sdk->roleAttr());
     EXPECT_EQ(sdk->roleAttr()->roleCT, "1700000000");
-    me->SetValue(5, 3);
+    setValue(5, 3);
     sdk->OnValueChanged(5, 3, 0);  // the first sync: the old value was 0
     EXPECT_TRUE(sdk->uploads.empty());
-    me->SetValue(5, 4);
+    setValue(5, 4);
     sdk->OnValueChanged(5, 1, 0);
-    me->SetValue(17, 2);
+    setValue(17, 2);
     sdk->OnValueChanged(17, 1, 0);
     sdk->OnValueChanged(5, -1, 0);
     sdk->OnValueChanged(6, 5, 0);
