@@ -12,16 +12,13 @@
 #include "client/startup/Client/Client.h"
 #include "client/startup/Utility/WebConfig.h"
 #include "client/startup/language/LanguageModule.h"
-#include "client/ui/UIManager.h"
-#include "engine/content/Resources.h"
+#include "client/ui/PanelManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/lua/LuaDelegate.h"
 #include "engine/lua/LuaFunction.h"
 #include "engine/lua/LuaState.h"
-#include "engine/scene/Instantiate.h"
-#include "engine/scene/Prototype.h"
 
 namespace KrelGame::StartUp {
 
@@ -75,32 +72,25 @@ void StartUpUIManager::ShowResUpdateUI(std::function<void(UIResUpdateCtrl*)> ini
     if (uiResUpdateCtrl) return;
     UIResUpdateCtrl::SetShowMode(false);
     UIResUpdateCtrl::RegisterComponent();
-    engine::Prototype::InstallAssetReader();
-    auto* prefab = engine::Resources::Load<engine::GameObject>(UIResUpdateCtrl::kTemplatePath);
-    if (!prefab) {
-        engine::Log::Error(std::string("[StartUpUIManager]找不到界面模板:") + UIResUpdateCtrl::kTemplatePath);
-        return;
-    }
-    engine::GameObject* panel = nullptr;
-    try {
-        panel = engine::Instantiate(prefab, UIManager::Root());
-    } catch (const std::exception& e) {
-        engine::Log::Exception(e);
-    }
-    UIResUpdateCtrl* ctrl = panel ? panel->GetComponent<UIResUpdateCtrl>() : nullptr;
-    if (!ctrl) {
-        engine::Log::Error(std::string("[StartUpUIManager]界面模板缺少UIResUpdateCtrl:") + UIResUpdateCtrl::kTemplatePath);
-        if (panel) engine::DestroyImmediate(panel);
-        return;
-    }
-    uiResUpdateCtrl = ctrl;
-    ctrl->SetButtonRestCacheIsShow(true);
-    if (initCallback) initCallback(ctrl);
+    Tovrel::PanelManager::CreatePanel(
+        UIResUpdateCtrl::kTemplatePath,
+        [this, initCallback = std::move(initCallback)](engine::GameObject* panel) {
+            UIResUpdateCtrl* ctrl = panel ? panel->GetComponent<UIResUpdateCtrl>() : nullptr;
+            if (!ctrl) {
+                engine::Log::Error(std::string("[StartUpUIManager]界面模板缺少UIResUpdateCtrl:") +
+                                   UIResUpdateCtrl::kTemplatePath);
+                return;
+            }
+            uiResUpdateCtrl = ctrl;
+            ctrl->SetButtonRestCacheIsShow(true);
+            if (initCallback) initCallback(ctrl);
+        },
+        true);
 }
 
 void StartUpUIManager::CloseResUpdateUI() {
     if (!uiResUpdateCtrl) return;
-    engine::Destroy(uiResUpdateCtrl->gameObject());
+    Tovrel::PanelManager::ClosePanelUI(uiResUpdateCtrl->gameObject(), true);
     uiResUpdateCtrl = nullptr;
 }
 
