@@ -1,4 +1,7 @@
 #include "client/ui/UIManager.h"
+#include "client/ui/Other/FloatDelayCtrl.h"
+#include "client/ui/Other/UI_FadeInOut_Update.h"
+#include "client/ui/Other/UI_MessageBox_Update.h"
 
 #include <cmath>
 #include <memory>
@@ -37,6 +40,9 @@
 void RegisterUIComponents() {
     engine::RegisterCanvasTypes();
     RegisterScrollListComponents();
+    RegisterMessageBoxComponents();
+    RegisterFadeComponents();
+    RegisterFloatDelayCtrl();
     RegisterAudioComponents();
     if (engine::ComponentRegistry::Instance().Find("ScalerAdjust")) return;
     engine::RegisterComponent<ScalerAdjust>(

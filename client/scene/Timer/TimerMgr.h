@@ -1,0 +1,54 @@
+#pragma once
+// An ordered list of timers, advanced by its owner once per frame with a
+// delta of the owner's choice. List order is advance order.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "client/scene/Timer/Timer.h"
+
+namespace GameBase {
+
+class TimerMgr {
+public:
+    using TimerPtr = std::shared_ptr<Timer>;
+    using ForeachFunc = std::function<void(Timer&)>;
+
+    TimerMgr() = default;
+
+    // A one-shot timer: `handler` runs once, on the trigger tick.
+    TimerPtr Wait(float trigger, Timer::EventHandler::Fn handler);
+    // `handler` runs on every tick from the trigger until the hold expires.
+    TimerPtr Wait(float trigger, float hold, Timer::EventHandler::Fn handler);
+    // `handler` runs once per elapsed interval while the timer holds.
+    TimerPtr Wait(float trigger, float hold, float interval, Timer::EventHandler::Fn handler);
+    // The same three shapes, handing `para` to the handler.
+    TimerPtr Wait(float trigger, engine::Object* para, Timer::EventHandlerPara::Fn handler);
+    TimerPtr Wait(float trigger, float hold, engine::Object* para, Timer::EventHandlerPara::Fn handler);
+    TimerPtr Wait(float trigger, float hold, float interval, engine::Object* para,
+                  Timer::EventHandlerPara::Fn handler);
+
+    // Appends; null is ignored, a timer added twice runs twice.
+    void AddTimer(TimerPtr timer);
+    void OnUpdate(float deltaTime) { UpdateTimer(deltaTime, m_kTimers); }
+    // One pass over `timers`: inactive timers leave the list, the others
+    // tick. True when the list is empty afterwards.
+    bool UpdateTimer(float deltaTime, std::vector<TimerPtr>& timers);
+    // Empties the list: no hook runs, nothing is stopped.
+    void Clear() { m_kTimers.clear(); }
+    // Removes the first entry that is this very timer (not stopped).
+    void Clear(const TimerPtr& timer);
+    // Stops and removes every timer whose trigger is at least `time` away.
+    void Clear(float time);
+    void Foreach(const ForeachFunc& func);
+    // Runs every timer's hooks once as if a very long time had passed.
+    void ForceExecuteNow();
+
+    const std::vector<TimerPtr>& Timers() const { return m_kTimers; }
+
+private:
+    TimerPtr Make(float trigger, float hold, float interval);
+    std::vector<TimerPtr> m_kTimers;
+};
+
+}  // namespace GameBase
