@@ -12,6 +12,8 @@
 #include "client/startup/Client/Client.h"
 #include "client/startup/Utility/WebConfig.h"
 #include "client/startup/language/LanguageModule.h"
+#include "client/ui/Other/UI_MessageBox_Manager.h"
+#include "client/ui/Other/UI_Waiting_Panel_Manager.h"
 #include "client/ui/PanelManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Format.h"
@@ -171,11 +173,21 @@ void StartUpUIManager::ShowNativeBox(NativeBox box) {
     NativeBoxSink(std::move(box));
 }
 
-void StartUpUIManager::NativeBoxSink(NativeBox) {}
+void StartUpUIManager::NativeBoxSink(NativeBox box) {
+    UI_MessageBox_Manager::GetInst()->ShowMessageBox_OKCancel(
+        box.title, box.desc, std::move(box.ok), std::move(box.cancel), std::move(box.close), std::move(box.bg),
+        box.isShowCancel, box.okBtnText, box.cancelBtnText, box.isShowOkBtnIcon, box.needUnique, box.isPush);
+}
 
-void StartUpUIManager::CloseBox() { ++nativeBoxCloses; }
+void StartUpUIManager::CloseBox() {
+    ++nativeBoxCloses;
+    UI_MessageBox_Manager::GetInst()->CloseUI();
+}
 
-void StartUpUIManager::ShowWaitingUI(bool) {}
+void StartUpUIManager::ShowWaitingUI(bool isShow) {
+    if (isShow) UI_Waiting_Panel_Manager::GetInstance()->ShowUI(FloatType::NETCONNECTING);
+    else UI_Waiting_Panel_Manager::GetInstance()->HideUI(FloatType::NETCONNECTING);
+}
 
 void StartUpUIManager::ShowMessageBoxOK(MessageType type, int32_t msgCode, Action okCallBack) {
     const int32_t kind = static_cast<int32_t>(type);

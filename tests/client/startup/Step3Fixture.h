@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,7 +39,19 @@
 #include "client/startup/language/LanguageModule.h"
 #include "engine/core/Application.h"
 #include "engine/core/Preferences.h"
+#include "client/content/json/JsonManager.h"
+#include "client/script/Framework/Core/Facade.h"
+#include "client/ui/Adapter/ScalerAdjust.h"
+#include "client/ui/Other/UI_MessageBox_Manager.h"
+#include "client/ui/Other/UI_MessageBox_Update.h"
+#include "client/ui/Other/UI_Waiting_Panel_Manager.h"
+#include "client/ui/PanelManager.h"
+#include "client/ui/UIManager.h"
+#include "engine/content/Resources.h"
+#include "engine/scene/Prototype.h"
+#include "engine/ui/Widgets.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TempDir.h"
 #include "tools/httpserver/HttpServer.h"
 
@@ -57,6 +71,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         ResetState();
+        ResetInterface();
         engine::Application::SetStreamingAssetsPath(packaged.str());
         engine::Application::SetPersistentDataPath(persistent.str());
         engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
@@ -71,6 +86,7 @@ protected:
         server.Stop();
         ResetState();
         EngineFixture::TearDown();
+        ResetInterface();
     }
     static void ResetState() {
         StartUpModule::ResetForTests();
@@ -86,6 +102,26 @@ protected:
         KrelGame::Utilities::PlatformHelper::SetForceWebPlatform(false);
         engine::PlayerPrefs::ResetForTests();
         Client::ResetForTests();
+        UI_MessageBox_Manager::ClearAll();
+    }
+    // The interface and the facade, while no panel is alive.
+    static void ResetInterface() {
+        Facade::ResetForTests();
+        UI_MessageBox_Manager::ResetForTests();
+        UI_Waiting_Panel_Manager::ResetForTests();
+        Tovrel::PanelManager::Clear();
+        UIManager::ResetForTests();
+        ScalerAdjust::ResetForTests();
+        KrelGame::Language::LanguageModule::ResetForTests();
+        // The built-in templates and bundle texts of the sample.
+        engine::Prototype::InstallAssetReader();
+        engine::Resources::SetRoot(SourceDir() + "/sample/packaged/Resources");
+        std::ifstream in(SourceDir() + "/sample/packaged/Resources/Language/LanguageConfigGroup.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        auto group = KrelGame::Utilities::JsonManager::Deserialize<KrelGame::Language::LanguageConfigGroup>(
+            std::string_view(text.str()));
+        KrelGame::Language::LanguageModule::Instance().Init1(group, {{"English"}, {}});
     }
 
     std::string Base(const std::string& mount) const { return server.BaseUrl() + "/" + mount + "/"; }
@@ -161,12 +197,21 @@ protected:
         const size_t before = boxes.size();
         return Run([&] { return ended || boxes.size() > before; });
     }
-    // OK of the newest native box.
+    // The message box on screen, or null.
+    static UI_MessageBox_Update* ShownBox() {
+        return UI_MessageBox_Manager::HasInstance() ? UI_MessageBox_Manager::GetInst()->MessageBox() : nullptr;
+    }
+    static void Press(const engine::Ref<engine::GameObject>& button) {
+        ASSERT_NE(button.Get(), nullptr);
+        auto* b = button->GetComponent<engine::Button>();
+        ASSERT_NE(b, nullptr);
+        b->onClick().Invoke();
+    }
+    // OK of the message box on screen.
     void PressOk() {
-        ASSERT_FALSE(StartUpUIManager::nativeBoxes.empty());
-        auto ok = StartUpUIManager::nativeBoxes.back().ok;
-        ASSERT_TRUE(ok);
-        ok();
+        auto* box = ShownBox();
+        ASSERT_NE(box, nullptr);
+        Press(box->btn_ok);
     }
     bool Logged(std::string_view part) { return log->HasPart(part); }
     bool Logged(engine::LogType type, std::string_view part) {

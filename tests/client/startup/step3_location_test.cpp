@@ -96,6 +96,9 @@ TEST_F(Step3Test, EveryFetchFailureShowsItsBoxAndOkRetries) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].type, MessageType::NetworkError);
         EXPECT_EQ(boxes[0].code, c.code);
+        ASSERT_NE(ShownBox(), nullptr);
+        EXPECT_EQ(ShownBox()->text_content->text(),
+                  "Could not get the configuration (code " + std::to_string(c.code) + "). Check your network and try again.");
         // The box waits for the player: nothing more is fetched meanwhile.
         const size_t requests = server.Requests().size();
         Step(1.0, 20);
@@ -360,8 +363,10 @@ TEST_F(Step3Test, WithoutAPatchServerTheBoxAsksBeforeAnyRequest) {
     EXPECT_EQ(LastCode(), 10351);
     for (const auto& r : server.Requests()) EXPECT_EQ(r.path.find("client_version"), std::string::npos);
     PressOk();
+    ASSERT_TRUE(RunToBoxOrEnd());
     EXPECT_EQ(boxes.size(), 2u);
     EXPECT_EQ(LastCode(), 10351);
+    ASSERT_NE(ShownBox(), nullptr);
 }
 
 TEST_F(Step3Test, DuringMaintenanceTheContentVersionIsNotFetched) {
