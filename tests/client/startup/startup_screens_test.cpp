@@ -1,0 +1,488 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Step3Fixture.h"
+#include "client/content/assetbundle/Update/DownloadErrorEntityManager.h"
+#include "client/script/Framework/Core/AppFacade.h"
+#include "client/script/Manager/GameManager.h"
+#include "client/script/Manager/LuaManager.h"
+#include "client/startup/Client/DebugConfig.h"
+#include "engine/core/Time.h"
+
+using namespace krel::test;
+using namespace KrelGame::StartUp;
+using engine::LogType;
+
+namespace {
+
+// Records what reaches the scripts through "Game"."CS2Lua".
+class CommandLuaManager : public LuaManager {
+public:
+    struct Call {
+        std::string func;
+        std::vector<engine::lua::LuaValue> args;
+    };
+    static inline std::vector<Call> calls;
+    void InitStart() override {}
+    std::optional<LuaArgs> CallFunction(const std::string& funcName,
+                                        std::span<const engine::lua::LuaValue> args) override {
+        calls.push_back({funcName, {args.begin(), args.end()}});
+        return std::nullopt;
+    }
+};
+
+class StartUpScreensTest : public Step3Fixture {
+protected:
+    void SetUp() override {
+        Step3Fixture::SetUp();
+        CommandLuaManager::calls.clear();
+        if (!engine::GameObject::Find("GameManager")) engine::GameObject::Create("GameManager");
+        AppFacade::Instance().AddManager<CommandLuaManager>("LuaManager");
+        Tovrel::GameManager::m_bOnClearCache = false;
+        DebugConfig::ResetForTests();
+    }
+    void TearDown() override {
+        Tovrel::GameManager::m_bOnClearCache = false;
+        DebugConfig::ResetForTests();
+        StartUpController::ResetForTests();
+        Step3Fixture::TearDown();
+    }
+    static StartUpUIManager& UI() { return StartUpUIManager::Instance(); }
+    // The commands, each as its arguments' texts joined by "|".
+    static std::vector<std::string> Commands() {
+        std::vector<std::string> out;
+        for (const auto& c : CommandLuaManager::calls) {
+            EXPECT_EQ(c.func, "Game.CS2Lua");
+            std::string line;
+            for (const auto& a : c.args) line += (line.empty() ? "" : "|") + (a.IsNil() ? std::string("nil") : a.ToString());
+            out.push_back(line);
+        }
+        return out;
+    }
+    UIResUpdateCtrl* OpenPanel() {
+        UI().ShowResUpdateUI();
+        return UI().uiResUpdateCtrl.Get();
+    }
+    static std::string Text(const engine::Ref<engine::RichLabel>& label) { return label ? label->text() : "<none>"; }
+};
+
+TEST_F(StartUpScreensTest, MessageKindsRouteToTheNativeBoxOrTheScripts) {
+    struct Route {
+        int kind;
+        bool okNative;
+        bool okCancelNative;
+        std::string text;
+    };
+    const std::string unknown = "Something went wrong. Please try again.";
+    const std::string login = "Login failed. Please try again.";
+    std::vector<Route> routes = {{1, false, false, unknown}, {2, true, true, unknown},
+                                 {3, true, true, "Network error. Please try again later."},
+                                 {4, true, false, "No network connection. Check your network settings and try again."}};
+    for (int k = 5; k <= 26; ++k) {
+        std::string text = login;
+        if (k == 10) text = "Your login has expired. Please log in again.";
+        if (k == 11 || (k >= 18 && k <= 20)) text = "未知错误:" + MessageTypeName(MessageType(k));
+        routes.push_back({k, false, false, text});
+    }
+    routes.push_back({99, false, false, "未知错误:99"});
+    for (const auto& r : routes) {
+        SCOPED_TRACE(r.kind);
+        const auto type = MessageType(r.kind);
+        const std::string name = MessageTypeName(type);
+        EXPECT_EQ(StartUpUIManager::parseMessageType(type, 10001), r.text);
+        for (bool withCancel : {false, true}) {
+            CommandLuaManager::calls.clear();
+            StartUpUIManager::nativeBoxes.clear();
+            UI_MessageBox_Manager::ClearAll();
+            if (withCancel) UI().ShowMessageBoxOKCancel(type, 10001, [] {}, [] {});
+            else UI().ShowMessageBoxOK(type, 10001, [] {});
+            const bool native = withCancel ? r.okCancelNative : r.okNative;
+            const auto commands = Commands();
+            ASSERT_EQ(commands.size(), 1u);
+            if (native) {
+                ASSERT_EQ(StartUpUIManager::nativeBoxes.size(), 1u);
+                const auto& box = StartUpUIManager::nativeBoxes[0];
+                EXPECT_EQ(box.title, "Notice");
+                EXPECT_EQ(box.desc, r.text);
+                EXPECT_EQ(box.isShowCancel, withCancel);
+                EXPECT_TRUE(box.needUnique && box.isPush);
+                ASSERT_NE(ShownBox(), nullptr);
+                EXPECT_EQ(ShownBox()->text_content->text(), r.text);
+                EXPECT_EQ(commands[0], std::string(withCancel ? "OnMessageBoxOKCancelShowCS|" : "OnMessageBoxOKShowCS|") + name);
+            } else {
+                EXPECT_TRUE(StartUpUIManager::nativeBoxes.empty());
+                EXPECT_EQ(ShownBox(), nullptr);
+                EXPECT_TRUE(commands[0].starts_with(std::string(withCancel ? "ShowMessageBoxOKCancel|" : "ShowMessageBoxOK|") + name))
+                    << commands[0];
+            }
+        }
+    }
+}
+
+TEST_F(StartUpScreensTest, NetworkErrorTextsFollowTheCodeRanges) {
+    struct Case {
+        int32_t code;
+        std::string text;
+    };
+    for (const Case& c : {Case{10311, "Could not get the configuration (code 10311). Check your network and try again."},
+                          Case{10330, "Could not get the configuration (code 10330). Check your network and try again."},
+                          Case{10352, "Could not get the configuration (code 10352). Check your network and try again."},
+                          Case{10353, "Network error. Please try again later."},
+                          Case{10310, "Network error. Please try again later."},
+                          Case{10501, "Download failed (code 10501). Please try again."},
+                          Case{10502, "Download failed (code 10502). Please try again."}})
+        EXPECT_EQ(StartUpUIManager::parseMessageType(MessageType::NetworkError, c.code), c.text) << c.code;
+}
+
+TEST_F(StartUpScreensTest, NativeBoxButtonsRunTheirActionAndClose) {
+    int ok = 0, cancel = 0;
+    UI().ShowMessageBoxOKCancel(MessageType::NetworkError, 10313, [&] { ++ok; }, [&] { ++cancel; });
+    ASSERT_NE(ShownBox(), nullptr);
+    Press(ShownBox()->btn_cancel);
+    EXPECT_EQ(cancel, 1);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(ShownBox(), nullptr);
+    UI().ShowMessageBoxOK(MessageType::Unknown, 0, [&] { ++ok; });
+    PressOk();
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(ShownBox(), nullptr);
+    // A box without an action still closes.
+    UI().ShowMessageBoxOK(MessageType::Unknown, 0, nullptr);
+    PressOk();
+    EXPECT_EQ(ShownBox(), nullptr);
+}
+
+TEST_F(StartUpScreensTest, DownloadPromptStaysUntilAccepted) {
+    int started = 0;
+    UI().ShowAssetsNeedUpdateMessageBox(1572864, [&] { ++started; });
+    ASSERT_NE(ShownBox(), nullptr);
+    EXPECT_EQ(ShownBox()->text_title->text(), "Game data update");
+    EXPECT_EQ(ShownBox()->text_content->text(), "1.50 MB of game data need to be downloaded. Start now?");
+    Press(ShownBox()->btn_cancel);
+    EXPECT_NE(ShownBox(), nullptr);
+    EXPECT_EQ(started, 0);
+    PressOk();
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(ShownBox(), nullptr);
+    engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaCarrierDataNetwork);
+    UI().ShowAssetsNeedUpdateMessageBox(3 * 1048576, [] {});
+    EXPECT_EQ(ShownBox()->text_content->text(), "You are on mobile data. 3.00 MB need to be downloaded. Continue?");
+}
+
+TEST_F(StartUpScreensTest, ForcedUpdateBoxOpensOnlyWebAddresses) {
+    WebConfig::InitInstance(R"({"version_min": "1.2.0.0", "version_max": "1.3.0.0"})");
+    const size_t before = engine::Application::openedURLs().size();
+    UI().ShowBundleNeedUpdateMessageBox("https://store.example/app");
+    ASSERT_NE(ShownBox(), nullptr);
+    EXPECT_EQ(ShownBox()->text_title->text(), "Update required");
+    EXPECT_EQ(ShownBox()->text_btn_ok->text(), "Download");
+    PressOk();
+    PressOk();
+    EXPECT_NE(ShownBox(), nullptr);
+    auto opened = engine::Application::openedURLs();
+    ASSERT_EQ(opened.size(), before + 2);
+    EXPECT_EQ(opened.back(), "https://store.example/app");
+    UI_MessageBox_Manager::ClearAll();
+    UI().ShowBundleNeedUpdateMessageBox("javascript:alert(1)");
+    PressOk();
+    EXPECT_EQ(engine::Application::openedURLs().size(), before + 2);
+    EXPECT_TRUE(Logged(LogType::Error, "javascript:alert(1)"));
+}
+
+TEST_F(StartUpScreensTest, LoginScreenCommandsReachTheScripts) {
+    int shown = 0;
+    UI().OnLoginUIShow = [&] { ++shown; };
+    UI().ShowLoginUI(true);
+    UI().ShowUserNamePasswordUI(true);
+    UI().ShowUserNamePasswordUI(false);
+    UI().ShowGameLoginUI(false);
+    UI().ShowActivationCodeUI(true);
+    UI().ShowLoginQueueUI(true, 5);
+    UI().OnRolesSync(false, 10751);
+    UI().RefreshLoginServerList();
+    UI().ShowCloseServerNotice([] { FAIL() << "kept and run"; });
+    UI().ShowLoginServerNotice(false);
+    UI().ShowLoginServerNotice(true);
+    EXPECT_EQ(Commands(), (std::vector<std::string>{"ShowLoginUI|true", "ShowSDKLoginUI|true", "ShowSDKLoginUI|false",
+                                                    "ShowGameLoginUI|false", "ShowActivationCodeUI|true",
+                                                    "ShowLoginQueueUI|true|5", "OnRolesSync|false",
+                                                    "RefreshLoginServerList", "OnShowNoticeUI|true|1",
+                                                    "OnShowNoticeUI|true|3", "OnShowNoticeUI|true|3"}));
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(Logged("[ShowLoginQueueUI]True,5"));
+    EXPECT_TRUE(Logged("[ShowSDKLoginUI]False"));
+    // A failing login-shown hook is logged; the caller goes on.
+    UI().OnLoginUIShow = [] { throw std::runtime_error("hook failed"); };
+    UI().ShowUserNamePasswordUI(true);
+    EXPECT_TRUE(Logged(LogType::Error, "hook failed"));
+}
+
+TEST_F(StartUpScreensTest, PanelOpensOnceAndForwardersNeedIt) {
+    EXPECT_FLOAT_EQ(UI().GetResUpdateProcessBarValue(), 1.0f);
+    EXPECT_EQ(UI().GetResUpdateUIState(), UIResUpdateStateEnum::None);
+    UI().ChangeResUpdateUIState(UIResUpdateStateEnum::LoadResource);  // nothing to change
+    int inits = 0;
+    UI().ShowResUpdateUI([&](UIResUpdateCtrl*) { ++inits; });
+    ASSERT_TRUE(UI().uiResUpdateCtrl);
+    UI().ShowResUpdateUI([&](UIResUpdateCtrl*) { ++inits; });
+    EXPECT_EQ(inits, 1);
+    auto* panel = UI().uiResUpdateCtrl.Get();
+    EXPECT_TRUE(panel->textLoadingDescribe && panel->textLoadingProgress && panel->textLoadingSpeed &&
+                panel->textResetCache && panel->nodeReviewAni_go && panel->loadingImageBG && panel->sliderProcessBar);
+    Step();
+    EXPECT_EQ(Text(panel->textResetCache), "Clear cache");
+    // The reset-cache button waits for the group's debug switches.
+    EXPECT_FALSE(panel->buttonResetCache->gameObject()->activeSelf());
+    DebugConfig::Init(R"({"show_clear_cache_btn": true})");
+    UI().SetButtonRestCacheIsShow(true);
+    EXPECT_TRUE(panel->buttonResetCache->gameObject()->activeSelf());
+    UI().CloseResUpdateUI();
+    Step();
+    EXPECT_FALSE(UI().uiResUpdateCtrl);
+    EXPECT_FLOAT_EQ(UI().GetResUpdateProcessBarValue(), 1.0f);
+    UI().ShowResUpdateUI([&](UIResUpdateCtrl*) { ++inits; });
+    EXPECT_EQ(inits, 2);
+}
+
+TEST_F(StartUpScreensTest, BarValuesKeepTheirFloorAndOnlyRiseWithinAState) {
+    auto* panel = OpenPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->SetProcessBarValue(0.6f);
+    panel->SetProcessBarValue(0.4f);
+    EXPECT_FLOAT_EQ(panel->GetProcessBarValue(false), 0.6f);
+    panel->ChangeState(UIResUpdateStateEnum::LoadResource);
+    panel->SetProcessBarValue(0.4f);
+    EXPECT_FLOAT_EQ(panel->GetProcessBarValue(false), 0.4f);
+    panel->ChangeState(UIResUpdateStateEnum::LoadResource);
+    panel->SetProcessBarValue(0.05f);
+    EXPECT_FLOAT_EQ(panel->GetProcessBarValue(false), 0.1f);
+    EXPECT_EQ(Text(panel->textLoadingProgress), "10.00%");
+}
+
+TEST_F(StartUpScreensTest, CreepingTweenHalvesTheDistanceEveryHalfLife) {
+    auto* panel = OpenPanel();
+    panel->minProcessValue = 0;
+    panel->StartProcessBarTween(0, 1, 1, true, 10);
+    Step(0.5, 20);
+    EXPECT_NEAR(panel->GetProcessBarValue(true), 0.5f, 1e-3);
+    Step(0.5, 20);
+    EXPECT_NEAR(panel->GetProcessBarValue(true), 0.667f, 1e-3);
+    EXPECT_TRUE(panel->isTween);
+}
+
+TEST_F(StartUpScreensTest, NewTargetsRushLinearlyThenCreep) {
+    auto* panel = OpenPanel();
+    panel->minProcessValue = 0;
+    panel->StartProcessBarTween(0, 0.5f, 2, true, 10);
+    Step(0.5, 2);  // creeping: 0.5 * (1 - 1/1.1)
+    const float at = panel->GetProcessBarValue(true);
+    EXPECT_NEAR(at, 0.5f * (1 - 1 / 1.1f), 1e-3);
+    panel->StartProcessBarTween(0, 0.8f, 99, true, 10);
+    EXPECT_EQ(panel->stepType, UIResUpdateCtrl::StepType::FastStep);
+    EXPECT_TRUE(Logged("[Loading]StartProcessBarTween,InfiniteStep->FastStep"));
+    // Linear towards the old target in the running duration (2 s).
+    Step(0.5, 1);
+    EXPECT_NEAR(panel->GetProcessBarValue(true), at + (0.5f - at) * 0.25f, 1e-3);
+    // A third target: the second becomes the linear target, the third waits.
+    panel->StartProcessBarTween(0, 0.9f, 1, true, 10);
+    EXPECT_FLOAT_EQ(panel->myTweenTarget, 0.8f);
+    EXPECT_FLOAT_EQ(panel->myTweenNextTarget, 0.9f);
+    Step(0.5, 5);
+    EXPECT_EQ(panel->stepType, UIResUpdateCtrl::StepType::InfiniteStep);
+    EXPECT_FLOAT_EQ(panel->myTweenFrom, 0.8f);
+    EXPECT_FLOAT_EQ(panel->myTweenTarget, 0.9f);
+    EXPECT_TRUE(Logged("[Loading]StartProcessBarTween,FastStep->InfiniteStep"));
+    Step(0.5, 20);
+    const float creeping = panel->GetProcessBarValue(true);
+    EXPECT_GT(creeping, 0.8f);
+    EXPECT_LT(creeping, 0.9f);
+}
+
+TEST_F(StartUpScreensTest, LinearRunsEndAtTheirTarget) {
+    auto* panel = OpenPanel();
+    panel->ChangeState(UIResUpdateStateEnum::LoadResource);
+    panel->SetProcessBarValue(0.7f);
+    panel->ChangeState(UIResUpdateStateEnum::LoadResource);
+    // Below the current value: ends at the next frame at the target, not below the floor.
+    panel->StartProcessBarTween(0.7f, 0.05f, 1, false, 10);
+    Step();
+    EXPECT_FALSE(panel->isTween);
+    EXPECT_FLOAT_EQ(panel->GetProcessBarValue(false), 0.1f);
+    // No duration: straight to the target.
+    panel->StartProcessBarTween(0.2f, 0.6f, 0, false, 10);
+    Step();
+    EXPECT_FALSE(panel->isTween);
+    EXPECT_FLOAT_EQ(panel->GetProcessBarValue(false), 0.6f);
+    EXPECT_FALSE(std::isnan(panel->GetProcessBarValue(true)));
+}
+
+TEST_F(StartUpScreensTest, StateLineDotsGrowEveryAnimationStep) {
+    auto* panel = OpenPanel();
+    panel->ChangeState(UIResUpdateStateEnum::ConnectServer);
+    EXPECT_EQ(Text(panel->textLoadingDescribe), "Connecting to the server...");
+    std::vector<std::string> seen;
+    for (int i = 0; i < 5; ++i) {
+        Step(0.25);  // the percentage is written every frame in between
+        Step(0.25);
+        seen.push_back(Text(panel->textLoadingDescribe));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Connecting to the server", "Connecting to the server.",
+                                              "Connecting to the server..", "Connecting to the server...",
+                                              "Connecting to the server"}));
+    panel->ChangeState(UIResUpdateStateEnum::ConnectServerSucces);
+    Step(0.5, 4);
+    EXPECT_EQ(Text(panel->textLoadingDescribe), "Connected to the server");
+    panel->ChangeState(UIResUpdateStateEnum::ResTryUpdate);
+    EXPECT_EQ(Text(panel->textLoadingDescribe), "Connected to the server");
+    panel->ChangeState(UIResUpdateStateEnum::None);
+    EXPECT_FALSE(panel->textLoadingDescribe_go->activeSelf());
+    EXPECT_FALSE(panel->nodeProcessBar->activeSelf());
+}
+
+TEST_F(StartUpScreensTest, DownloadLineShowsSizesAndSpeed) {
+    auto* panel = OpenPanel();
+    panel->ChangeState(UIResUpdateStateEnum::ResUpdating);
+    EXPECT_TRUE(panel->textLoadingSpeed_go->activeSelf());
+    struct Case {
+        float speed;
+        std::string text;
+    };
+    for (const Case& c : {Case{1023, "1023.00B/s"}, Case{1024, "1.00KB/s"}, Case{1536, "1.50KB/s"},
+                          Case{1048576, "1.00MB/s"}, Case{3.5f * 1048576, "3.50MB/s"}}) {
+        panel->SetInfo(c.speed, 5242880, 10485760);
+        EXPECT_EQ(Text(panel->textLoadingSpeed), c.text);
+    }
+    EXPECT_EQ(Text(panel->textLoadingDescribe), "Downloading 5.00M/10.00M");
+    EXPECT_EQ(panel->hasDownSize, 5242880);
+    // No dots on the download line.
+    Step(0.5, 4);
+    EXPECT_EQ(Text(panel->textLoadingDescribe), "Downloading 5.00M/10.00M");
+}
+
+TEST_F(StartUpScreensTest, ReviewModeSwapsTheBarForTheAnimation) {
+    auto* panel = OpenPanel();
+    panel->SetReviewMode(true);
+    EXPECT_TRUE(panel->nodeReviewAni_go->activeSelf());
+    EXPECT_FALSE(panel->sliderProcessBar->gameObject()->activeSelf());
+    EXPECT_FALSE(panel->textLoadingProgress_go->activeSelf());
+    panel->SetReviewMode(false);
+    EXPECT_FALSE(panel->nodeReviewAni_go->activeSelf());
+    EXPECT_TRUE(panel->sliderProcessBar->gameObject()->activeSelf());
+    EXPECT_TRUE(panel->textLoadingSpeed_go->activeSelf());
+}
+
+// ---- host services ----
+
+class HostServicesTest : public StartUpScreensTest {
+protected:
+    void SetUp() override {
+        StartUpScreensTest::SetUp();
+        host = engine::GameObject::Create("StartUpController")->AddComponent<StartUpController>();
+    }
+    StartUpController* host = nullptr;
+};
+
+TEST_F(HostServicesTest, ProgressTargetsAccumulateAndRoundUp) {
+    host->ShowResUpdateUI();
+    ASSERT_TRUE(UI().uiResUpdateCtrl);
+    EXPECT_EQ(UI().GetResUpdateUIState(), UIResUpdateStateEnum::ConnectServer);
+    EXPECT_FLOAT_EQ(host->m_ToPectValue, 100);
+    EXPECT_FLOAT_EQ(UI().uiResUpdateCtrl->myTweenTarget, 1.0f);
+    EXPECT_TRUE(Logged("curBarValue: 0.1, toBarValue: 100, addPectValue: 100"));
+
+    host->m_ToPectValue = 0;
+    host->UpdateProcessBar2PectValue(90, 1);
+    host->UpdateProcessBar2PectValue(1, 1);
+    EXPECT_FLOAT_EQ(host->m_ToPectValue, 91);
+    host->m_ToPectValue = 0.5f;
+    host->UpdateProcessBar2PectValue(1, 1);
+    EXPECT_FLOAT_EQ(host->m_ToPectValue, 2);
+    host->m_ToPectValue = 95;
+    host->UpdateProcessBar2PectValue(10, 1);
+    EXPECT_FLOAT_EQ(host->m_ToPectValue, 105);
+    EXPECT_TRUE(Logged("toBarValue: 100, addPectValue: 10"));
+}
+
+TEST_F(HostServicesTest, SmallUpdatesDownloadSilentlyLargeOnesAsk) {
+    host->ShowResUpdateUI();
+    int started = 0;
+    // No debug record: 10 MiB.
+    host->OnAssetsNeedUpdate(10 * 1048576, [&] { ++started; });
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(UI().GetResUpdateUIState(), UIResUpdateStateEnum::DownloadSliently);
+    EXPECT_EQ(ShownBox(), nullptr);
+    EXPECT_TRUE(host->need_download_update);
+    const float bar = UI().GetResUpdateProcessBarValue();
+    host->OnAssetsUpdate(0, 0.9f, 2048, 100, 200);
+    EXPECT_FLOAT_EQ(UI().GetResUpdateProcessBarValue(), bar);
+
+    host->OnAssetsNeedUpdate(10 * 1048576 + 1, [&] { ++started; });
+    EXPECT_EQ(started, 1);
+    ASSERT_NE(ShownBox(), nullptr);
+    PressOk();
+    EXPECT_EQ(started, 2);
+    EXPECT_EQ(UI().GetResUpdateUIState(), UIResUpdateStateEnum::ResUpdating);
+    EXPECT_EQ(Text(UI().uiResUpdateCtrl->textLoadingSpeed), "0.00B/s");
+    host->OnAssetsUpdate(0, 0.5f, 1536, 5242880, 10485761);
+    EXPECT_FLOAT_EQ(UI().GetResUpdateProcessBarValue(), 0.5f);
+    EXPECT_EQ(Text(UI().uiResUpdateCtrl->textLoadingSpeed), "1.50KB/s");
+    host->OnAssetsUpdateEnd(0);
+    EXPECT_EQ(UI().GetResUpdateUIState(), UIResUpdateStateEnum::LoadResource);
+
+    // The group's own limit once its debug record is loaded.
+    DebugConfig::Init(R"({"max_mb_download_silently": 1})");
+    UI_MessageBox_Manager::ClearAll();
+    host->OnAssetsNeedUpdate(1048576 + 1, [] {});
+    EXPECT_NE(ShownBox(), nullptr);
+}
+
+TEST_F(HostServicesTest, MaintenanceFollowsTheCloseServerNotice) {
+    NoticeConfig::Load(std::string_view(R"([{"type": 1, "show": true, "title": "t", "content": "c"}])"));
+    EXPECT_TRUE(host->CheckIsServerMaintenanceDuring());
+    NoticeConfig::Load(std::string_view(R"([{"type": 1, "show": false}])"));
+    EXPECT_FALSE(host->CheckIsServerMaintenanceDuring());
+    NoticeConfig::Load(std::string_view("[]"));
+    EXPECT_FALSE(host->CheckIsServerMaintenanceDuring());
+}
+
+TEST_F(HostServicesTest, ResetCacheAsksThenClearsOnceOnTheWayBackToStep2) {
+    StartUpModule::Init([](MessageType, int32_t, std::function<void()>) {},
+                        [](MessageType, int32_t, std::function<void()>, std::function<void()>) {}, [] {},
+                        [this](std::function<void()> cb) {
+                            ++gotoStep2Calls;
+                            EXPECT_TRUE(Tovrel::GameManager::m_bOnClearCache);
+                            if (cb) cb();
+                        },
+                        std::nullopt);
+    host->ResetCache();
+    ASSERT_NE(ShownBox(), nullptr);
+    EXPECT_EQ(ShownBox()->text_title->text(), "Clear cache");
+    EXPECT_EQ(ShownBox()->text_content->text(),
+              "Clearing the cache means downloading the game data again. Clear it now?");
+    Press(ShownBox()->btn_cancel);
+    EXPECT_EQ(ShownBox(), nullptr);
+    EXPECT_FALSE(Tovrel::GameManager::m_bOnClearCache);
+
+    host->ResetCache();
+    // The flow starts at once and reaches the host after the steps stop.
+    Tovrel::GameManager::m_bOnClearCache = false;
+    PressOk();
+    ASSERT_TRUE(Run([&] { return gotoStep2Calls == 1; }));
+    EXPECT_TRUE(Logged("ResetCache----->OK"));
+    EXPECT_FALSE(Tovrel::GameManager::m_bOnClearCache);
+    // Pressed while a clearing runs: nothing.
+    Tovrel::GameManager::m_bOnClearCache = true;
+    host->ResetCache();
+    EXPECT_EQ(ShownBox(), nullptr);
+}
+
+TEST_F(HostServicesTest, TheButtonOfThePanelAsksTheHost) {
+    host->ShowResUpdateUI();
+    Step();
+    UI().uiResUpdateCtrl->buttonResetCache->onClick().Invoke();
+    ASSERT_NE(ShownBox(), nullptr);
+    EXPECT_EQ(ShownBox()->text_title->text(), "Clear cache");
+}
+
+}  // namespace
