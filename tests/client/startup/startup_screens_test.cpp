@@ -486,3 +486,213 @@ TEST_F(HostServicesTest, TheButtonOfThePanelAsksTheHost) {
 }
 
 }  // namespace
+
+// ---- package customisation ----
+namespace {
+
+using PackageCustomSystem::PackageCustomCfgMgr;
+
+class PackageCustomTest : public StartUpScreensTest {
+protected:
+    PackageCustomCfgMgr* Load(const std::string& json) {
+        packaged.Write("PkgCustomCfg.json", json);
+        auto* mgr = PackageCustomCfgMgr::GetInst();
+        mgr->Init();
+        EXPECT_TRUE(Run([&] { return mgr->cfgLoadComplete; }));
+        return mgr;
+    }
+    void WriteImage(const std::string& name) {
+        std::filesystem::copy_file(SourceDir() + "/tests/client/ui_tools/data/sources/ui/faces.png",
+                                   packaged.path() / name, std::filesystem::copy_options::overwrite_existing);
+    }
+    engine::Image* NewImage() {
+        return engine::GameObject::Create("img")->AddComponent<engine::Image>();
+    }
+};
+
+std::string InHours(int hours) {
+    const int64_t ms = engine::Clock::Current().LocalMillis() + int64_t(hours) * 3600000;
+    return NoticeConfig::FormatLocal(ms);
+}
+
+TEST_F(PackageCustomTest, ReadsTheRecordOnceAndCopiesItsValues) {
+    auto* mgr = Load(R"({"urls": "http://files/", "isCloseCDK": 2, "splashTime": 3, "policyText": "p",
+                         "aloneLogout": 1, "contentImagePos": "1,2", "unknown": 5, "splashCopyRight": "[c]"})");
+    EXPECT_TRUE(mgr->PackageCfgLoadComplete());
+    EXPECT_FALSE(mgr->IsCloseCDK());
+    EXPECT_FLOAT_EQ(mgr->SplashTime(), 3.0f);
+    EXPECT_EQ(mgr->ContentImagePos(), "1,2");
+    EXPECT_EQ(PackageCustomCfgMgr::SplashCopyRight(), "[c]");
+    if (auto cfg = Client::ResourceClientInfo()) {
+        EXPECT_EQ(cfg->FileServerUrl, "http://files/");
+        EXPECT_EQ(cfg->aloneLogout, 1);
+    }
+    EXPECT_TRUE(Logged("加载Pkg配置成功"));
+    // Once per run.
+    packaged.Write("PkgCustomCfg.json", R"({"isCloseCDK": 1})");
+    mgr->Init();
+    Run([] { return false; }, 0.5, 4);
+    EXPECT_FALSE(mgr->IsCloseCDK());
+}
+
+TEST_F(PackageCustomTest, AMissingFileStillCompletesWithTheDefaults) {
+    auto* mgr = PackageCustomCfgMgr::GetInst();
+    mgr->Init();
+    ASSERT_TRUE(Run([&] { return mgr->cfgLoadComplete; }));
+    EXPECT_EQ(mgr->CustomCfg.loginBGImg, "");
+    EXPECT_TRUE(Logged(LogType::Error, "PkgCustomCfg.json"));
+    EXPECT_TRUE(mgr->CheckPreloadReady());
+}
+
+TEST_F(PackageCustomTest, ReviewPeriodsEndAtTheirLimit) {
+    struct Case {
+        int read;
+        std::string limit;
+        bool expected;
+    };
+    for (const Case& c : {Case{1, InHours(2), true}, Case{1, InHours(-2), false}, Case{1, "", false},
+                          Case{1, "not a date", false}, Case{0, InHours(2), false}, Case{1, "2999/1/31 8:05:00", true},
+                          Case{1, "1/31/2999 8:05:00 PM", true}}) {
+        SCOPED_TRACE(c.limit);
+        auto* mgr = PackageCustomCfgMgr::GetInst();
+        mgr->CustomCfg.isReadLocalServerJson = c.read;
+        mgr->CustomCfg.readLocalServerJsonLimitTime = c.limit;
+        mgr->CustomCfg.reviewFuncLimitTime = c.limit;
+        EXPECT_EQ(mgr->CheckIsReadLoadServerJson(), c.expected);
+        if (c.read == 1) {
+            EXPECT_EQ(mgr->CheckReviewFuncTime(), c.expected);
+        }
+    }
+}
+
+TEST_F(PackageCustomTest, LoginImagesPreloadOnceAndFeedTheCache) {
+    WriteImage("bg.png");
+    auto* mgr = Load(R"({"loginBGImg": "bg.png"})");
+    auto* img = NewImage();
+    int answers = 0;
+    mgr->PreloadLoginImage();
+    EXPECT_FALSE(mgr->CheckPreloadReady());
+    // Before the texture arrived: nothing, no answer.
+    mgr->SetLoginBGImage(img, [&](bool) { ++answers; });
+    EXPECT_EQ(answers, 0);
+    ASSERT_TRUE(Run([&] { return mgr->CheckPreloadReady(); }));
+    EXPECT_TRUE(Logged("加载登录用背景图片bg.png"));
+    EXPECT_FALSE(Logged("加载登录用Logo图片"));
+    bool result = false;
+    mgr->SetLoginBGImage(img, [&](bool ok) { result = ok; });
+    EXPECT_TRUE(result);
+    ASSERT_TRUE(img->overrideSprite());
+    EXPECT_FLOAT_EQ(img->overrideSprite()->pivot().x, 0.5f);
+    // Again without releasing: nothing loaded, the texture stays.
+    const size_t lines = log->CountPart("加载登录用背景图片");
+    mgr->PreloadLoginImage();
+    Run([] { return false; }, 0.5, 4);
+    EXPECT_EQ(log->CountPart("加载登录用背景图片"), lines);
+    EXPECT_TRUE(mgr->loginSpriteDict.at("bg.png").texture);
+    mgr->ReleaseLoginSpriteCache();
+    EXPECT_TRUE(mgr->loginSpriteDict.empty());
+}
+
+TEST_F(PackageCustomTest, AnUnreadableLoginImageDoesNotHoldThePreload) {
+    packaged.Write("bad.png", "not an image");
+    auto* mgr = Load(R"({"loginBGImg": "bad.png", "loginLogoImg": "gone.png"})");
+    mgr->PreloadLoginImage();
+    ASSERT_TRUE(Run([&] { return mgr->CheckPreloadReady(); }));
+    EXPECT_TRUE(mgr->loginSpriteDict.at("bad.png").failed);
+    EXPECT_TRUE(mgr->loginSpriteDict.at("gone.png").failed);
+    std::optional<bool> cached, direct;
+    mgr->SetLoginBGImage(NewImage(), [&](bool ok) { cached = ok; });
+    EXPECT_EQ(cached, std::optional<bool>(false));
+    mgr->TrySetImage(NewImage(), "bad.png", [&](bool ok) { direct = ok; });
+    ASSERT_TRUE(Run([&] { return direct.has_value(); }));
+    EXPECT_FALSE(*direct);
+}
+
+TEST_F(PackageCustomTest, ImageSettersFollowTheirNames) {
+    WriteImage("icon.png");
+    auto* mgr = Load(R"({"splashBackground": ["a.png", "b.png"], "ageTipsIcon": "icon.png"})");
+    std::optional<bool> splash, empty, age;
+    mgr->SetSplashBGImage(NewImage(), [&](bool ok) { splash = ok; });
+    EXPECT_EQ(splash, std::optional<bool>(false));
+    mgr->SetLoginBGImage(NewImage(), [&](bool ok) { empty = ok; });
+    EXPECT_EQ(empty, std::optional<bool>(false));
+    auto* img = NewImage();
+    mgr->SetAgeTipsIconImage(img, [&](bool ok) { age = ok; });
+    ASSERT_TRUE(Run([&] { return age.has_value(); }));
+    EXPECT_TRUE(*age);
+    EXPECT_TRUE(img->overrideSprite());
+}
+
+TEST_F(PackageCustomTest, EncipheredPackagesUseTheAlternativeName) {
+    packaged.Write("Resources/ClientConfig.json",
+                   R"({"FileDESEncryptorKey": "12345678", "FileDESEncryptorIV": "87654321", "encryptPkgCustomCfgName": "x9.bin"})");
+    engine::Resources::SetRoot(packaged.str() + "/Resources");
+    Client::ResetForTests();
+    auto* mgr = PackageCustomCfgMgr::GetInst();
+    mgr->Init();
+    ASSERT_TRUE(Run([&] { return mgr->cfgLoadComplete; }));
+    EXPECT_TRUE(Logged("加密后的PkgCustomCfg.json文件名称:x9.bin"));
+    EXPECT_TRUE(Logged(LogType::Error, "x9.bin"));
+}
+
+// ---- video widget ----
+
+TEST_F(StartUpScreensTest, VideoPreparesAFrameLaterOrReportsTheMissingFile) {
+    auto* go = engine::GameObject::Create("video");
+    auto* ctrl = go->AddComponent<KrelVideoCtrl>();
+    ASSERT_TRUE(ctrl->videoPlayer);
+    int finished = 0;
+    std::string error;
+    ctrl->videoPlayer->errorReceived.Add([&](engine::VideoPlayer*, const std::string& e) { error = e; });
+    ctrl->Prepare("missing.mp4", true, [&] { ++finished; });
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(ctrl->renderTexture());
+    EXPECT_EQ(engine::RenderTexture::TemporaryInUseCount(), 1u);
+    Step();
+    EXPECT_EQ(finished, 1);
+    EXPECT_NE(error.find("missing.mp4"), std::string::npos);
+    EXPECT_FALSE(ctrl->videoPlayer->isPrepared());
+
+    packaged.Write("intro.mp4", "frames");
+    ctrl->Prepare("intro.mp4", true, [&] { ++finished; });
+    Step();
+    EXPECT_EQ(finished, 2);
+    EXPECT_TRUE(ctrl->videoPlayer->isPrepared());
+    EXPECT_FALSE(ctrl->videoPlayer->isPlaying());
+    ctrl->Play();
+    EXPECT_TRUE(ctrl->videoPlayer->isPlaying());
+    ctrl->Pause(true);
+    EXPECT_TRUE(ctrl->videoPlayer->isPaused());
+    ctrl->Pause(false);
+    EXPECT_TRUE(ctrl->videoPlayer->isPlaying());
+    ctrl->videoPlayer->SetDirectAudioVolume(0, 1.5f);
+    EXPECT_FLOAT_EQ(ctrl->videoPlayer->GetDirectAudioVolume(0), 1.0f);
+    ctrl->ReleaseRT();
+    ctrl->ReleaseRT();
+    EXPECT_FALSE(ctrl->renderTexture());
+    EXPECT_EQ(engine::RenderTexture::TemporaryInUseCount(), 0u);
+}
+
+TEST(RenderTexturePool, HandsBackFreeTexturesOfTheSameSizeCleared) {
+    engine::RenderTexture::ReleaseAllTemporary();
+    auto a = engine::RenderTexture::GetTemporary(4, 2);
+    a->pixels()[0] = 9;
+    engine::RenderTexture::ReleaseTemporary(a);
+    engine::RenderTexture::ReleaseTemporary(a);  // once only
+    EXPECT_EQ(engine::RenderTexture::TemporaryFreeCount(), 1u);
+    auto b = engine::RenderTexture::GetTemporary(4, 2);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(b->pixels()[0], 0);
+    auto c = engine::RenderTexture::GetTemporary(8, 8);
+    EXPECT_NE(c, b);
+    // A texture the pool did not hand out is not taken in.
+    auto own = std::make_shared<engine::RenderTexture>(4, 2);
+    engine::RenderTexture::ReleaseTemporary(own);
+    EXPECT_EQ(engine::RenderTexture::TemporaryFreeCount(), 0u);
+    engine::RenderTexture::ReleaseTemporary(b);
+    engine::RenderTexture::ReleaseTemporary(c);
+    EXPECT_EQ(engine::RenderTexture::TemporaryFreeCount(), 2u);
+    engine::RenderTexture::ReleaseAllTemporary();
+}
+
+}  // namespace
