@@ -570,11 +570,14 @@ TEST_F(PackageCustomTest, LoginImagesPreloadOnceAndFeedTheCache) {
     auto* mgr = Load(R"({"loginBGImg": "bg.png"})");
     auto* img = NewImage();
     int answers = 0;
-    mgr->PreloadLoginImage();
+    // Not in the cache, or still loading there: nothing, no answer.
+    mgr->SetLoginBGImage(img, [&](bool) { ++answers; });
+    mgr->loginSpriteDict["bg.png"] = {};
     EXPECT_FALSE(mgr->CheckPreloadReady());
-    // Before the texture arrived: nothing, no answer.
     mgr->SetLoginBGImage(img, [&](bool) { ++answers; });
     EXPECT_EQ(answers, 0);
+    mgr->ReleaseLoginSpriteCache();
+    mgr->PreloadLoginImage();
     ASSERT_TRUE(Run([&] { return mgr->CheckPreloadReady(); }));
     EXPECT_TRUE(Logged("加载登录用背景图片bg.png"));
     EXPECT_FALSE(Logged("加载登录用Logo图片"));
@@ -693,6 +696,55 @@ TEST(RenderTexturePool, HandsBackFreeTexturesOfTheSameSizeCleared) {
     engine::RenderTexture::ReleaseTemporary(c);
     EXPECT_EQ(engine::RenderTexture::TemporaryFreeCount(), 2u);
     engine::RenderTexture::ReleaseAllTemporary();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartUpScreensTest, APanelWithoutItsChildrenLogsAndSkipsThem) {
+    auto* go = engine::GameObject::CreateWith<engine::RectTransform>("bare");
+    auto* panel = go->AddComponent<UIResUpdateCtrl>();
+    EXPECT_TRUE(Logged(LogType::Error, UIResUpdateCtrl::kDescribePath));
+    EXPECT_TRUE(Logged(LogType::Error, UIResUpdateCtrl::kLoadingBGPath));
+    panel->ChangeState(UIResUpdateStateEnum::ResUpdating);
+    panel->SetInfo(100, 1, 2);
+    panel->SetProcessBarValue(0.5f);
+    panel->StartProcessBarTween(0, 1, 1, true, 10);
+    panel->SetReviewMode(true);
+    panel->SetButtonRestCacheIsShow(true);
+    Step(0.5, 4);
+    EXPECT_EQ(panel->uiState, UIResUpdateStateEnum::ResUpdating);
+}
+
+TEST_F(StartUpScreensTest, ATextWhoseFormatFailsShowsAsItIs) {
+    KrelGame::Language::LanguageConfig broken;
+    broken.Language = engine::SystemLanguage::English;
+    broken.BundleStringList.assign(45, "x");
+    broken.BundleStringList[12] = "Downloading {1";
+    broken.BundleStringList[41] = "Size {0:0.00";
+    KrelGame::Language::LanguageModule::ResetForTests();
+    KrelGame::Language::LanguageModule::Instance().Init1({{broken}}, {{"English"}, {}});
+    auto* panel = OpenPanel();
+    panel->SetInfo(0, 1, 2);
+    EXPECT_EQ(Text(panel->textLoadingDescribe), "Downloading {1");
+    UI().ShowAssetsNeedUpdateMessageBox(1048576, [] {});
+    ASSERT_NE(ShownBox(), nullptr);
+    EXPECT_EQ(ShownBox()->text_content->text(), "Size {0:0.00");
+    EXPECT_GE(log->Count(LogType::Error), 2u);
+}
+
+TEST_F(HostServicesTest, BeforeTheLogosTheSharedReaderGetsTheFileKey) {
+    packaged.Write("Resources/ClientConfig.json", R"({"FileDESEncryptorKey": "k1k2k3k4", "FileDESEncryptorIV": "i1i2i3i4"})");
+    engine::Resources::SetRoot(packaged.str() + "/Resources");
+    Client::ResetForTests();
+    host->BeforeLogoAction();
+    auto encryption = KrelGame::AssetBundleModule::AssetBundleLoad::Loader()->encryption;
+    ASSERT_TRUE(encryption);
+    EXPECT_EQ(encryption->DESEncryptorKey, "k1k2k3k4");
+    EXPECT_EQ(encryption->DESEncryptorIV, "i1i2i3i4");
+    EXPECT_TRUE(host->CustomWait());
+    EXPECT_TRUE(host->PreloadlogoinResReady());
 }
 
 }  // namespace
