@@ -17,6 +17,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichLabel.h"
+#include "engine/ui/Widgets.h"
 
 using namespace KrelGame::StartUp;
 
@@ -50,6 +51,7 @@ struct Panel {
     engine::GameObject* root = nullptr;
     engine::RichLabel* line = nullptr;
     engine::RichLabel* percent = nullptr;
+    engine::Slider* slider = nullptr;
 };
 
 Panel Build() {
@@ -63,6 +65,9 @@ Panel Build() {
     p.percent = AddLabel(p.root, UIResUpdateCtrl::kProgressPath);
     AddLabel(p.root, UIResUpdateCtrl::kSpeedPath);
     AddLabel(p.root, UIResUpdateCtrl::kResetCachePath);
+    auto* bar = engine::GameObject::CreateWith<engine::RectTransform>("Slider_Progress");
+    bar->transform()->SetParent(p.root->transform()->Find("Node_Progress/Frame"), false);
+    p.slider = bar->AddComponent<engine::Slider>();
     engine::GameObject::CreateWith<engine::RectTransform>("Node_ReviewAni")
         ->transform()
         ->SetParent(p.root->transform()->Find("Node_Progress/Frame"), false);
@@ -78,6 +83,8 @@ void BM_PanelFrames_Client(benchmark::State& state) {
         auto* ctrl = p.root->GetComponent<UIResUpdateCtrl>();
         if (ctrl) engine::DestroyImmediate(ctrl);
         ctrl = p.root->AddComponent<UIResUpdateCtrl>();
+        ctrl->sliderProcessBar = p.slider;
+        ctrl->minProcessValue = 0;
         ctrl->ChangeState(UIResUpdateStateEnum::ConnectServer);
         ctrl->StartProcessBarTween(0, 1, 1, true, 10);
         state.ResumeTiming();
@@ -85,6 +92,7 @@ void BM_PanelFrames_Client(benchmark::State& state) {
             clock->AdvanceNanos(kFrameNanos);
             ctrl->UpdateProcessBarValue();
         }
+        if (p.percent->text() == "0.00%") state.SkipWithError("the bar did not move");
         benchmark::DoNotOptimize(p.percent->text().size());
     }
 }
