@@ -25,9 +25,11 @@ void KrelVideoCtrl::Prepare(const std::string& videoName, bool isStreamingAssets
     player->errorReceived.Remove(errorHandle_);
     onFinish_ = std::move(onFinish);
     // One answer per Prepare, whichever comes.
-    auto finish = [this] {
-        auto callback = std::move(onFinish_);
-        onFinish_ = nullptr;
+    engine::Ref<KrelVideoCtrl> self(this);
+    auto finish = [self] {
+        if (!self) return;
+        auto callback = std::move(self->onFinish_);
+        self->onFinish_ = nullptr;
         if (callback) callback();
     };
     preparedHandle_ = player->prepareCompleted.Add([finish](engine::VideoPlayer*) { finish(); });

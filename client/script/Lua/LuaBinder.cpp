@@ -38,6 +38,7 @@
 #include "client/script/Utility/Util.h"
 #include "client/startup/Client/DebugConfig.h"
 #include "client/startup/PackageCustom/PackageCustomCfgMgr.h"
+#include "client/script/Lua/LuaBinderPackageCustom.h"
 #include "client/ui/Other/UI_FadeInOut_Manager.h"
 #include "client/ui/Other/UI_Waiting_Panel_Manager.h"
 #include "client/script/Lua/LuaBinderPanel.h"
@@ -611,10 +612,7 @@ void BindKrelGame(LuaState& state) {
         .StaticProperty("ForceWebPlatform", [] { return PlatformHelper::ForceWebPlatform(); }, [](bool v) { PlatformHelper::SetForceWebPlatform(v); })
         .StaticProperty("IsWebPlatform", [] { return PlatformHelper::IsWebPlatform(); });
 
-    state.Module("PackageCustomSystem")
-        .Class<PackageCustomSystem::PackageCustomCfgMgr, engine::Behaviour>("PackageCustomCfgMgr")
-        .Static("GetInst", [] { return PackageCustomSystem::PackageCustomCfgMgr::GetInst(); })
-        .Method("PreloadLoginImage", &PackageCustomSystem::PackageCustomCfgMgr::PreloadLoginImage);
+    BindPackageCustom(state);
 
     state.Module("MemoryInfo")
         .Class<::MemoryInfo::MemoryInfo>("MemoryInfo")

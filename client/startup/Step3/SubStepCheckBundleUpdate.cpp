@@ -34,6 +34,7 @@ int32_t SubStepCheckBundleUpdate::ErrorCode() const { return StartUpErrorCode::D
 void SubStepCheckBundleUpdate::Start() {
     StartUpSubStep::Start();
     downloader.reset();
+    noPatchUrl_ = false;
     const std::string install = VersionLocationAndUpdate::InstallVersion();
     const std::optional<std::string> min = WebConfig::VersionMin();
     const std::optional<std::string> max = WebConfig::VersionMax();
@@ -102,11 +103,20 @@ void SubStepCheckBundleUpdate::UpdateClientVersion() {
     if (urls.empty()) {
         // Nothing to ask: the box's OK checks again.
         engine::Log::Error("[Login.Step3]web_config里没有补丁服务器地址，无法下载client_version");
-        OnFailure();
+        noPatchUrl_ = true;
         return;
     }
     BeginDownload(urls, kClientVersionFile, false);
     engine::Log::Info("[Login.Step3]开始下载client_version文件");
+}
+
+void SubStepCheckBundleUpdate::OnUpdate() {
+    if (noPatchUrl_ && !IsPause() && !forceStopStart) {
+        noPatchUrl_ = false;
+        OnFailure();
+        return;
+    }
+    Step3DownloadSubStep::OnUpdate();
 }
 
 void SubStepCheckBundleUpdate::OnFetchFailed(const std::string&) {

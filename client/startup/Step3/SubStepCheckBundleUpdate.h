@@ -24,12 +24,18 @@ public:
     // Hands the channel's download page to the callback; start-up stops here.
     void BundleUpdate();
     void UpdateClientVersion();
+    void OnUpdate() override;
 
 protected:
     void OnArrived(std::span<const uint8_t> bytes) override;
     void OnFetchFailed(const std::string& error) override;
     int32_t ErrorCode() const override;
     std::string FileName() const override { return kClientVersionFile; }
+
+private:
+    // No patch server to ask: reported from the next tick, so that the box's
+    // OK, which checks again, never shows the same box from inside itself.
+    bool noPatchUrl_ = false;
 };
 
 }  // namespace KrelGame::StartUp

@@ -12,16 +12,15 @@
 #include "client/startup/Client/Client.h"
 #include "client/startup/Utility/WebConfig.h"
 #include "client/startup/language/LanguageModule.h"
-#include "client/ui/UIManager.h"
-#include "engine/content/Resources.h"
+#include "client/ui/Other/UI_MessageBox_Manager.h"
+#include "client/ui/Other/UI_Waiting_Panel_Manager.h"
+#include "client/ui/PanelManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/lua/LuaDelegate.h"
 #include "engine/lua/LuaFunction.h"
 #include "engine/lua/LuaState.h"
-#include "engine/scene/Instantiate.h"
-#include "engine/scene/Prototype.h"
 
 namespace KrelGame::StartUp {
 
@@ -75,32 +74,25 @@ void StartUpUIManager::ShowResUpdateUI(std::function<void(UIResUpdateCtrl*)> ini
     if (uiResUpdateCtrl) return;
     UIResUpdateCtrl::SetShowMode(false);
     UIResUpdateCtrl::RegisterComponent();
-    engine::Prototype::InstallAssetReader();
-    auto* prefab = engine::Resources::Load<engine::GameObject>(UIResUpdateCtrl::kTemplatePath);
-    if (!prefab) {
-        engine::Log::Error(std::string("[StartUpUIManager]找不到界面模板:") + UIResUpdateCtrl::kTemplatePath);
-        return;
-    }
-    engine::GameObject* panel = nullptr;
-    try {
-        panel = engine::Instantiate(prefab, UIManager::Root());
-    } catch (const std::exception& e) {
-        engine::Log::Exception(e);
-    }
-    UIResUpdateCtrl* ctrl = panel ? panel->GetComponent<UIResUpdateCtrl>() : nullptr;
-    if (!ctrl) {
-        engine::Log::Error(std::string("[StartUpUIManager]界面模板缺少UIResUpdateCtrl:") + UIResUpdateCtrl::kTemplatePath);
-        if (panel) engine::DestroyImmediate(panel);
-        return;
-    }
-    uiResUpdateCtrl = ctrl;
-    ctrl->SetButtonRestCacheIsShow(true);
-    if (initCallback) initCallback(ctrl);
+    Tovrel::PanelManager::CreatePanel(
+        UIResUpdateCtrl::kTemplatePath,
+        [this, initCallback = std::move(initCallback)](engine::GameObject* panel) {
+            UIResUpdateCtrl* ctrl = panel ? panel->GetComponent<UIResUpdateCtrl>() : nullptr;
+            if (!ctrl) {
+                engine::Log::Error(std::string("[StartUpUIManager]界面模板缺少UIResUpdateCtrl:") +
+                                   UIResUpdateCtrl::kTemplatePath);
+                return;
+            }
+            uiResUpdateCtrl = ctrl;
+            ctrl->SetButtonRestCacheIsShow(true);
+            if (initCallback) initCallback(ctrl);
+        },
+        true);
 }
 
 void StartUpUIManager::CloseResUpdateUI() {
     if (!uiResUpdateCtrl) return;
-    engine::Destroy(uiResUpdateCtrl->gameObject());
+    Tovrel::PanelManager::ClosePanelUI(uiResUpdateCtrl->gameObject(), true);
     uiResUpdateCtrl = nullptr;
 }
 
@@ -181,11 +173,21 @@ void StartUpUIManager::ShowNativeBox(NativeBox box) {
     NativeBoxSink(std::move(box));
 }
 
-void StartUpUIManager::NativeBoxSink(NativeBox) {}
+void StartUpUIManager::NativeBoxSink(NativeBox box) {
+    UI_MessageBox_Manager::GetInst()->ShowMessageBox_OKCancel(
+        box.title, box.desc, std::move(box.ok), std::move(box.cancel), std::move(box.close), std::move(box.bg),
+        box.isShowCancel, box.okBtnText, box.cancelBtnText, box.isShowOkBtnIcon, box.needUnique, box.isPush);
+}
 
-void StartUpUIManager::CloseBox() { ++nativeBoxCloses; }
+void StartUpUIManager::CloseBox() {
+    ++nativeBoxCloses;
+    UI_MessageBox_Manager::GetInst()->CloseUI();
+}
 
-void StartUpUIManager::ShowWaitingUI(bool) {}
+void StartUpUIManager::ShowWaitingUI(bool isShow) {
+    if (isShow) UI_Waiting_Panel_Manager::GetInstance()->ShowUI(FloatType::NETCONNECTING);
+    else UI_Waiting_Panel_Manager::GetInstance()->HideUI(FloatType::NETCONNECTING);
+}
 
 void StartUpUIManager::ShowMessageBoxOK(MessageType type, int32_t msgCode, Action okCallBack) {
     const int32_t kind = static_cast<int32_t>(type);

@@ -1,6 +1,7 @@
 // The connection against a game peer: numbering, acks, loss and close.
 #include <algorithm>
 #include "net_fixture.h"
+#include "client/startup/Base/StartUpModule.h"
 
 using namespace nettest;
 
@@ -239,4 +240,27 @@ TEST_F(NetFixture, OverlappingClosesAllEndAndTheNextOpenConnects) {
         Open();
         ASSERT_TRUE(Run(net->CloseAsync()));
     }
+}
+
+// The start-up module's logout: the empty logout request reaches the game
+// peer, then the connection closes and the host's logout callback runs.
+TEST_F(NetFixture, StartUpLogoutTellsThePeerThenCloses) {
+    using KrelGame::StartUp::StartUpModule;
+    Open();
+    Handshake();
+    int logouts = 0;
+    StartUpModule::Init([](KrelGame::StartUp::MessageType, int32_t, std::function<void()>) {},
+                        [](KrelGame::StartUp::MessageType, int32_t, std::function<void()>, std::function<void()>) {},
+                        [&] { ++logouts; }, [](std::function<void()>) {}, std::nullopt);
+    const size_t closed = peer->ClosedCount();
+    StartUpModule::Logout();
+    StartUpModule::Logout();  // the same frame: one flow
+    ASSERT_TRUE(Until([&] { return logouts > 0 && peer->ClosedCount() > closed; }));
+    EXPECT_EQ(logouts, 1);
+    const auto requests = peer->ReceivedWithId(Packet::LOGOUT_REQ);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].body.empty());  // the 6-byte header alone
+    EXPECT_FALSE(net->Connected());
+    EXPECT_FALSE(StartUpModule::OnLogouting);
+    StartUpModule::ResetForTests();
 }

@@ -115,3 +115,25 @@ TEST_F(StartUpBindingTest, DeploymentRecordsAndLanguage) {
 }
 
 }  // namespace
+
+TEST_F(StartUpBindingTest, PackageCustomisationOffersItsAccessorsAsValues) {
+    ASSERT_TRUE(Eval("PackageCustomSystem.PackageCustomCfgMgr.GetInst() ~= nil"));
+    EXPECT_TRUE(Eval("PackageCustomSystem.PackageCustomCfgMgr.GetInst().IsCloseCDK == false"));
+    EXPECT_TRUE(Eval("PackageCustomSystem.PackageCustomCfgMgr.GetInst().ContentImagePos == ''"));
+    EXPECT_TRUE(Eval("PackageCustomSystem.PackageCustomCfgMgr.GetInst().SplashTime == 0"));
+    EXPECT_TRUE(Eval("PackageCustomSystem.PackageCustomCfgMgr.GetInst():CheckReviewFuncTime() == false"));
+    EXPECT_TRUE(Eval("PackageCustomSystem.PackageCustomCfgMgr.GetInst():CheckPreloadReady() == true"));
+    EXPECT_TRUE(Eval("(function() local m = PackageCustomSystem.PackageCustomCfgMgr.GetInst(); m.ageTipsInfo = 'x'; "
+                     "return m.ageTipsInfo == 'x' end)()"));
+    for (const char* member : {"Init", "PackageCfgLoadComplete", "CheckIsReadLoadServerJson", "TrySetImage",
+                               "TrySetCacheImage", "SetLoginLogoImage", "SetLoginBGImage", "SetAgeTipsIconImage",
+                               "PreloadLoginImage", "ReleaseLoginSpriteCache"})
+        EXPECT_TRUE(Eval(std::string("type(PackageCustomSystem.PackageCustomCfgMgr.GetInst().") + member +
+                         ") == 'function'"))
+            << member;
+    for (const char* member : {"SetImageOverrideSprite", "SetSplashBGImage", "SetReviewSetupLoadingImage",
+                               "SetResLogoImage"})
+        EXPECT_TRUE(Eval(std::string("not pcall(function() return PackageCustomSystem.PackageCustomCfgMgr.GetInst().") +
+                         member + " end) or PackageCustomSystem.PackageCustomCfgMgr.GetInst()." + member + " == nil"))
+            << member;
+}
