@@ -1,31 +1,13 @@
 #include "client/net/player/Guild.h"
 
-#include <array>
-#include <initializer_list>
-#include <span>
-
-#include "client/script/Utility/Util.h"
-#include "engine/lua/LuaClassMeta.h"
+#include "client/net/player/MirrorHooks.h"
 #include "packet/player.pb.h"
 
 namespace KrelGame::Network {
 
 using engine::lua::LuaValue;
 
-namespace {
-// Calls the scripts' `module.func` with the view first, when a script host has bound the view's class (without
-// one there is nothing to call).
-template <class T>
-void CallHook(const char* module, const char* func, T* view, std::initializer_list<LuaValue> rest = {}) {
-    if (!engine::lua::detail::MetaSlot<T>::value) return;
-    std::array<LuaValue, 4> args;  // the view and up to three more; no allocation per call
-    size_t n = 0;
-    args[n++] = LuaValue(view);
-    for (const LuaValue& v : rest)
-        if (n < args.size()) args[n++] = v;
-    Tovrel::Util::CallMethod(module, func, std::span<const LuaValue>(args.data(), n));
-}
-}  // namespace
+using Mirror::CallHook;
 
 int64_t GuildValues::GetValue(uint32_t key) const {
     auto it = _values.find(key);
@@ -33,12 +15,7 @@ int64_t GuildValues::GetValue(uint32_t key) const {
 }
 
 void GuildValues::OnValuesSync(const Packet::GuildValuesSync& message) {
-    const int32_t source = message.source();
-    for (const auto& v : message.values()) {
-        const int64_t old = GetValue(v.key());
-        _values[v.key()] = v.value();
-        if (source >= 0 && v.value() != old) OnValueChange(v.key(), v.value() - old, source);
-    }
+    Mirror::SyncValues(_values, message, [this](uint32_t key, int64_t delta, int32_t source) { OnValueChange(key, delta, source); });
 }
 
 void GuildValues::OnValueChange(uint32_t key, int64_t delta, int32_t source) {
@@ -51,7 +28,7 @@ void GuildValues::OnBaseValueChange() {
 }
 
 int64_t GuildVars::GetVar(uint32_t group, uint32_t id) const {
-    auto it = _vars.find((uint64_t(group) << 32) | id);
+    auto it = _vars.find(Mirror::VarKey(group, id));
     return it == _vars.end() ? 0 : it->second;
 }
 

@@ -1,15 +1,10 @@
 #include "client/net/player/Player.h"
 
-#include <array>
-#include <initializer_list>
-#include <span>
-
 #include "client/net/netproto/Net.h"
 #include "client/net/netproto/Packet.h"
 #include "client/net/player/Guild.h"
+#include "client/net/player/MirrorHooks.h"
 #include "client/platform/SDK/SDKManager.h"
-#include "client/script/Utility/Util.h"
-#include "engine/lua/LuaClassMeta.h"
 #include "packet/player.pb.h"
 #include "packet/rpc.pb.h"
 
@@ -17,24 +12,8 @@ namespace KrelGame::Network {
 
 using engine::lua::LuaValue;
 
-namespace {
-// Calls the scripts' `module.func` with the view first, when a script host has bound the view's class (without
-// one there is nothing to call).
-template <class T>
-void CallHook(const char* module, const char* func, T* view, std::initializer_list<LuaValue> rest = {}) {
-    if (!engine::lua::detail::MetaSlot<T>::value) return;
-    std::array<LuaValue, 4> args;  // the view and up to three more; no allocation per call
-    size_t n = 0;
-    args[n++] = LuaValue(view);
-    for (const LuaValue& v : rest)
-        if (n < args.size()) args[n++] = v;
-    Tovrel::Util::CallMethod(module, func, std::span<const LuaValue>(args.data(), n));
-}
-}  // namespace
-
-namespace {
-uint64_t VarKey(uint32_t group, uint32_t id) { return (uint64_t(group) << 32) | id; }
-}  // namespace
+using Mirror::CallHook;
+using Mirror::VarKey;
 
 int64_t PlayerValues::GetValue(uint32_t key) const {
     auto it = _values.find(key);
@@ -42,13 +21,7 @@ int64_t PlayerValues::GetValue(uint32_t key) const {
 }
 
 void PlayerValues::OnValuesSync(const Packet::PlayerValuesSync& message) {
-    const int32_t source = message.source();
-    for (const auto& v : message.values()) {
-        const int64_t old = GetValue(v.key());
-        _values[v.key()] = v.value();
-        const int64_t now = v.value();
-        if (source >= 0 && now != old) OnValueChange(v.key(), now - old, source);
-    }
+    Mirror::SyncValues(_values, message, [this](uint32_t key, int64_t delta, int32_t source) { OnValueChange(key, delta, source); });
 }
 
 void PlayerValues::OnValueChange(uint32_t key, int64_t delta, int32_t source) {

@@ -50,10 +50,14 @@ void Show(const ShowUICallBack& screen, bool show) {
     if (screen) screen(show);
 }
 
-// The game verification both game-login sub-steps start.
-void StartGameVerify(SubStepLoginBase& s, const GetServerUrls& urls, InternalLoginContinue report) {
+// The game verification both game-login sub-steps start, after their base start.
+void StartGameVerify(SubStepLoginBase& s, const char* startLine, const GetServerUrls& urls) {
+    engine::Log::Info(startLine);
+    Show(s.ShowWaitingUI, true);
+    // Waiting before the routine starts: one that reports at once (no address) then ends the sub-step.
+    s.state = SubStepState::Wait;
     auto verify = std::make_shared<ProcessGameVerify>();
-    s.StartCoroutine(SubStepGameLogin::kRoutineName, verify, verify->Start(urls(Login::Zone()), std::move(report)));
+    s.StartCoroutine(SubStepGameLogin::kRoutineName, verify, verify->Start(urls(Login::Zone()), s.ContinueReport()));
 }
 
 // A successful game verification: the heartbeat, the drop watch, then the wait for the server.
@@ -96,10 +100,7 @@ void SubStepAccountLogin::Start() {
 }
 
 void SubStepAccountLogin::OnUpdate() {
-    if (state != SubStepState::End || IsPause()) return;
-    Show(ShowWaitingUI, false);
-    if (forceStopStart) return;
-    RemoveCoroutine(kRoutineName);
+    if (!TakeRoutineEnd(kRoutineName)) return;
     switch (processErrorCode) {
         case CoroutineProcessErrorCode::ERROR_NONE:
             engine::Log::Info("[Login.Step7]账号登录结束");
@@ -179,17 +180,11 @@ void SubStepSelectZone::OnUpdate() {
 void SubStepGameLogin::Start() {
     if (!getGameServerUrls) FlowError(kNoGameUrls);
     SubStepLoginBase::Start();
-    engine::Log::Info("[Login.Step7]游戏登录开始");
-    Show(ShowWaitingUI, true);
-    state = SubStepState::Wait;
-    StartGameVerify(*this, getGameServerUrls, ContinueReport());
+    StartGameVerify(*this, "[Login.Step7]游戏登录开始", getGameServerUrls);
 }
 
 void SubStepGameLogin::OnUpdate() {
-    if (state != SubStepState::End || IsPause()) return;
-    Show(ShowWaitingUI, false);
-    if (forceStopStart) return;
-    RemoveCoroutine(kRoutineName);
+    if (!TakeRoutineEnd(kRoutineName)) return;
     switch (processErrorCode) {
         case CoroutineProcessErrorCode::ERROR_NONE:
             EnterAfterGameVerify(*this);
@@ -247,10 +242,7 @@ void SubStepActivation::Start() {
 }
 
 void SubStepActivation::OnUpdate() {
-    if (state != SubStepState::End || IsPause()) return;
-    Show(ShowWaitingUI, false);
-    if (forceStopStart) return;
-    RemoveCoroutine(kRoutineName);
+    if (!TakeRoutineEnd(kRoutineName)) return;
     switch (processErrorCode) {
         case CoroutineProcessErrorCode::ERROR_NONE:
             // The account login runs again with the same account and password.
@@ -376,17 +368,11 @@ void SubStepGameReverify::OnUpdate() {
 void SubStepGameRelogin::Start() {
     if (!getGameServerUrls) FlowError(kNoGameUrls);
     SubStepLoginBase::Start();
-    engine::Log::Info("[Login.Step7]游戏重新登录开始");
-    Show(ShowWaitingUI, true);
-    state = SubStepState::Wait;
-    StartGameVerify(*this, getGameServerUrls, ContinueReport());
+    StartGameVerify(*this, "[Login.Step7]游戏重新登录开始", getGameServerUrls);
 }
 
 void SubStepGameRelogin::OnUpdate() {
-    if (state != SubStepState::End || IsPause()) return;
-    Show(ShowWaitingUI, false);
-    if (forceStopStart) return;
-    RemoveCoroutine(kRoutineName);
+    if (!TakeRoutineEnd(kRoutineName)) return;
     switch (processErrorCode) {
         case CoroutineProcessErrorCode::ERROR_NONE:
             EnterAfterGameVerify(*this);

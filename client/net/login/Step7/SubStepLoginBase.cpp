@@ -48,6 +48,14 @@ void SubStepLoginBase::StopAllCoroutine() {
         if (item) item->Close();
 }
 
+bool SubStepLoginBase::TakeRoutineEnd(const char* routine) {
+    if (state != SubStepState::End || IsPause()) return false;
+    if (ShowWaitingUI) ShowWaitingUI(false);
+    if (forceStopStart) return false;
+    RemoveCoroutine(routine);
+    return true;
+}
+
 InternalLoginContinue SubStepLoginBase::ContinueReport() {
     std::weak_ptr<StartUpSubStep> weak = weak_from_this();
     return [weak](CoroutineProcessErrorCode code, int32_t errCode) {

@@ -31,14 +31,17 @@ public:
     bool HasCoroutine(const std::string& key) const;
 
     virtual void InternalContinue(CoroutineProcessErrorCode code, int32_t errCode);
+    // A routine's report into InternalContinue; it does nothing once the sub-step is gone.
+    InternalLoginContinue ContinueReport();
 
 protected:
     // In End, not paused and no forced stop begun: the frame in which a waiting sub-step acts.
     bool EndedUnpaused() const { return state == SubStepState::End && !IsPause() && !forceStopStart; }
     // Not paused and no forced stop begun.
     bool Running() const { return !IsPause() && !forceStopStart; }
-    // A routine's report into InternalContinue; it does nothing once the sub-step is gone.
-    InternalLoginContinue ContinueReport();
+    // In End and not paused, the frame in which a routine's outcome is taken: hides the spinner, then, unless a
+    // forced stop began, removes the routine and answers true.
+    bool TakeRoutineEnd(const char* routine);
 
     // In insertion order, as the routines were started.
     std::vector<std::pair<std::string, std::shared_ptr<LoginCoroutineBase>>> coroutineDict;
