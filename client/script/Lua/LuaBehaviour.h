@@ -152,7 +152,7 @@ private:
     void GlobalEvent(const char* name, GameObject* go);
     void BindClick(GameObject* go, const LuaFunction& func, const LuaTable* _self, const LuaValue* data,
                    bool useInterval, float interval);
-    void BindLong(GameObject* go, const LongBinding& spec);
+    void BindLong(GameObject* go, const LongBinding& binding);
     void ReleaseWrapper(int32_t id);
     static void DisposeEntry(std::unordered_map<int32_t, StoredFunction>& map, int32_t id);
     static void DisposeAll(std::unordered_map<int32_t, StoredFunction>& map);
