@@ -181,4 +181,8 @@ void StartUpController::OnPlayerLogin(const Packet::PlayerBaseInfoSync& packet) 
     SDKManager::Instance()->OnPlayerLogin(packet.createtime());
 }
 
+// ---- SDK login reply (least form; the controller's SDK login glue completes it) ----
+
+void StartUpController::OnSDKLoginComplete(bool, const KrelData&) {}
+
 }  // namespace KrelGame::StartUp

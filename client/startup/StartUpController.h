@@ -16,6 +16,7 @@
 namespace Packet {
 class PlayerBaseInfoSync;
 }
+class KrelData;
 
 namespace KrelGame::StartUp {
 
@@ -80,6 +81,11 @@ public:
     // ---- the player mirror ----
     // The player's base information arrived: its creation time goes to the SDK layer.
     void OnPlayerLogin(const Packet::PlayerBaseInfoSync& packet);
+
+public:
+    // ---- SDK login reply (least form; the controller's SDK login glue completes it) ----
+    // Called by the SDK listener after each login reply; msgData is not used.
+    void OnSDKLoginComplete(bool success, const KrelData& msgData);
 };
 
 }  // namespace KrelGame::StartUp
