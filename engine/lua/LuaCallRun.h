@@ -42,6 +42,12 @@ public:
         ++fixed_;
         top_ = lua_gettop(L_);
     }
+    // Drops the fixed arguments (after one of them failed to push).
+    void Unfix() {
+        if (Live()) lua_settop(L_, top_ - fixed_);
+        top_ -= fixed_;
+        fixed_ = 0;
+    }
 
     // One call with the fixed arguments and then these. False when there is
     // no such function (or the state is gone); a Lua error throws

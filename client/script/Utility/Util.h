@@ -167,8 +167,19 @@ public:
             bool fresh = false;
             engine::lua::LuaCallRun* run = Run(fresh);
             if (!run) return;
-            if (fresh) std::apply([run](const Fixed&... f) { (run->Fix(f), ...); }, fixed_);
-            run->Call(args...);
+            if (fresh) {
+                pinned_ = false;
+                try {
+                    std::apply([run](const Fixed&... f) { (run->Fix(f), ...); }, fixed_);
+                } catch (...) {
+                    run->Unfix();
+                    throw;
+                }
+                pinned_ = true;
+            }
+            // Leading arguments that could not be pinned are pushed (and fail) with every call, as single calls do.
+            if (pinned_) run->Call(args...);
+            else std::apply([&](const Fixed&... f) { run->Call(f..., args...); }, fixed_);
         } catch (const std::exception& e) {
             Failed(e);
         } catch (...) {
@@ -178,6 +189,7 @@ public:
 
 private:
     std::tuple<Fixed...> fixed_;
+    bool pinned_ = false;
 };
 
 }  // namespace Tovrel

@@ -168,6 +168,16 @@ TEST_F(LuaCalls, RunsOfTypedCallsFollowTheGlobalsAndSurviveErrors) {
     EXPECT_TRUE(log->Entries().empty());
 }
 
+TEST_F(LuaCalls, ARunsFixedArgumentsCanBeDropped) {
+    lua->DoString("function F(...) got = select('#', ...) .. ':' .. tostring((...)) end");
+    engine::lua::LuaCallRun run(*lua, "F");
+    run.Fix(1.0);
+    run.Fix(std::string("two"));
+    run.Unfix();
+    EXPECT_TRUE(run.Call(3.0));
+    EXPECT_EQ(Eval("return got").ToString(), "1:3");
+}
+
 TEST_F(LuaCalls, ARunOnAClosedStateCallsNothing) {
     lua->DoString("function F() end");
     engine::lua::LuaCallRun run(*lua, "F");
