@@ -78,6 +78,7 @@ struct WField {
     gp::FieldDescriptor::Type type;
     bool packed;
     bool skippable;  // may be left out at its default
+    mutable Layout* sub = nullptr;  // a message field's own type's layout, once known
 };
 // A field as the event decoder needs it.
 struct DField {
@@ -133,15 +134,22 @@ enum class HandleKind { Env, Node, Pattern };
 class HandleTable {
 public:
     const HandleKind* Find(const void* p) const {
+        // The wrapper passes one writer many times in a row.
+        if (p && p == lastKey_) return &lastKind_;
         if (!p || slots_.empty()) return nullptr;
         for (size_t i = Hash(p) & mask_;; i = (i + 1) & mask_) {
             const Slot& s = slots_[i];
-            if (s.key == p) return &s.kind;
+            if (s.key == p) {
+                lastKey_ = p;
+                lastKind_ = s.kind;
+                return &lastKind_;
+            }
             if (!s.key && !s.dead) return nullptr;
         }
     }
     size_t count(const void* p) const { return Find(p) ? 1 : 0; }
     void Set(const void* p, HandleKind kind) {
+        if (p == lastKey_) lastKind_ = kind;
         if ((used_ + 1) * 2 > slots_.size()) Grow();
         size_t tomb = SIZE_MAX;
         for (size_t i = Hash(p) & mask_;; i = (i + 1) & mask_) {
@@ -164,6 +172,7 @@ public:
         }
     }
     void erase(const void* p) {
+        if (p == lastKey_) lastKey_ = nullptr;
         if (!p || slots_.empty()) return;
         for (size_t i = Hash(p) & mask_;; i = (i + 1) & mask_) {
             Slot& s = slots_[i];
@@ -201,6 +210,8 @@ private:
     }
     std::vector<Slot> slots_;
     size_t mask_ = 0, used_ = 0, live_ = 0;
+    mutable const void* lastKey_ = nullptr;  // the last handle found, while it lives
+    mutable HandleKind lastKind_ = HandleKind::Env;
 };
 
 HandleTable& Handles() {
@@ -833,6 +844,8 @@ int WMessage(lua_State* L) {
     if (w->depth >= kMaxWriterDepth) Fail("message nested too deeply");
     Node* child = NewChild(w, nullptr, nullptr);
     child->type = f->message_type();
+    if (!wf->sub) wf->sub = LayoutOf(w->env, child->type);
+    child->layout = wf->sub;
     child->depth = w->depth + 1;
     w->subs.push_back({w->bytes.size(), f->number(), child});
     lua_pushlightuserdata(L, child);

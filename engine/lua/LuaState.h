@@ -154,6 +154,7 @@ public:
     LuaFileReader& reader();
 
 private:
+    friend class LuaCallRun;  // its calls look the name up by the same rules
     // Pushes the value at the dotted path; false (and nothing pushed) on a miss.
     bool PushPath(std::string_view dottedName) const;
     // The fast path of PushPath: raw reads through plain tables only. The

@@ -118,7 +118,7 @@ void Net::Send(std::vector<uint8_t> data) { RawSend(std::move(data)); }
 void Net::RawSend(std::vector<uint8_t> data) {
     if (_connection_verifying && _connection_verifying_seq == CONNECTION_VERIFYING_SEQ::NONE) return;
     if (_client_heartbeat) _client_heartbeat->OnSendPacket();
-    if (_client) _client->Send(data);
+    if (_client) _client->Send(std::move(data));
 }
 
 engine::Routine Net::Open(std::vector<std::string>& urls) {
@@ -279,12 +279,13 @@ void Net::Update() {
         std::optional<std::vector<uint8_t>> data = client->DequeuePacket();
         if (!data) break;
         if (_client_heartbeat) _client_heartbeat->OnRecvPacket();
-        std::optional<PacketData> packet = PacketData::FromBytes(*data);
-        if (!packet) {
+        // The body is handed on in place: no copy per packet.
+        PacketHead head;
+        if (!head.ParseFromArray(*data)) {
             engine::Log::Error("[网络] 收到的消息长度不足 长度:" + std::to_string(data->size()));
             break;
         }
-        const PacketHead& head = packet->_head;
+        const std::span<const uint8_t> body = std::span<const uint8_t>(*data).subspan(PacketHead::Length);
         if (_seq_restore_wait) {
             _seq_restore_wait = false;
             _seq = head._ack;
@@ -299,7 +300,7 @@ void Net::Update() {
                                   ",ack=" + std::to_string(removed._ack));
             }
         }
-        if (!PacketHandlerFactory::Process(head._id, packet->_body)) {
+        if (!PacketHandlerFactory::Process(head._id, body)) {
             StartCoroutine(Disconnect());
             break;
         }

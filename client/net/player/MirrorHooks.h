@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <unordered_map>
 
@@ -25,6 +26,23 @@ void CallHook(const char* module, const char* func, T* view, std::initializer_li
         if (n < args.size()) args[n++] = v;
     Tovrel::Util::CallMethod(module, func, std::span<const engine::lua::LuaValue>(args.data(), n));
 }
+
+// The calls of the scripts' `module.func` that one sync makes, each with the view first, sharing their setup;
+// none when no script host has bound the view's class.
+template <class T>
+class HookCalls {
+public:
+    HookCalls(const char* module, const char* func, T* view) {
+        if (engine::lua::detail::MetaSlot<T>::value) calls_.emplace(module, func, view);
+    }
+    template <class... A>
+    void operator()(const A&... args) {
+        if (calls_) calls_->Call(args...);
+    }
+
+private:
+    std::optional<Tovrel::MethodCalls<T*>> calls_;
+};
 
 // Each entry in order: stored, then announced through `changed(key, delta, source)` when the source is 0 or more
 // and the value really changed (an absent key reads as 0).

@@ -21,7 +21,12 @@ int64_t PlayerValues::GetValue(uint32_t key) const {
 }
 
 void PlayerValues::OnValuesSync(const Packet::PlayerValuesSync& message) {
-    Mirror::SyncValues(_values, message, [this](uint32_t key, int64_t delta, int32_t source) { OnValueChange(key, delta, source); });
+    // A sync may change thousands of values: the hook's calls share their setup.
+    Mirror::HookCalls hook("Player", "OnValueChange", _player->GetLua());
+    Mirror::SyncValues(_values, message, [&](uint32_t key, int64_t delta, int32_t source) {
+        hook(double(key), double(delta), double(source));
+        SDKManager::Instance()->OnValueChanged(key, delta, source);
+    });
 }
 
 void PlayerValues::OnValueChange(uint32_t key, int64_t delta, int32_t source) {

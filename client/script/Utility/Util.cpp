@@ -480,21 +480,26 @@ std::optional<LuaArgs> CallJoined(::LuaManager& lua, std::string_view module, st
 }
 }  // namespace
 
+::LuaManager* Util::CurrentLuaManager() {
+    // The registered manager, looked up again whenever the registry changed
+    // or the object went.
+    static const std::string kLuaManager = ManagerName::Lua;
+    static engine::Ref<::LuaManager> cached;
+    static uint64_t cachedVersion = 0;
+    ::LuaManager* lua = cached.Get();
+    if (!lua || cachedVersion != Facade::RegistryVersion()) {
+        cached = nullptr;
+        lua = AppFacade::Instance().GetManager<::LuaManager>(kLuaManager);
+        cached = lua;
+        cachedVersion = Facade::RegistryVersion();
+    }
+    return lua;
+}
+
 std::optional<LuaArgs> Util::CallMethod(std::string_view module, std::string_view func,
                                         std::span<const engine::lua::LuaValue> args) {
     try {
-        // The registered manager, looked up again whenever the registry changed
-        // or the object went.
-        static const std::string kLuaManager = ManagerName::Lua;
-        static engine::Ref<::LuaManager> cached;
-        static uint64_t cachedVersion = 0;
-        ::LuaManager* lua = cached.Get();
-        if (!lua || cachedVersion != Facade::RegistryVersion()) {
-            cached = nullptr;
-            lua = AppFacade::Instance().GetManager<::LuaManager>(kLuaManager);
-            cached = lua;
-            cachedVersion = Facade::RegistryVersion();
-        }
+        ::LuaManager* lua = CurrentLuaManager();
         if (!lua) return std::nullopt;
         return CallJoined(*lua, module, func, args);
     } catch (const std::exception& e) {
@@ -504,5 +509,39 @@ std::optional<LuaArgs> Util::CallMethod(std::string_view module, std::string_vie
     }
     return std::nullopt;
 }
+
+MethodCallsBase::MethodCallsBase(std::string_view module, std::string_view func) {
+    name_.reserve(module.size() + 1 + func.size());
+    name_.append(module).append(1, '.').append(func);
+}
+
+MethodCallsBase::~MethodCallsBase() = default;
+
+engine::lua::LuaCallRun* MethodCallsBase::Run(bool& fresh) {
+    fresh = false;
+    ::LuaManager* lua = manager_.Get();
+    if (lua && version_ == Facade::RegistryVersion() && lua->HasState() && lua->Lua() == state_ && run_ &&
+        run_->Live())
+        return &*run_;
+    run_.reset();
+    manager_ = lua = Util::CurrentLuaManager();
+    version_ = Facade::RegistryVersion();
+    state_ = nullptr;
+    if (!lua || !lua->HasState()) return nullptr;
+    state_ = lua->Lua();
+    run_.emplace(*state_, name_);
+    fresh = true;
+    return &*run_;
+}
+
+void MethodCallsBase::Failed(const std::exception& e) {
+    // A script error is the manager's to report, as for a single call.
+    if (::LuaManager* lua = manager_.Get(); lua && dynamic_cast<const engine::lua::LuaException*>(&e))
+        engine::Log::Exception(e, lua);
+    else
+        engine::Log::Exception(e);
+}
+
+void MethodCallsBase::Failed() { engine::Log::Exception(std::current_exception()); }
 
 }  // namespace Tovrel

@@ -8,11 +8,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "client/script/Manager/LuaManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/lua/LuaCallRun.h"
 #include "engine/lua/LuaValue.h"
 
 namespace engine {
@@ -121,6 +123,73 @@ public:
     static std::optional<LuaArgs> CallMethod(std::string_view module, std::string_view func, const LuaArgs& args) {
         return CallMethod(module, func, std::span<const engine::lua::LuaValue>(args.data(), args.size()));
     }
+    // The registered Lua manager (null when there is none).
+    static ::LuaManager* CurrentLuaManager();
+};
+
+// Many calls of one script function `module.func` in a row, each as
+// Util::CallMethod makes it (no manager, state or function: nothing happens; a
+// Lua error is logged and the next call still runs), without its per-call
+// costs: the name, the error handler and the leading arguments are set up
+// once and every argument is pushed straight from its C++ type. Results are
+// not kept. A local of one native frame.
+class MethodCallsBase {
+public:
+    MethodCallsBase(std::string_view module, std::string_view func);
+    ~MethodCallsBase();
+    MethodCallsBase(const MethodCallsBase&) = delete;
+    MethodCallsBase& operator=(const MethodCallsBase&) = delete;
+
+protected:
+    // The run on the current manager's state, begun again when the manager or
+    // its state changed; `fresh` tells that its fixed arguments are due.
+    engine::lua::LuaCallRun* Run(bool& fresh);
+    void Failed(const std::exception& e);
+    void Failed();
+
+private:
+    std::string name_;
+    std::optional<engine::lua::LuaCallRun> run_;
+    engine::Ref<::LuaManager> manager_;
+    engine::lua::LuaState* state_ = nullptr;
+    uint64_t version_ = 0;
+};
+
+template <class... Fixed>
+class MethodCalls : public MethodCallsBase {
+public:
+    MethodCalls(std::string_view module, std::string_view func, const Fixed&... fixed)
+        : MethodCallsBase(module, func), fixed_(fixed...) {}
+
+    template <class... A>
+    void Call(const A&... args) {
+        try {
+            bool fresh = false;
+            engine::lua::LuaCallRun* run = Run(fresh);
+            if (!run) return;
+            if (fresh) {
+                pinned_ = false;
+                try {
+                    std::apply([run](const Fixed&... f) { (run->Fix(f), ...); }, fixed_);
+                } catch (...) {
+                    run->Unfix();
+                    throw;
+                }
+                pinned_ = true;
+            }
+            // Leading arguments that could not be pinned are pushed (and fail) with every call, as single calls do.
+            if (pinned_) run->Call(args...);
+            else std::apply([&](const Fixed&... f) { run->Call(f..., args...); }, fixed_);
+        } catch (const std::exception& e) {
+            Failed(e);
+        } catch (...) {
+            Failed();
+        }
+    }
+
+private:
+    std::tuple<Fixed...> fixed_;
+    bool pinned_ = false;
 };
 
 }  // namespace Tovrel

@@ -204,9 +204,28 @@ TEST_F(MirrorsTest, BodiesThatDoNotDecodeLeaveTheMirrorsAlone) {
 TEST_F(MirrorsTest, AScriptErrorInAHookDoesNotStopTheSync) {
     manager->Lua()->DoString("Player.OnValueChange = function(p, key) if key == 1 then error('boom') end "
                              "calls[#calls + 1] = 'after ' .. key end");
+    const size_t errors = log->Count(engine::LogType::Exception) + log->Count(engine::LogType::Error);
     PlayerValues({{1, 1}, {2, 2}}, 0);
     EXPECT_EQ(Calls(), std::vector<std::string>{"after 2"});
     EXPECT_EQ(Player::Self()->GetValue(2), 2);
+    EXPECT_GT(log->Count(engine::LogType::Exception) + log->Count(engine::LogType::Error), errors) << "the error is logged";
+}
+
+// One sync's calls share their setup, yet each entry finds the hook as the scripts left it after the previous one.
+TEST_F(MirrorsTest, AHookReplacedOrRemovedDuringASyncIsFollowed) {
+    manager->Lua()->DoString(R"(
+        Player.OnValueChange = function(p, key, change, source)
+          calls[#calls + 1] = 'first ' .. key .. ' ' .. change .. ' ' .. tostring(p ~= nil)
+          Player.OnValueChange = function(p2, key2)
+            calls[#calls + 1] = 'second ' .. key2
+            if key2 == 2 then Player.OnValueChange = nil end
+          end
+        end)");
+    const int top = manager->Lua()->StackTop();
+    PlayerValues({{1, 10}, {2, 20}, {3, 30}}, 1);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"first 1 10 true", "second 2"}));
+    EXPECT_EQ(Player::Self()->GetValue(3), 30) << "entries after the hook went are still stored";
+    EXPECT_EQ(manager->Lua()->StackTop(), top);
 }
 
 TEST_F(MirrorsTest, TheViewsOfferTheirMembersAndHideTheNativeOnes) {

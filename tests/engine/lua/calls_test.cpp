@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "LuaFixture.h"
+#include "engine/lua/LuaCallRun.h"
 
 namespace {
 
@@ -118,6 +119,74 @@ TEST_F(LuaCalls, ReentrantCallsKeepTheStack) {
     auto r = lua->Call("Outer", 3);
     ASSERT_TRUE(r);
     EXPECT_EQ((*r)[0].ToNumber(), 14);
+}
+
+// A run of typed calls to one name: fixed leading arguments, the function
+// looked up again per call (replaced, removed, behind __index), errors
+// thrown per call with the run still usable, re-entry, and the stack back
+// as it was when the run ends.
+TEST_F(LuaCalls, RunsOfTypedCallsFollowTheGlobalsAndSurviveErrors) {
+    lua->DoString(R"(
+        seen = {}
+        H = { On = function(tag, a, b, c) seen[#seen + 1] = tag .. ":" .. tostring(a) .. "," .. tostring(b) .. "," .. tostring(c) end }
+    )");
+    {
+        engine::lua::LuaCallRun run(*lua, "H.On");
+        run.Fix(std::string("t"));
+        EXPECT_TRUE(run.Call(1.5, std::string("x"), true));
+        lua->DoString("H.On = function(tag, a) seen[#seen + 1] = 'new ' .. tag .. a end");
+        EXPECT_TRUE(run.Call(2.0));
+        lua->DoString("H.On = function(tag, a) if a == 3 then error('boom') end seen[#seen + 1] = 'ok ' .. a end");
+        try {
+            run.Call(3.0);
+            FAIL() << "no exception";
+        } catch (const LuaException& e) {
+            EXPECT_NE(e.message().find("boom"), std::string::npos);
+            EXPECT_NE(e.traceback().find("stack traceback:"), std::string::npos);
+        }
+        EXPECT_TRUE(run.Call(4.0));
+        // Behind a metatable's __index; then gone, then not a function.
+        lua->DoString("H = setmetatable({}, { __index = { On = function(tag, a) seen[#seen + 1] = 'meta ' .. a end } })");
+        EXPECT_TRUE(run.Call(5.0));
+        lua->DoString("H = {}");
+        EXPECT_FALSE(run.Call(6.0));
+        lua->DoString("H = { On = 7 }");
+        EXPECT_FALSE(run.Call(7.0));
+        // A call that re-enters a second run of the same name.
+        lua->Global().Function("Again", [this](double a) {
+            engine::lua::LuaCallRun inner(*lua, "H.Inner");
+            inner.Call(a);
+        });
+        lua->DoString("H = { On = function(tag, a) Again(a) end, Inner = function(a) seen[#seen + 1] = 'inner ' .. a end }");
+        EXPECT_TRUE(run.Call(8.0));
+        EXPECT_TRUE(run.Call(9.0));
+    }
+    std::vector<std::string> seen;
+    LuaTable t = Eval("return seen").ToTable();
+    for (int i = 1; i <= int(t.Length()); ++i) seen.push_back(t.Get<std::string>(i));
+    EXPECT_EQ(seen, (std::vector<std::string>{"t:1.5,x,true", "new t2", "ok 4", "meta 5", "inner 8", "inner 9"}));
+    EXPECT_TRUE(log->Entries().empty());
+}
+
+TEST_F(LuaCalls, ARunsFixedArgumentsCanBeDropped) {
+    lua->DoString("function F(...) got = select('#', ...) .. ':' .. tostring((...)) end");
+    engine::lua::LuaCallRun run(*lua, "F");
+    run.Fix(1.0);
+    run.Fix(std::string("two"));
+    run.Unfix();
+    EXPECT_TRUE(run.Call(3.0));
+    EXPECT_EQ(Eval("return got").ToString(), "1:3");
+}
+
+TEST_F(LuaCalls, ARunOnAClosedStateCallsNothing) {
+    lua->DoString("function F() end");
+    engine::lua::LuaCallRun run(*lua, "F");
+    EXPECT_TRUE(run.Call());
+    lua->Dispose();
+    EXPECT_FALSE(run.Live());
+    EXPECT_FALSE(run.Call(1.0));
+    engine::lua::LuaCallRun late(*lua, "F");
+    EXPECT_FALSE(late.Call());
 }
 
 TEST_F(LuaCalls, ReferencesAreCountedAndReleasedOnesAreNull) {
