@@ -220,7 +220,11 @@ GameObject* GameObject::parentObject() const {
 std::vector<GameObject*> GameObject::Subtree(bool includeInactive) const {
     std::vector<GameObject*> out;
     if (!includeInactive && !activeInHierarchy()) return out;
-    std::vector<const GameObject*> stack{this};
+    // The walk's stack is kept between calls (nothing called from here can walk again).
+    thread_local std::vector<const GameObject*> stack;
+    stack.clear();
+    stack.push_back(this);
+    out.reserve(16);
     while (!stack.empty()) {
         const GameObject* go = stack.back();
         stack.pop_back();

@@ -50,7 +50,7 @@ public:
         auto compAt = [&](size_t i, size_t k) { return static_cast<Component*>(slots_[objectSlot[i] + 1 + k]); };
         // Address to slot: an open-addressed table (sorting the addresses cost more than the copying).
         size_t cap = 16;
-        while (cap < slots_.size() * 2) cap <<= 1;
+        while (cap < slots_.size() + slots_.size() / 2) cap <<= 1;
         index_.assign(cap, {nullptr, -1});
         shift_ = 64 - std::countr_zero(cap);
         for (size_t i = 0; i < slots_.size(); ++i) {
@@ -59,6 +59,7 @@ public:
             if (!index_[h].first) index_[h] = {slots_[i], int64_t(i)};  // an object listed twice keeps its first slot
         }
         copies_.assign(slots_.size(), nullptr);
+        pairs_.reserve(slots_.size() - tree.size());
 
         const ComponentRegistry& registry = ComponentRegistry::Instance();
         Ref<GameObject> root;
