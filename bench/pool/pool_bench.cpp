@@ -2,6 +2,8 @@
 // template and destroying each copy at once.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/InterleavedMain.h"
+
 #include <vector>
 
 #include "client/content/resource/Pool/GameObjectPool.h"
@@ -62,4 +64,4 @@ void PoolSpawnReturn_Baseline(benchmark::State& state) {
 BENCHMARK(PoolSpawnReturn_Client)->Name("pool_spawn_1000x20/client")->Unit(benchmark::kMillisecond);
 BENCHMARK(PoolSpawnReturn_Baseline)->Name("pool_spawn_1000x20/baseline")->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+KREL_BENCHMARK_INTERLEAVED_MAIN()

@@ -1,6 +1,8 @@
 // Instantiating a 200-object template against building the same tree by hand.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/InterleavedMain.h"
+
 #include <memory>
 #include <string>
 
@@ -122,4 +124,4 @@ void instantiate_200_baseline(benchmark::State& state) {
 BENCHMARK(instantiate_200_client)->Name("instantiate_200/client");
 BENCHMARK(instantiate_200_baseline)->Name("instantiate_200/baseline");
 
-BENCHMARK_MAIN();
+KREL_BENCHMARK_INTERLEAVED_MAIN()

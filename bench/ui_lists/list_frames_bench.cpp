@@ -6,6 +6,8 @@
 // finger and re-places, renames and calls back the 13 items changing line.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/InterleavedMain.h"
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -203,4 +205,4 @@ BENCHMARK(List_100k)->Name("ui_list_100k_items/client")->Unit(benchmark::kMillis
 BENCHMARK(List_100)->Name("ui_list_100k_items/baseline")->Unit(benchmark::kMillisecond);
 BENCHMARK(List_100k)->Name("ui_list_drag_frames/client")->Unit(benchmark::kMillisecond);
 BENCHMARK(Hand)->Name("ui_list_drag_frames/baseline")->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+KREL_BENCHMARK_INTERLEAVED_MAIN()

@@ -9,6 +9,8 @@
 //   same pools, on the same scroll view and finger.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/InterleavedMain.h"
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -245,4 +247,4 @@ BENCHMARK(Grid_100k)->Name("ui_virtual_grid_100k_items/client")->Unit(benchmark:
 BENCHMARK(Grid_600)->Name("ui_virtual_grid_100k_items/baseline")->Unit(benchmark::kMillisecond);
 BENCHMARK(Group)->Name("ui_group_list_pass/client")->Unit(benchmark::kMillisecond);
 BENCHMARK(HandGroup)->Name("ui_group_list_pass/baseline")->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+KREL_BENCHMARK_INTERLEAVED_MAIN()

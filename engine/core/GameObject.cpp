@@ -66,6 +66,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, uint8_t callbacks)
     components_.push_back(std::move(component));
     if (raw->objectKind() != ObjectKind::Behaviour) return;
     auto* b = static_cast<Behaviour*>(raw);
+    AddSubtreeBehaviours(1);
     b->callbacks_ = callbacks;
     b->addedFrame_ = Time::frameCount();
     FrameLoop::Instance().RegisterBehaviour(b);
@@ -92,32 +93,56 @@ void GameObject::SetActive(bool active) {
     RefreshActive();
 }
 
+namespace {
+// The activation walk's lists, kept between calls (callbacks may (de)activate more, so one set per
+// nesting level): instantiating and pooling cost no allocation for them.
+struct ActivationScratch {
+    std::vector<Ref<GameObject>> pending;
+    std::vector<Ref<Behaviour>> behaviours;
+};
+struct ActivationLease {
+    ActivationLease() {
+        if (depth == pool.size()) pool.push_back(std::make_unique<ActivationScratch>());
+        s = pool[depth++].get();
+    }
+    ~ActivationLease() {
+        s->pending.clear();
+        s->behaviours.clear();  // lets go of the liveness blocks
+        --depth;
+    }
+    ActivationLease(const ActivationLease&) = delete;
+    ActivationLease& operator=(const ActivationLease&) = delete;
+    ActivationScratch* s;
+    static inline std::vector<std::unique_ptr<ActivationScratch>> pool;
+    static inline size_t depth = 0;
+};
+}  // namespace
+
 void GameObject::RefreshActive() {
+    ++detail::g_activeEpoch;  // every answer kept by an object without behaviours may be stale now
+    // No behaviour at or below: nothing to call, and the objects answer on demand.
+    if (subtreeBehaviours_ == 0) return;
     {
         GameObject* parent = parentObject();
-        bool now = activeSelf_ && (parent ? parent->activeInHierarchy_ : true) && !IsDestroyed();
+        bool now = activeSelf_ && (parent ? parent->activeInHierarchy() : true) && !dead_;
         if (now == activeInHierarchy_) return;  // the common case: nothing to walk
-        if (transform_->children_.empty()) {
-            bool behaviours = false;
-            for (auto& c : components_) behaviours |= c->objectKind() == ObjectKind::Behaviour;
-            if (!behaviours) {  // no callbacks to call, no subtree to walk
-                activeInHierarchy_ = now;
-                return;
-            }
-        }
     }
-    // Depth first, parents before children, without recursion (chains can be very deep).
-    std::vector<Ref<GameObject>> pending{Ref<GameObject>(this)};
-    std::vector<Ref<Behaviour>> behaviours;
+    // Depth first, parents before children, without recursion (chains can be very deep). Only
+    // the objects with behaviours at or below them are visited.
+    ActivationLease lease;
+    std::vector<Ref<GameObject>>& pending = lease.s->pending;
+    std::vector<Ref<Behaviour>>& behaviours = lease.s->behaviours;
+    pending.emplace_back(this);
     while (!pending.empty()) {
         Ref<GameObject> self = std::move(pending.back());
         pending.pop_back();
         GameObject* go = self.Get();
-        if (!go) continue;
+        if (!go || go->subtreeBehaviours_ == 0) continue;
         GameObject* parent = go->parentObject();
-        bool now = go->activeSelf_ && (parent ? parent->activeInHierarchy_ : true) && !go->IsDestroyed();
+        bool now = go->activeSelf_ && (parent ? parent->activeInHierarchy() : true) && !go->dead_;
         if (now == go->activeInHierarchy_) continue;
         go->activeInHierarchy_ = now;
+        ++detail::g_activeEpoch;  // its descendants without behaviours follow it
         // Snapshot: callbacks may add or destroy components.
         behaviours.clear();
         for (auto& c : go->components_)
@@ -141,8 +166,40 @@ void GameObject::RefreshActive() {
         }
         if (changedAgain || !self || go->activeInHierarchy_ != now) continue;
         auto& ch = go->transform_->children();
-        for (auto it = ch.rbegin(); it != ch.rend(); ++it) pending.emplace_back((*it)->gameObject());
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) {
+            GameObject* c = (*it)->gameObject();
+            if (c->subtreeBehaviours_ != 0) pending.emplace_back(c);
+        }
     }
+}
+
+bool GameObject::ComputeActiveInHierarchy() const {
+    const uint64_t epoch = detail::g_activeEpoch;
+    auto known = [epoch](const GameObject* g) { return g->subtreeBehaviours_ != 0 || g->activeStamp_ == epoch; };
+    auto settle = [epoch](const GameObject* g, bool above) {
+        g->activeInHierarchy_ = above && g->activeSelf_ && !g->dead_;
+        g->activeStamp_ = epoch;
+        return g->activeInHierarchy_;
+    };
+    if (dead_) return settle(this, false);
+    const GameObject* parent = parentObject();
+    // Nearly always the parent's answer is known (a walk down reads it first).
+    if (!parent || known(parent)) return settle(this, parent ? parent->activeInHierarchy_ : true);
+    // The stale objects from here up to the first known one, computed downwards.
+    thread_local std::vector<const GameObject*> chain;
+    chain.clear();
+    const GameObject* g = this;
+    for (; g && !known(g); g = g->parentObject()) chain.push_back(g);
+    bool above = g ? g->activeInHierarchy_ : true;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) above = settle(*it, above);
+    return activeInHierarchy_;
+}
+
+void GameObject::AddSubtreeBehaviours(int64_t delta) {
+    if (delta == 0) return;
+    // Objects about to count their first behaviour keep their answer from now on: settle the chain first.
+    if (delta > 0) (void)activeInHierarchy();
+    for (GameObject* g = this; g; g = g->parentObject()) g->subtreeBehaviours_ = uint32_t(int64_t(g->subtreeBehaviours_) + delta);
 }
 
 void GameObject::SetLayer(int layer) {
@@ -162,8 +219,12 @@ GameObject* GameObject::parentObject() const {
 
 std::vector<GameObject*> GameObject::Subtree(bool includeInactive) const {
     std::vector<GameObject*> out;
-    if (!includeInactive && !activeInHierarchy_) return out;
-    std::vector<const GameObject*> stack{this};
+    if (!includeInactive && !activeInHierarchy()) return out;
+    // The walk's stack is kept between calls (nothing called from here can walk again).
+    thread_local std::vector<const GameObject*> stack;
+    stack.clear();
+    stack.push_back(this);
+    out.reserve(16);
     while (!stack.empty()) {
         const GameObject* go = stack.back();
         stack.pop_back();
@@ -171,7 +232,7 @@ std::vector<GameObject*> GameObject::Subtree(bool includeInactive) const {
         auto& ch = go->transform_->children();
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) {
             GameObject* c = (*it)->gameObject();
-            if (includeInactive || c->activeInHierarchy_) stack.push_back(c);
+            if (includeInactive || c->activeInHierarchy()) stack.push_back(c);
         }
     }
     return out;
@@ -216,7 +277,7 @@ GameObject* GameObject::Find(std::string_view name) {
         scenes.push_back(SceneManager::persistentScene());
         for (Scene* sc : scenes)
             for (GameObject* root : sc->GetRootGameObjects())
-                if (root->activeInHierarchy_ && root->name() == parts[0]) candidates.push_back(root);
+                if (root->activeInHierarchy() && root->name() == parts[0]) candidates.push_back(root);
     } else {
         for (GameObject* go : AllObjects(false))
             if (go->name() == parts[0]) candidates.push_back(go);
@@ -226,7 +287,7 @@ GameObject* GameObject::Find(std::string_view name) {
         for (size_t i = 1; cur && i < parts.size(); ++i) {
             const GameObject* next = nullptr;
             for (Transform* t : cur->transform_->children()) {
-                if (t->gameObject()->activeInHierarchy_ && t->gameObject()->name() == parts[i]) {
+                if (t->gameObject()->activeInHierarchy() && t->gameObject()->name() == parts[i]) {
                     next = t->gameObject();
                     break;
                 }
@@ -299,14 +360,17 @@ void GameObject::DestroyGameObjectImmediate(GameObject* go) {
     // Out of the hierarchy.
     Transform* t = go->transform_;
     if (t->parent_) {
+        if (go->subtreeBehaviours_) t->parent_->gameObject()->AddSubtreeBehaviours(-int64_t(go->subtreeBehaviours_));
         t->parent_->RemoveChild(t);
         t->parent_ = nullptr;
     } else if (go->scene_) {
         go->scene_->RemoveRoot(go);
     }
     FrameLoop& loop = FrameLoop::Instance();
+    ++detail::g_activeEpoch;
     for (GameObject* g : tree) {
         g->activeInHierarchy_ = false;
+        g->dead_ = true;
         for (auto& c : g->components_) {
             if (c->objectKind() == ObjectKind::Behaviour) {
                 auto* b = static_cast<Behaviour*>(c.get());
@@ -363,6 +427,7 @@ void GameObject::DestroyComponentImmediate(Component* c) {
     if (it != go->components_.end()) {
         std::unique_ptr<Object> owned(it->release());
         go->components_.erase(it);
+        if (c->objectKind() == ObjectKind::Behaviour) go->AddSubtreeBehaviours(-1);
         FrameLoop::Instance().Bury(std::move(owned));
     }
 }

@@ -21,6 +21,10 @@ class Scene;
 class Transform;
 
 namespace detail {
+// Bumped whenever an object's place in the active hierarchy may have changed:
+// objects with no behaviour at or below them read their activeInHierarchy
+// through a cache stamped with it (see GameObject::activeInHierarchy).
+inline uint64_t g_activeEpoch = 1;
 // Lets component constructors read their GameObject.
 struct ConstructingOwner {
     explicit ConstructingOwner(GameObject* go);
@@ -115,7 +119,14 @@ public:
 
     void SetActive(bool active);
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const { return activeInHierarchy_; }
+    bool activeInHierarchy() const {
+        // Objects with behaviours at or below them are kept up to date by the
+        // activation walk; the rest (most pooled and plain objects) answer from
+        // their ancestors on demand, so (de)activating them costs no walk.
+        if (subtreeBehaviours_ != 0 || activeStamp_ == detail::g_activeEpoch) [[likely]]
+            return activeInHierarchy_;
+        return ComputeActiveInHierarchy();
+    }
     int layer() const { return layer_; }
     void SetLayer(int layer);
     const std::string& tag() const { return tag_; }
@@ -157,6 +168,10 @@ private:
     void Attach(std::unique_ptr<Component> component, uint8_t callbacks);
     // Brings OnEnable/OnDisable/Awake up to date after activation changes.
     void RefreshActive();
+    bool ComputeActiveInHierarchy() const;
+    // Behaviours in this subtree changed by `delta`: updates the counts up to
+    // the root (an object gaining its first one gets its activity fixed first).
+    void AddSubtreeBehaviours(int64_t delta);
     friend class Transform;
     friend class SceneManager;
     friend class Scene;
@@ -165,9 +180,13 @@ private:
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;  // the scene of its root (kept on every object)
     int layer_ = 0;
+    // Behaviour components on this object and its descendants.
+    uint32_t subtreeBehaviours_ = 0;
     bool activeSelf_ = true;
-    bool activeInHierarchy_ = true;
+    mutable bool activeInHierarchy_ = true;
     bool destroying_ = false;
+    bool dead_ = false;  // destroyed (mirrors the liveness block for the hierarchy's walks)
+    mutable uint64_t activeStamp_ = 0;  // the epoch activeInHierarchy_ was computed at (objects without behaviours)
     std::string tag_ = "Untagged";  // last: the hierarchy's walks never read it
 };
 

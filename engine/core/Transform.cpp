@@ -42,12 +42,20 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     Transform* oldParent = parent_;
     Scene* scene = go->scene_;
-    if (parent_) parent_->RemoveChild(this);
-    else if (scene) scene->RemoveRoot(go);
+    // Behaviours below move with the subtree: the activation walk finds them through these counts.
+    const int64_t behaviours = go->subtreeBehaviours_;
+    if (parent_) {
+        if (behaviours) parent_->gameObject()->AddSubtreeBehaviours(-behaviours);
+        parent_->RemoveChild(this);
+    } else if (scene) {
+        scene->RemoveRoot(go);
+    }
     parent_ = parent;
+    ++detail::g_activeEpoch;
     Scene* newScene = scene;
     if (parent) {
         parent->children_.Add(this);
+        if (behaviours) parent->gameObject()->AddSubtreeBehaviours(behaviours);
         newScene = parent->gameObject()->scene_;
     } else {
         if (!newScene || !newScene->isLoaded()) newScene = SceneManager::GetActiveScene();
@@ -258,6 +266,13 @@ void Transform::SetLocalRotation(Quaternion q) {
 
 void Transform::SetLocalScale(Vector3 v) {
     localScale_ = v;
+    LocalChanged();
+}
+
+void Transform::CopyLocalValues(const Transform& from) {
+    localPosition_ = from.localPosition_;
+    localRotation_ = from.localRotation_;  // normalised when it was set
+    localScale_ = from.localScale_;
     LocalChanged();
 }
 

@@ -92,6 +92,10 @@ public:
     void LookAt(Vector3 worldPosition, Vector3 worldUp = Vector3::up);
     void LookAt(const Transform* target, Vector3 worldUp = Vector3::up);
 
+    // Engine use (copies): takes another transform's local position, rotation
+    // and scale as they are, as one change.
+    void CopyLocalValues(const Transform& from);
+
     // True when this transform's world values changed (it or an ancestor moved,
     // or its parent changed) since hasChanged was last set to false. New
     // transforms start changed. Nothing resets it on its own.

@@ -1,6 +1,8 @@
 #include "engine/scene/Instantiate.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <typeinfo>
@@ -46,10 +48,18 @@ public:
         // The components of object i, its transform first.
         auto compCount = [&](size_t i) { return objectSlot[i + 1] - objectSlot[i] - 1; };
         auto compAt = [&](size_t i, size_t k) { return static_cast<Component*>(slots_[objectSlot[i] + 1 + k]); };
-        index_.reserve(slots_.size());
-        for (size_t i = 0; i < slots_.size(); ++i) index_.push_back({slots_[i], int64_t(i)});
-        std::sort(index_.begin(), index_.end());
+        // Address to slot: an open-addressed table (sorting the addresses cost more than the copying).
+        size_t cap = 16;
+        while (cap < slots_.size() + slots_.size() / 2) cap <<= 1;
+        index_.assign(cap, {nullptr, -1});
+        shift_ = 64 - std::countr_zero(cap);
+        for (size_t i = 0; i < slots_.size(); ++i) {
+            size_t h = Hash(slots_[i]);
+            while (index_[h].first && index_[h].first != slots_[i]) h = (h + 1) & (cap - 1);
+            if (!index_[h].first) index_[h] = {slots_[i], int64_t(i)};  // an object listed twice keeps its first slot
+        }
         copies_.assign(slots_.size(), nullptr);
+        pairs_.reserve(slots_.size() - tree.size());
 
         const ComponentRegistry& registry = ComponentRegistry::Instance();
         Ref<GameObject> root;
@@ -57,7 +67,7 @@ public:
             for (size_t i = 0; i < tree.size(); ++i) {
                 const GameObject* o = tree[i];
                 const Transform* ot = o->transform();
-                const ComponentType* kind = registry.Find(*ot);
+                const ComponentType* kind = FindType(registry, *ot);
                 if (!kind || !kind->isTransform) {
                     Log::Error(std::string("Instantiate: the transform kind ") + typeid(*ot).name() +
                                    " is not registered; the copy has a plain transform",
@@ -74,9 +84,7 @@ public:
                 } else {
                     const GameObject* op = o->parentObject();
                     ct->SetParent(static_cast<GameObject*>(copies_[size_t(SlotOf(op))])->transform(), false);
-                    ct->SetLocalPosition(ot->localPosition());
-                    ct->SetLocalRotation(ot->localRotation());
-                    ct->SetLocalScale(ot->localScale());
+                    ct->CopyLocalValues(*ot);
                     c->SetActive(o->activeSelf());
                 }
                 c->SetLayer(o->layer());
@@ -92,7 +100,7 @@ public:
                     Component* oc = compAt(i, k);
                     if (oc == tree[i]->transform()) continue;
                     Component* cc = nullptr;
-                    const ComponentType* type = registry.Find(*oc);
+                    const ComponentType* type = FindType(registry, *oc);
                     if (type && type->create) {
                         cc = type->create(c);
                     } else {
@@ -120,7 +128,8 @@ public:
                 }
                 if (p.type ? p.type->isBehaviour : dynamic_cast<const Behaviour*>(p.original) != nullptr) {
                     auto* ob = static_cast<const Behaviour*>(p.original);
-                    if (auto* cb = dynamic_cast<Behaviour*>(p.copy); cb && cb->enabled() != ob->enabled())
+                    auto* cb = p.copy->objectKind() == ObjectKind::Behaviour ? static_cast<Behaviour*>(p.copy) : nullptr;
+                    if (cb && cb->enabled() != ob->enabled())
                         cb->SetEnabled(ob->enabled());
                 }
                 if (p.original == wanted) wantedCopy = p.copy;
@@ -169,9 +178,26 @@ public:
     }
 
 private:
+    size_t Hash(const Object* o) const {
+        return size_t((uint64_t(reinterpret_cast<uintptr_t>(o)) * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
     int64_t SlotOf(const Object* o) const {
-        auto it = std::lower_bound(index_.begin(), index_.end(), std::pair<const Object*, int64_t>(o, INT64_MIN));
-        return it != index_.end() && it->first == o ? it->second : -1;
+        if (!o || index_.empty()) return -1;
+        const size_t mask = index_.size() - 1;
+        for (size_t h = Hash(o);; h = (h + 1) & mask) {
+            if (index_[h].first == o) return index_[h].second;
+            if (!index_[h].first) return -1;
+        }
+    }
+    // The last kind looked up, by class: copies repeat the same few classes.
+    const ComponentType* FindType(const ComponentRegistry& registry, const Object& o) {
+        const std::type_info* info = &typeid(o);
+        for (auto& m : typeMemo_)
+            if (m.first == info) return m.second;
+        const ComponentType* t = registry.Find(*info);
+        typeMemo_[memoNext_] = {info, t};
+        memoNext_ = (memoNext_ + 1) % typeMemo_.size();
+        return t;
     }
 
     static void Place(const GameObject* o, GameObject* c, Transform* parent, bool worldPositionStays,
@@ -198,7 +224,10 @@ private:
     std::vector<Pair> pairs_;
     std::vector<Object*> slots_;
     std::vector<Object*> copies_;
-    std::vector<std::pair<const Object*, int64_t>> index_;  // sorted by address
+    std::vector<std::pair<const Object*, int64_t>> index_;  // hashed by address; a power of two long
+    int shift_ = 64;
+    std::array<std::pair<const std::type_info*, const ComponentType*>, 4> typeMemo_{};
+    size_t memoNext_ = 0;
     std::vector<Ref<Object>> outside_;
 };
 

@@ -411,4 +411,77 @@ TEST_F(ObjectsTest, ResetDestroysEverything) {
     EXPECT_EQ(GameObject::Find("A"), nullptr);
 }
 
+// Objects without behaviours answer activeInHierarchy from their ancestors on
+// demand; behaviours below them must still hear of every change that reaches
+// them through such objects.
+TEST_F(ObjectsTest, ActivationReachesBehavioursThroughPlainObjects) {
+    auto* a = GameObject::Create("A");
+    auto* b = GameObject::Create("B");
+    auto* leaf = GameObject::Create("Leaf");
+    auto* c = GameObject::Create("C");
+    b->transform()->SetParent(a->transform());
+    leaf->transform()->SetParent(b->transform());
+    c->transform()->SetParent(b->transform());
+    c->AddComponent<Probe>("c");
+    Take();
+
+    a->SetActive(false);
+    EXPECT_EQ(Take(), (V{"c:OnDisable"}));
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    EXPECT_FALSE(b->activeInHierarchy());
+    b->SetActive(false);  // still inactive: nothing to call
+    a->SetActive(true);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_TRUE(a->activeInHierarchy());
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    b->SetActive(true);
+    EXPECT_EQ(Take(), (V{"c:OnEnable"}));
+    EXPECT_TRUE(leaf->activeInHierarchy());
+
+    // Moved under an inactive plain parent and back; the old branch lets go of it.
+    auto* off = GameObject::Create("Off");
+    off->SetActive(false);
+    auto* holder = GameObject::Create("Holder");
+    holder->transform()->SetParent(off->transform());
+    c->transform()->SetParent(holder->transform());
+    EXPECT_EQ(Take(), (V{"c:OnDisable"}));
+    a->SetActive(false);
+    a->SetActive(true);
+    EXPECT_TRUE(Take().empty());
+    off->SetActive(true);
+    EXPECT_EQ(Take(), (V{"c:OnEnable"}));
+    c->transform()->SetParent(leaf->transform());
+    off->SetActive(false);
+    EXPECT_TRUE(Take().empty());
+    a->SetActive(false);
+    EXPECT_EQ(Take(), (V{"c:OnDisable"}));
+    a->SetActive(true);
+    EXPECT_EQ(Take(), (V{"c:OnEnable"}));
+
+    // A behaviour added below an inactive plain ancestor waits for it.
+    b->SetActive(false);
+    Take();
+    auto* late = GameObject::Create("Late");
+    late->transform()->SetParent(leaf->transform());
+    late->AddComponent<Probe>("late");
+    EXPECT_TRUE(Take().empty());
+    b->SetActive(true);
+    EXPECT_EQ(Take(), (V{"c:OnEnable", "late:Awake", "late:OnEnable"}));
+
+    // With its behaviours gone a branch is plain again and still answers right.
+    Object::DestroyImmediate(c->GetComponent<Probe>());
+    Object::DestroyImmediate(late);
+    Take();
+    a->SetActive(false);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_FALSE(c->activeInHierarchy());
+    a->SetActive(true);
+    EXPECT_TRUE(c->activeInHierarchy());
+    Ref<GameObject> gone(leaf);
+    Object::DestroyImmediate(b);
+    EXPECT_FALSE(gone);
+    EXPECT_TRUE(a->activeInHierarchy());
+    EXPECT_EQ(a->transform()->childCount(), 0);
+}
+
 }  // namespace
