@@ -3,6 +3,7 @@
 // through an encoder: local ids for a document, a remap table for a copy.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -85,12 +86,26 @@ public:
         WriteAsset(key, v.Get() ? std::shared_ptr<Object>(v.shared()) : nullptr);
     }
 
+    template <class T>
+    void Write(std::string_view key, const std::optional<std::vector<AssetHandle<T>>>& v) {
+        if (!v) {
+            Raw(key) = nullptr;
+            return;
+        }
+        std::vector<std::shared_ptr<Object>> list;
+        list.reserve(v->size());
+        for (auto& a : *v) list.push_back(a.Get() ? std::shared_ptr<Object>(a.shared()) : nullptr);
+        WriteAssetList(key, list);
+    }
+
     // Sets a raw value (for field kinds of a component's own).
     nlohmann::json& Raw(std::string_view key);
 
 private:
     void WriteRef(std::string_view key, const Object* target);
     void WriteAsset(std::string_view key, std::shared_ptr<Object> asset);
+    void WriteAssetList(std::string_view key, const std::vector<std::shared_ptr<Object>>& list);
+    nlohmann::json AssetValue(std::string_view key, std::shared_ptr<Object> asset);
     void WriteRefList(std::string_view key, const std::vector<const Object*>& list);
 
     nlohmann::json* fields_ = nullptr;
