@@ -45,7 +45,7 @@ void BindRuntimeAtlas(engine::lua::LuaState& state) {
         .Method("Clear", [](Atlas* a, bool resetRT) { a->Clear(resetRT); })
         .Method("Build", [](Atlas* a) { a->Build(); })
         .Method("Destroy", [](Atlas* a) { a->Destroy(); })
-        .Static("Capacity", [] { return Atlas::Capacity; })
+        .StaticProperty("Capacity", [] { return Atlas::Capacity; })
         .Property("PixelsPerUnit", [](Atlas* a) { return a->PixelsPerUnit; },
                   [](Atlas* a, float v) { a->PixelsPerUnit = v; })
         .Property("Mat", [](Atlas* a) { return a->Mat.get(); })

@@ -193,6 +193,7 @@ TEST_F(PrefabHelper, ScriptFacingMembers) {
     // A made atlas reads its values as values.
     lua->DoString("a = RuntimeAtlas.Atlas.New(64, 64, 1, 4)");
     EXPECT_EQ(lua->DoStringResults("return a.PixelsPerUnit")[0].ToNumber(), 100);
+    EXPECT_EQ(lua->DoStringResults("return RuntimeAtlas.Atlas.Capacity")[0].ToNumber(), 16);
     EXPECT_EQ(type("a.MainTexture"), "userdata");
     EXPECT_EQ(lua->DoStringResults("return a.MainTexture.width")[0].ToNumber(), 64);
     lua->DoString("a:Destroy() a = nil collectgarbage()");
