@@ -29,7 +29,7 @@ void RectPacker::AddRect(int32_t w, int32_t h, int32_t id) { _unpackedRects.push
 
 void RectPacker::Pack(bool sort) {
     if (sort)
-        std::sort(_unpackedRects.begin(), _unpackedRects.end(),
+        std::stable_sort(_unpackedRects.begin(), _unpackedRects.end(),
                   [](const Pending& a, const Pending& b) { return a.width < b.width; });
     while (!_unpackedRects.empty()) {
         Pending r = ListQuickRemove::Pop(_unpackedRects);
