@@ -22,6 +22,10 @@
 #include "client/ui/Layout/MyGridLayoutGroup.h"
 #include "client/ui/Layout/PreferredAutoSize.h"
 #include "client/ui/Layout/SpriteButton.h"
+#include "client/ui/Other/UIPrefabHelper.h"
+#include "client/ui/RuntimeAtlas/LanguageImage.h"
+#include "client/ui/RuntimeAtlas/RtxAssetsCollecter.h"
+#include "client/ui/RuntimeAtlas/TextImageDownloaderHelper.h"
 #include "client/ui/RuntimeAtlas/UIImageStaticCtrl.h"
 #include "client/ui/RuntimeAtlas/UIRuntimeAtlas.h"
 #include "client/ui/ScrollRect/ListComponents.h"
@@ -51,6 +55,10 @@ void RegisterUIComponents() {
     RegisterSortingComponents();
     RegisterUIImageStaticCtrl();
     RegisterUIRuntimeAtlas();
+    KrelGame::Runtime::Common::RegisterRtxAssetsCollecter();
+    RegisterTextImageDownloaderHelper();
+    RegisterLanguageImage();
+    RegisterUIPrefabHelper();
     RegisterAddGUIOverlayShader();
     if (engine::ComponentRegistry::Instance().Find("ScalerAdjust")) return;
     engine::RegisterComponent<ScalerAdjust>(

@@ -15,6 +15,7 @@
 #include "engine/content/Font.h"
 #include "engine/content/Material.h"
 #include "engine/content/Mesh.h"
+#include "engine/content/RichTextAssets.h"
 #include "engine/content/ObjectTemplate.h"
 #include "engine/content/SceneAsset.h"
 #include "engine/content/Shader.h"
@@ -119,6 +120,11 @@ struct Registry {
         readers[ClassId::AudioClip] = RecordReader<AudioClip>();
         readers[ClassId::VideoClip] = RecordReader<VideoClip>();
         readers[ClassId::Font] = RecordReader<Font>();
+        readers[ClassId::RichSpriteAsset] = [](AssetSource& s, std::string& e) { return ReadRichSpriteAsset(s.bytes, e); };
+        readers[ClassId::RichFontAsset] = [](AssetSource& s, std::string& e) { return ReadRichFontAsset(s.bytes, e); };
+        readers[ClassId::RichColorGradient] = [](AssetSource& s, std::string& e) {
+            return ReadRichColorGradient(s.bytes, e);
+        };
         readers[ClassId::Avatar] = RecordReader<Avatar>();
         readers[ClassId::AvatarMask] = RecordReader<AvatarMask>();
         readers[ClassId::AudioMixer] = RecordReader<AudioMixer>();

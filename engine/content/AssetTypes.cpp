@@ -13,6 +13,7 @@
 #include "engine/content/Font.h"
 #include "engine/content/Material.h"
 #include "engine/content/Mesh.h"
+#include "engine/content/RichTextAssets.h"
 #include "engine/content/ObjectTemplate.h"
 #include "engine/content/SceneAsset.h"
 #include "engine/content/Shader.h"
@@ -55,6 +56,9 @@ std::vector<AssetTypeInfo>& Table() {
         {typeid(Skybox), ClassId::Skybox, ClassId::Object},
         {typeid(TextAsset), ClassId::TextAsset, ClassId::Object},
         {typeid(Font), ClassId::Font, ClassId::Object},
+        {typeid(RichSpriteAsset), ClassId::RichSpriteAsset, ClassId::Object},
+        {typeid(RichFontAsset), ClassId::RichFontAsset, ClassId::Object},
+        {typeid(RichColorGradient), ClassId::RichColorGradient, ClassId::Object},
         {typeid(Avatar), ClassId::Avatar, ClassId::Object},
         {typeid(AudioMixer), ClassId::AudioMixer, ClassId::Object},
         {typeid(AvatarMask), ClassId::AvatarMask, ClassId::Object},

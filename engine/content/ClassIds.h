@@ -27,4 +27,8 @@ constexpr int AudioMixer = 240;
 constexpr int AvatarMask = 319;
 constexpr int VideoClip = 329;
 constexpr int SceneAsset = 1032;
+// The rich-text package's assets (numbers of our own, outside the engine's range).
+constexpr int RichSpriteAsset = 20001;
+constexpr int RichFontAsset = 20002;
+constexpr int RichColorGradient = 20003;
 }  // namespace engine::ClassId

@@ -36,6 +36,12 @@ std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height
     return texture;
 }
 
+std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height, std::string name) {
+    auto t = GetTemporary(width, height);
+    t->SetName(std::move(name));
+    return t;
+}
+
 void RenderTexture::ReleaseTemporary(const std::shared_ptr<RenderTexture>& texture) {
     if (!texture) return;
     TemporaryPool& pool = Pool();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/content/Texture.h"
@@ -23,6 +24,8 @@ public:
     // free one of that size (made when none is free); ReleaseTemporary puts it
     // back with its contents dropped. Main thread only.
     static std::shared_ptr<RenderTexture> GetTemporary(int width, int height);
+    // The same, named (the name is for logs and finding it again).
+    static std::shared_ptr<RenderTexture> GetTemporary(int width, int height, std::string name);
     static void ReleaseTemporary(const std::shared_ptr<RenderTexture>& texture);
     // Free textures in the pool, and those handed out and not yet given back.
     static size_t TemporaryFreeCount();

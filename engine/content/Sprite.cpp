@@ -18,4 +18,24 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect 
     return std::make_shared<Sprite>(std::move(texture), rect, pivot, pixelsPerUnit);
 }
 
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot,
+                                       float pixelsPerUnit, uint32_t extrude, SpriteMeshType meshType, Vector4 border) {
+    auto s = Create(std::move(texture), rect, pivot, pixelsPerUnit);
+    if (!s) return s;
+    s->extrude_ = extrude;
+    s->meshType_ = meshType;
+    s->border_ = border;
+    return s;
+}
+
+Vector2 Sprite::uvMin() const {
+    if (!texture_ || texture_->width() <= 0 || texture_->height() <= 0) return {};
+    return {rect_.xMin() / float(texture_->width()), rect_.yMin() / float(texture_->height())};
+}
+
+Vector2 Sprite::uvMax() const {
+    if (!texture_ || texture_->width() <= 0 || texture_->height() <= 0) return {};
+    return {rect_.xMax() / float(texture_->width()), rect_.yMax() / float(texture_->height())};
+}
+
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/content/ScreenCapture.h"
 
@@ -60,19 +61,26 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
     const int x0 = int(std::floor(source.xMin())), y0 = int(std::floor(source.yMin()));
     const int w = int(std::lround(source.xMax() - source.xMin())), h = int(std::lround(source.yMax() - source.yMin()));
     const bool opaque = format_ == TextureFormat::RGB24;
+    // Clip once, then copy whole spans: a page-sized read-back is a few hundred row copies.
+    const int cx0 = std::max({0, -x0, -destX}), cx1 = std::min({w, sw - x0, width_ - destX});
+    if (cx0 >= cx1 || src.empty()) return;
+    const size_t span = size_t(cx1 - cx0) * 4;
+    // Whole rows on both sides: one block copy (much faster than row by row for a full page).
+    if (!opaque && x0 + cx0 == 0 && destX + cx0 == 0 && cx1 - cx0 == sw && sw == width_) {
+        const int r0 = std::max({0, -y0, -destY}), r1 = std::min({h, sh - y0, height_ - destY});
+        if (r0 < r1)
+            std::memcpy(pixels_.data() + size_t(destY + r0) * span, src.data() + size_t(y0 + r0) * span,
+                        size_t(r1 - r0) * span);
+        return;
+    }
     for (int row = 0; row < h; ++row) {
         const int sy = y0 + row, dy = destY + row;
         if (sy < 0 || sy >= sh || dy < 0 || dy >= height_) continue;
-        for (int col = 0; col < w; ++col) {
-            const int sx = x0 + col, dx = destX + col;
-            if (sx < 0 || sx >= sw || dx < 0 || dx >= width_) continue;
-            const uint8_t* p = src.data() + (size_t(sy) * size_t(sw) + size_t(sx)) * 4;
-            uint8_t* q = pixels_.data() + (size_t(dy) * size_t(width_) + size_t(dx)) * 4;
-            q[0] = p[0];
-            q[1] = p[1];
-            q[2] = p[2];
-            q[3] = opaque ? 255 : p[3];
-        }
+        const uint8_t* p = src.data() + (size_t(sy) * size_t(sw) + size_t(x0 + cx0)) * 4;
+        uint8_t* q = pixels_.data() + (size_t(dy) * size_t(width_) + size_t(destX + cx0)) * 4;
+        std::memcpy(q, p, span);
+        if (opaque)
+            for (size_t i = 3; i < span; i += 4) q[i] = 255;
     }
 }
 

@@ -11,6 +11,7 @@
 // are read; the component then holds it.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <string_view>
@@ -117,20 +118,35 @@ public:
         out = t ? AssetHandle<T>(std::shared_ptr<T>(std::move(o), t)) : AssetHandle<T>();
     }
 
+    // A list of assets; null reads as an empty list, entries may be null.
     template <class T>
     void Read(std::string_view key, std::vector<AssetHandle<T>>& out) const {
-        bool present = false;
-        std::vector<std::shared_ptr<Object>> list = ReadAssetList(key, present, std::type_index(typeid(T)));
+        std::optional<std::vector<AssetHandle<T>>> list;
+        bool present = Raw(key) != nullptr;
         if (!present) return;
-        out.clear();
-        out.reserve(list.size());
+        Read(key, list);
+        out = list ? std::move(*list) : std::vector<AssetHandle<T>>();
+    }
+
+    // A list of assets that may itself be missing: null reads as no list, entries may be null.
+    template <class T>
+    void Read(std::string_view key, std::optional<std::vector<AssetHandle<T>>>& out) const {
+        bool present = false, isNull = false;
+        std::vector<std::shared_ptr<Object>> list = ReadAssetList(key, present, isNull, std::type_index(typeid(T)));
+        if (!present) return;
+        if (isNull) {
+            out.reset();
+            return;
+        }
+        out.emplace();
+        out->reserve(list.size());
         for (auto& o : list) {
             T* t = o ? dynamic_cast<T*>(o.get()) : nullptr;
             if (o && !t) {
                 const Object& found = *o;
                 FailRefType(key, typeid(T).name(), typeid(found).name());
             }
-            out.push_back(t ? AssetHandle<T>(std::shared_ptr<T>(std::move(o), t)) : AssetHandle<T>());
+            out->push_back(t ? AssetHandle<T>(std::shared_ptr<T>(std::move(o), t)) : AssetHandle<T>());
         }
     }
 
@@ -151,10 +167,10 @@ private:
     void ReadEnum(std::string_view key, int64_t& out) const;
     Object* ReadRef(std::string_view key, bool& present) const;
     std::shared_ptr<Object> ReadAsset(std::string_view key, bool& present, std::type_index type) const;
-    std::vector<Object*> ReadRefList(std::string_view key, bool& present) const;
-    std::shared_ptr<Object> ReadAssetValue(std::string_view key, const nlohmann::json* v, std::type_index type) const;
-    std::vector<std::shared_ptr<Object>> ReadAssetList(std::string_view key, bool& present,
+    std::shared_ptr<Object> ReadAssetValue(std::string_view key, const nlohmann::json& v, std::type_index type) const;
+    std::vector<std::shared_ptr<Object>> ReadAssetList(std::string_view key, bool& present, bool& isNull,
                                                        std::type_index type) const;
+    std::vector<Object*> ReadRefList(std::string_view key, bool& present) const;
     [[noreturn]] void FailRefType(std::string_view key, const char* wanted, const char* found) const;
 
     const nlohmann::json* fields_ = nullptr;

@@ -42,36 +42,33 @@ void FieldWriter::Write(std::string_view key, const std::vector<std::string>& v)
 void FieldWriter::WriteRef(std::string_view key, const Object* target) { refs_.Encode(target, Raw(key)); }
 
 void FieldWriter::WriteAsset(std::string_view key, std::shared_ptr<Object> asset) {
-    json& out = Raw(key);
-    if (!asset) {
-        out = nullptr;
-        return;
-    }
+    json v = AssetValue(key, std::move(asset));
+    Raw(key) = std::move(v);
+}
+
+void FieldWriter::WriteAssetList(std::string_view key, const std::vector<std::shared_ptr<Object>>& list) {
+    json out = json::array();
+    for (const auto& a : list) out.push_back(AssetValue(key, a));
+    Raw(key) = std::move(out);
+}
+
+json FieldWriter::AssetValue(std::string_view key, std::shared_ptr<Object> asset) {
+    if (!asset) return nullptr;
     if (bag_) {
-        out = int64_t(bag_->assets.size());
+        json index = int64_t(bag_->assets.size());
         bag_->assets.push_back(std::move(asset));
-        return;
+        return index;
     }
     const AssetOrigin* origin = AssetOwners::OriginOf(asset.get());
     if (!origin) {
         Log::Error("the asset '" + asset->name() + "' of field '" + std::string(key) +
                    "' was not loaded from a bundle or the resources; it is written as null");
-        out = nullptr;
-        return;
+        return nullptr;
     }
-    out = json::object();
+    json out = json::object();
     if (!origin->bundle.empty()) out["bundle"] = origin->bundle;
     out["asset"] = origin->name;
-}
-
-void FieldWriter::WriteAssetList(std::string_view key, std::vector<std::shared_ptr<Object>> list) {
-    // Each element takes the single asset's form; the list is put together afterwards.
-    json arr = json::array();
-    for (auto& asset : list) {
-        WriteAsset(key, std::move(asset));
-        arr.push_back(std::move(Raw(key)));
-    }
-    Raw(key) = std::move(arr);
+    return out;
 }
 
 void FieldWriter::WriteRefList(std::string_view key, const std::vector<const Object*>& list) {

@@ -3,6 +3,7 @@
 // through an encoder: local ids for a document, a remap table for a copy.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -90,7 +91,19 @@ public:
         std::vector<std::shared_ptr<Object>> list;
         list.reserve(v.size());
         for (auto& a : v) list.push_back(a.Get() ? std::shared_ptr<Object>(a.shared()) : nullptr);
-        WriteAssetList(key, std::move(list));
+        WriteAssetList(key, list);
+    }
+
+    template <class T>
+    void Write(std::string_view key, const std::optional<std::vector<AssetHandle<T>>>& v) {
+        if (!v) {
+            Raw(key) = nullptr;
+            return;
+        }
+        std::vector<std::shared_ptr<Object>> list;
+        list.reserve(v->size());
+        for (auto& a : *v) list.push_back(a.Get() ? std::shared_ptr<Object>(a.shared()) : nullptr);
+        WriteAssetList(key, list);
     }
 
     // Sets a raw value (for field kinds of a component's own).
@@ -99,7 +112,8 @@ public:
 private:
     void WriteRef(std::string_view key, const Object* target);
     void WriteAsset(std::string_view key, std::shared_ptr<Object> asset);
-    void WriteAssetList(std::string_view key, std::vector<std::shared_ptr<Object>> list);
+    void WriteAssetList(std::string_view key, const std::vector<std::shared_ptr<Object>>& list);
+    nlohmann::json AssetValue(std::string_view key, std::shared_ptr<Object> asset);
     void WriteRefList(std::string_view key, const std::vector<const Object*>& list);
 
     nlohmann::json* fields_ = nullptr;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "client/script/Lua/LuaBinderRuntimeAtlas.h"
 #include "client/ui/RuntimeAtlas/UIRuntimeAtlas.h"
 #include "client/ui/Sorting/SortingLayerController.h"
 #include "client/ui/UITools.h"
@@ -140,6 +141,7 @@ void BindAtlasHook(LuaState& state) {
         .Class<UIRuntimeAtlas, engine::Behaviour>("UIRuntimeAtlas")
         .Field("isCollectionWhenSetImageSprite", &UIRuntimeAtlas::isCollectionWhenSetImageSprite)
         .Method("SetSprite", [](UIRuntimeAtlas* a, Image* img, std::string name) { a->SetSprite(img, name); });
+    BindRuntimeAtlas(state);
     // Captures hand back their texture (the engine's own class tree, so other registrations can extend it).
     LuaModule engineModule = state.Module("KrelEngine");
     engineModule.Class<engine::Texture, engine::Object>("Texture")

@@ -246,11 +246,17 @@ TEST_F(UIToolsTest, AHookAtlasThatCollectsTakesTheRequestAndTheImageTurnsDynamic
     Settle();
     engine::FrameLoop::Instance().StepFrames(2, 0.1);
     EXPECT_EQ(Shown(img), "moon");
-    // The least atlas loads the usual way.
-    UITools::SetHookAtlas(GameObject::Create("Plain")->AddComponent<UIRuntimeAtlas>());
+    // An atlas before its Init does nothing; once made, the loaded sprite ends up as its page copy.
+    auto* plain = GameObject::Create("Plain")->AddComponent<UIRuntimeAtlas>();
+    UITools::SetHookAtlas(plain);
     ASSERT_NE(Preload("sun"), nullptr);
     UITools::SetImageSprite(img, std::string("sun"));
+    EXPECT_EQ(Shown(img), "moon");
+    plain->Init();
+    UITools::SetImageSprite(img, std::string("sun"));
+    Settle();
     EXPECT_EQ(Shown(img), "sun");
+    EXPECT_EQ(img->sprite()->texture(), plain->Atlas()->MainTexture().get());
 }
 
 TEST_F(UIToolsTest, AStaticSpriteFollowsShowingUntilTheImageTurnsDynamic) {

@@ -96,6 +96,8 @@ int ClassOfKind(const std::string& kind, const std::string& where) {
         {"videoclip", engine::ClassId::VideoClip}, {"controller", engine::ClassId::RuntimeAnimatorController},
         {"overridecontroller", engine::ClassId::AnimatorOverrideController},
         {"mixer", engine::ClassId::AudioMixer},    {"mesh", engine::ClassId::Mesh},
+        {"richsprite", engine::ClassId::RichSpriteAsset}, {"richfont", engine::ClassId::RichFontAsset},
+        {"gradient", engine::ClassId::RichColorGradient},
     };
     auto it = table.find(kind);
     if (it == table.end()) throw PackError(where + ": unknown asset type \"" + kind + "\"");

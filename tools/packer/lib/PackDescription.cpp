@@ -76,6 +76,7 @@ std::string AssetKindOfExtension(const std::string& extension) {
         {".scene", "scene"},   {".mat", "material"},      {".shader", "shader"}, {".anim", "animation"},
         {".controller", "controller"}, {".overridecontroller", "overridecontroller"}, {".mixer", "mixer"},
         {".audioclip", "audioclip"}, {".videoclip", "videoclip"}, {".font", "font"}, {".mesh", "mesh"},
+        {".spriteasset", "richsprite"}, {".fontasset", "richfont"}, {".gradient", "gradient"},
     };
     auto it = table.find(engine::AsciiLower(extension));
     return it == table.end() ? "text" : it->second;

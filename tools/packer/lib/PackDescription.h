@@ -97,7 +97,8 @@ struct PackDescription {
     static PackDescription ParseFile(const std::string& path);
 };
 
-// The asset kind used when an asset names none, from its file extension ("text" for anything unknown).
+// The asset kind used when an asset names none, from its file extension ("text" for anything unknown). The
+// rich-text kinds are JSON records: "richsprite" (.spriteasset), "richfont" (.fontasset), "gradient" (.gradient).
 std::string AssetKindOfExtension(const std::string& extension);
 
 }  // namespace krel::packer
