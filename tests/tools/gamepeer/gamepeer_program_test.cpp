@@ -93,9 +93,10 @@ TEST(GamePeerProgram, ServesTheSampleAccounts) {
     MessageManager::Instance().Start();
 
     PeerProgram program({"--role", "login", "--data", krel::test::SourceDir() + "/sample/server/peers.json"});
-    std::string line = program.FirstLine();
-    ASSERT_EQ(line.rfind("listening on ws://127.0.0.1:", 0), 0u) << line;
-    std::string address = line.substr(std::string("listening on ").size());
+    // Port 0 (the default) picks a free port; the address is the first line, alone.
+    std::string address = program.FirstLine();
+    ASSERT_EQ(address.rfind("ws://127.0.0.1:", 0), 0u) << address;
+    ASSERT_NE(address, "ws://127.0.0.1:0");
 
     struct Case {
         const char* account;
