@@ -107,6 +107,17 @@ TEST_F(ClientProgram, RunsTheSampleMainFromThePackagedFolder) {
     EXPECT_EQ(all.find("[Error]"), std::string::npos) << all;
 }
 
+// A script's Application.Quit(code) is the program's exit code; the run ends
+// after that frame, long before the frame limit.
+TEST_F(ClientProgram, AScriptsQuitCodeIsTheExitCode) {
+    fs::path packaged = program_.parent_path().parent_path() / "tests" / "app" / "quit" / "packaged";
+    ASSERT_TRUE(fs::exists(packaged / "build_config.json")) << packaged;
+    auto r = Run({"--packaged", packaged.string(), "--persistent", (dir_ / "persistent").string(), "--temp",
+                  (dir_ / "temp").string(), "--frames", "100000", "--fast"});
+    EXPECT_EQ(r.exitCode, 3) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find("quitting with 3"), std::string::npos) << r.out << r.err;
+}
+
 TEST_F(ClientProgram, LogFileGoesToThePersistentFolder) {
     auto args = Folders();
     for (const char* a : {"--frames", "1", "--fast", "--log-file"}) args.push_back(a);
