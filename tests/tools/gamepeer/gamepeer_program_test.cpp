@@ -140,6 +140,7 @@ TEST(GamePeerProgram, RefusesBadDataFiles) {
         {"not json", "{"},
         {"unknown state", R"({"accounts": [{"account": "a", "password": "b", "accid": 1, "state": "odd"}]})"},
         {"account without id", R"({"accounts": [{"account": "a", "password": "b"}]})"},
+        {"negative queue time", R"({"queue": 2, "queue_seconds": -1})"},
     };
     for (const auto& [name, text] : cases) {
         SCOPED_TRACE(name);
