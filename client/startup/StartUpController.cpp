@@ -228,13 +228,20 @@ void StartUpController::OutLog(const std::string& text) { engine::Log::Info("[St
 // ---- the unload block and the logout break ----
 
 void StartUpController::BlockUnload(int32_t gen) {
+    if (gen > blockGeneration_) {
+        blockGeneration_ = gen;
+        blockers_ = 0;
+    }
+    if (gen == blockGeneration_) ++blockers_;
     canUnload = false;
-    canUnloadGeneration_ = gen;
 }
 
 void StartUpController::ReleaseUnload(int32_t gen) {
-    // A newer road that took the block keeps it.
-    if (canUnloadGeneration_ <= gen) canUnload = true;
+    // A newer road that took the block keeps it; within one road the scene
+    // load and the waits overlap, so the last of them gives it back.
+    if (gen != blockGeneration_) return;
+    if (blockers_ > 0) --blockers_;
+    if (blockers_ == 0) canUnload = true;
 }
 
 bool StartUpController::StillCurrent(int32_t gen) {
@@ -573,10 +580,8 @@ engine::Routine StartUpController::WaitPreloadOK(int32_t gen) {
     BlockUnload(gen);
     co_await engine::WaitUntil{[this, gen] { return !StillCurrent(gen) || (preloadAssetsOK && preloadCustomOK); }};
     hasCallLogout = false;
-    if (gen != generation) {
-        ReleaseUnload(gen);
-        co_return;
-    }
+    ReleaseUnload(gen);
+    if (gen != generation) co_return;
     Main::CreateGameManagerObj();
     if (auto* gm = AppFacade::Instance().AddManager<Tovrel::GameManager>(ManagerName::Game)) gm->Init();
     StartCoroutine(WaitToGameManagerInitialized(gen));
@@ -601,10 +606,8 @@ engine::Routine StartUpController::WaitToGameManagerInitialized(int32_t gen) {
     CheckPreloadCustomOK();
     co_await engine::WaitUntil{[this, gen] { return !StillCurrent(gen) || preloadCustomOK; }};
     hasCallLogout = false;
-    if (gen != generation) {
-        ReleaseUnload(gen);
-        co_return;
-    }
+    ReleaseUnload(gen);
+    if (gen != generation) co_return;
     UI().ShowLoginUI(true);
     StartCoroutine(WaitToLoginUIInitialized(gen));
     SetProcessBarValue(1);
@@ -948,7 +951,7 @@ void StartUpController::LoginWithSDK() {
     SDKManager::Instance()->Login({}, {});
 }
 
-void StartUpController::OnSDKLoginComplete(bool success, const KrelData*) {
+void StartUpController::OnSDKLoginComplete(bool success, const KrelData&) {
     if (success) {
         SDKAccountVerify();
         return;

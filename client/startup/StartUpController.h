@@ -44,14 +44,11 @@ namespace KrelGame::AssetBundleModule {
 class ZinAssetBundleLocator;
 }
 
-namespace KrelGame {
 class KrelData;
-}
 
 namespace KrelGame::StartUp {
 
 class StartUpSubStep;
-struct Game;
 
 // The step ends, in order.
 class IStartUpController {
@@ -183,7 +180,7 @@ public:
     // ---- platform-SDK login ----
     void OnLoginUIShow();
     void LoginWithSDK();
-    void OnSDKLoginComplete(bool success, const KrelData* msgData);
+    void OnSDKLoginComplete(bool success, const KrelData& msgData);
     void SDKAccountVerify();
     void OnSDKLoginRetryClick();
     void Logout();
@@ -247,7 +244,9 @@ private:
     engine::GameObject* InstantiateUnderSelf(engine::Object* prefab);
     void ReadSceneFields();
 
-    int32_t canUnloadGeneration_ = 0;
+    // The road holding the unload block and how many of its routines hold it.
+    int32_t blockGeneration_ = 0;
+    int32_t blockers_ = 0;
 };
 
 // Static hooks of the end of start-up; nothing in the client calls them.
