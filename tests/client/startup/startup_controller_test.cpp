@@ -8,6 +8,8 @@
 #include "client/startup/Client/ZinAssetBundleConfig.h"
 #include "client/startup/StartUpController.h"
 #include "client/startup/Utility/GroupConfig.h"
+#include "client/net/login/Step7/Login.h"
+#include "client/platform/SDK/KrelData.h"
 #include "engine/lua/LuaState.h"
 
 using namespace krel::test;
@@ -193,6 +195,36 @@ TEST_F(StartUpControllerTest, ScriptsSeeTheHostsOfferedMembers) {
     EXPECT_EQ(host->m_customPrelodDic.count("S"), 1u);
     ASSERT_NE(host->languageStringGroup, nullptr);
     EXPECT_EQ(host->languageStringGroup->finalString, "fs");
+}
+
+TEST_F(StartUpControllerTest, ARestartThatReachesThePreloadWaitFirstLeavesOneRoad) {
+    host->preloadNetConOK = true;
+    host->Step6End();  // the first road waits for the bundle preload
+    EXPECT_FALSE(host->CanUnload());
+    host->GotoStep2({});  // no game manager: the restart begins at once
+    EXPECT_FALSE(host->_isLogout);
+    EXPECT_TRUE(Logged("GotoStep2"));
+    host->Step6End();  // the restarted road reaches the same wait in the same frame
+    EXPECT_FALSE(host->CanUnload());
+    host->preloadAssetsOK = true;
+    host->CheckPreloadCustomOK();
+    ASSERT_TRUE(host->preloadCustomOK);
+    Step(0.1, 3);
+    EXPECT_EQ(log->CountPart("WaitPreloadOK end:"), 1u);
+    EXPECT_EQ(engine::GameObject::FindObjectsOfType<Tovrel::GameManager>(true).size(), 1u);
+    // The new road's hand-shake wait holds the block.
+    EXPECT_FALSE(host->CanUnload());
+
+    Tovrel::GameManager::initialize = true;
+    ASSERT_TRUE(Run([&] { return log->HasPart("WaitToGameManagerInitialized end:"); }, 0.1, 50));
+    EXPECT_FALSE(host->CanUnload());
+    host->SetLoginUIInitialized(true);
+    ASSERT_TRUE(Run([&] { return log->HasPart("WaitToLoginUIInitialized end:"); }, 0.1, 50));
+    EXPECT_TRUE(host->CanUnload());
+    EXPECT_EQ(log->CountPart("WaitToGameManagerInitialized end:"), 1u);
+    EXPECT_NE(KrelGame::StartUp::Login::Login::Inst(), nullptr);
+    StartUpModule::ResetForTests();
+    KrelGame::StartUp::Login::Login::ResetForTests();
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "RoadFixture.h"
+#include "client/content/assetbundle/AssetBundleDefine.h"
+#include "client/startup/Step2/StartLanguageSystem1.h"
+#include "client/startup/Step2/SubStepLanSystem1.h"
+#include "client/content/utilities/PlatformHelper.h"
 
 using namespace krel::test;
 using namespace KrelGame::StartUp;
@@ -81,8 +85,7 @@ TEST_F(StartUpRestartTest, SdkSwitchOfAccountVerifiesWithTheReloginRecord) {
 }
 
 TEST_F(StartUpRestartTest, ResetCacheClearsTheDownloadFolderAndStartsAgainFromStep2) {
-    const std::string marker = engine::Application::persistentDataPath() + "/" +
-                               std::string(engine::Application::platformFolder()) + "/marker.quorl3d";
+    const std::string marker = KrelGame::AssetBundleModule::AssetBundleDefine::DataPath() + "marker.quorl3d";
     std::filesystem::create_directories(std::filesystem::path(marker).parent_path());
     std::ofstream(marker) << "x";
     Host()->ResetCache();
@@ -145,6 +148,41 @@ TEST_F(RoadFixture, AShownCloseServerNoticeHoldsTheRoadUntilJumpToStep2) {
     Host()->JumpToStep2();
     ASSERT_TRUE(Go([&] { return InGame(); })) << Tail();
     EXPECT_EQ(GameManagers(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RoadFixture, AFailedStep2ShowsItsBoxAndOkStartsItAgain) {
+    WritePackaged("allowed_language.json", R"({"languages": ["NoSuchLanguage"], "voVariants": []})");
+    StartController();
+    ASSERT_TRUE(Go([&] { return ShownBox() != nullptr; })) << Tail();
+    EXPECT_TRUE(Logged(engine::LogType::Error, "错误码：10111"));
+    ASSERT_FALSE(StartUpUIManager::nativeBoxes.empty());
+    EXPECT_NE(StartUpUIManager::nativeBoxes.back().desc.find("10111"), std::string::npos)
+        << StartUpUIManager::nativeBoxes.back().desc;
+    // OK runs the sub-step again: the same record fails the same way.
+    PressOk();
+    ASSERT_TRUE(Go([&] { return log->CountPart("错误码：10111") == 2; })) << Tail();
+    auto step = StartUpModule::runnigStartUpSteps.at(std::type_index(typeid(StartLanguageSystem1)));
+    step->GetSubStep<SubStepLanSystem1>()->allowedLanguage = KrelGame::Language::AllowedLanguage{{"English"}, {}};
+    PressOk();
+    ASSERT_TRUE(Go([&] { return InGame(); })) << Tail();
+    EXPECT_EQ(Count("step2 end:"), 1u);
+}
+
+TEST_F(RoadFixture, WebPlatformHandsStep3ThePackagedInstallVersion) {
+    KrelGame::Utilities::PlatformHelper::SetForceWebPlatform(true);
+    WritePackaged("WebGL/client_version", "1.2.0.0");
+    StartController();
+    ASSERT_TRUE(Go([&] { return StartUpModule::runnigStartUpSteps.count(std::type_index(typeid(V))) != 0; }))
+        << Tail();
+    auto step = std::static_pointer_cast<V>(StartUpModule::runnigStartUpSteps.at(std::type_index(typeid(V))));
+    EXPECT_EQ(step->installVersion, "1.2.0.0");
+    EXPECT_EQ(step->patchVersion, "1.2.0.0");
+    EXPECT_EQ(step->startChannel, channel);
+    KrelGame::Utilities::PlatformHelper::SetForceWebPlatform(false);
 }
 
 }  // namespace
