@@ -86,8 +86,12 @@
 #include "client/ui/Other/UI_MessageBox_Manager.h"
 #include "client/ui/Other/UI_Waiting_Panel_Manager.h"
 #include "client/ui/PanelManager.h"
+// The rich-text asset loader comes with the runtime-atlas work.
+#if __has_include("client/ui/RuntimeAtlas/Rtx_AssetLoader.h")
 #include "client/ui/RuntimeAtlas/Rtx_AssetLoader.h"
 #include "client/ui/RuntimeAtlas/RtxAssetsCollecter.h"
+#define KREL_HAS_RTX_LOADER 1
+#endif
 #include "engine/content/GC.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Application.h"
@@ -179,6 +183,7 @@ std::shared_ptr<ZinAssetBundleConfig> ReadBundleConfig(const engine::AssetHandle
 // ---- lifecycle ----
 
 void StartUpController::RegisterComponent() {
+    if (engine::ComponentRegistry::Instance().Find("StartUpController")) return;
     engine::RegisterComponentFields<StartUpController>("StartUpController", [](auto& field, auto& c) {
         field("languageConfigGroup", c.languageConfigGroupAsset);
         field("languageStringGroup", c.languageStringGroupAsset);
@@ -504,6 +509,7 @@ engine::Routine StartUpController::Step5Preloads(int32_t gen) {
     } else {
         preloadNetConOK = true;
     }
+    AssetsHolder::RegisterComponent();
     CustomPreloadPrefab("CommonAssetsHolder", [this](engine::Object* prefab) {
         if (!prefab) {
             engine::Log::Error("[UICtrlManager.Init]Failed to Init Project CommonAssetsHolder");
@@ -550,7 +556,10 @@ void StartUpController::Step6End() {
         TryRemove(m_rtxAssetsObj, "TryRemoveRtxAssets Exception:{0}");
         engine::GameObject* obj = InstantiateUnderSelf(prefab);
         m_rtxAssetsObj = obj;
-        Rtx_AssetLoader::m_rtxAssetsCollector = obj ? obj->GetComponent<KrelGame::Runtime::Common::RtxAssetsCollecter>() : nullptr;
+#ifdef KREL_HAS_RTX_LOADER
+        Rtx_AssetLoader::m_rtxAssetsCollector =
+            obj ? obj->GetComponent<KrelGame::Runtime::Common::RtxAssetsCollecter>() : nullptr;
+#endif
     });
     CustomPreloadPrefab("ShaderCollection", {});
     StartCoroutine(WaitPreloadOK(generation));

@@ -50,6 +50,7 @@ protected:
         const krel::packer::PackResult result = packer.Pack();
         streaming = std::filesystem::path(result.packagedDir).parent_path().string();
         engine::Application::SetStreamingAssetsPath(streaming);
+        KrelGame::AssetBundleModule::AssetBundleLoad::ResetForTests();
         WritePackaged("web_server_url.json", R"({"urls": [")" + Base("a") + R"("]})");
         WritePackaged("logo_config.json", R"([{"id": 1, "logo_type": 4, "time": 0.5}])");
         WritePackaged("allowed_language.json", R"({"languages": ["English"], "voVariants": []})");
@@ -61,8 +62,14 @@ protected:
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         site.Write("patch/Android/client_version", "1.2.3.4");
 
-        record = SDKManager::BuildLoginRecord(engine::AndroidBridge::Replies().userId,
-                                              engine::AndroidBridge::Replies().token);
+        // The SDK login record the device's answers make: the game login's password.
+        const auto& replies = engine::AndroidBridge::Replies();
+        nlohmann::ordered_json sdk = nlohmann::ordered_json::object();
+        sdk["id"] = replies.userId;
+        sdk["token"] = replies.token;
+        sdk["data"] = replies.channel;
+        sdk["version"] = replies.version;
+        record = sdk.dump();
         StartPeers();
         WriteRoadSite();
     }
@@ -86,6 +93,16 @@ protected:
         KrelGame::Resource::ResourceModule::ResetForTests();
         engine::AssetBundle::UnloadAllAssetBundles(true);
         StartUpController::debugFileName = "debug.json";
+        SDKManager::isInitSucc = false;
+        SDKManager::isInitRetry = false;
+        SDKManager::loginSDKCBInfo.clear();
+        SDKManager::isShouldRelogin = false;
+        SDKManager::hasReceiveRelogin = false;
+        SDKManager::isLogoutSucc = false;
+        SDKManager::isSwitchAcc = false;
+        SDKManager::hasLogout = false;
+        SDKManager::logoutDoNotNeedRep = false;
+        SDKManager::Instance()->Clear();
     }
 
     void StopController() {

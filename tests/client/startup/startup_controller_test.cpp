@@ -8,6 +8,7 @@
 #include "client/startup/Client/ZinAssetBundleConfig.h"
 #include "client/startup/StartUpController.h"
 #include "client/startup/Utility/GroupConfig.h"
+#include "client/startup/Utility/ServerListConfig.h"
 #include "client/net/login/Step7/Login.h"
 #include "client/platform/SDK/KrelData.h"
 #include "engine/lua/LuaState.h"
@@ -53,7 +54,14 @@ TEST_F(StartUpControllerTest, LocatorVariantsKeepTheirOrderAndSkipEmptyOnes) {
     config->ReviewUI = "review";
     locator.config = config;
     StartUpController::SetABVariants(locator, "cfg", "en", "vo_en");
-    EXPECT_EQ(locator.variants, (std::vector<std::string>{"review", "vo_en"}));
+    // The built-in configuration's art variant, when it names one, comes before the voice.
+    const std::string art = Client::GetArtVariantName();
+    auto with = [&art](std::vector<std::string> head, const std::string& vo) {
+        if (!art.empty()) head.push_back(art);
+        head.push_back(vo);
+        return head;
+    };
+    EXPECT_EQ(locator.variants, with({"review"}, "vo_en"));
     EXPECT_EQ(Client::ReviewUI, "review");
     EXPECT_EQ(locator.configType, "cfg");
     EXPECT_EQ(locator.language, "en");
@@ -61,7 +69,7 @@ TEST_F(StartUpControllerTest, LocatorVariantsKeepTheirOrderAndSkipEmptyOnes) {
     KrelGame::AssetBundleModule::ZinAssetBundleLocator plain;
     plain.config = std::make_shared<ZinAssetBundleConfig>();
     StartUpController::SetABVariants(plain, "", "", "vo");
-    EXPECT_EQ(plain.variants, (std::vector<std::string>{"vo"}));
+    EXPECT_EQ(plain.variants, with({}, "vo"));
 }
 
 TEST_F(StartUpControllerTest, CipherSwitchNeedsTheBundleConfig) {
@@ -99,8 +107,9 @@ TEST_F(StartUpControllerTest, CustomPreloadsGateTheOverallFlag) {
 
 TEST_F(StartUpControllerTest, TotalBinaryUrlNeedsALocatedGroup) {
     EXPECT_THROW(host->TotalBinaryUrl(), std::runtime_error);
+    const size_t errors = log->Count(LogType::Error);
     EXPECT_EQ(host->TotalBinaryUrlOrEmpty(), "");
-    EXPECT_EQ(log->Count(LogType::Error), 1u);
+    EXPECT_EQ(log->Count(LogType::Error), errors + 1);
     EXPECT_TRUE(Logged(LogType::Error, "启动文件未加载，当前可能是测试环境。"));
 
     GroupConfig::Group group;
@@ -144,8 +153,13 @@ TEST_F(StartUpControllerTest, VerificationWithoutALoginStepOnlyLogs) {
 }
 
 TEST_F(StartUpControllerTest, AccountButtonNeedsBothTexts) {
+    // Internal login mode: the zone's own login servers.
+    VersionLocationAndUpdate::serverListConfig = std::make_shared<ServerListConfig>(ServerListConfig::Parse(
+        std::string_view(R"({"games": [{"id": 1, "name": "one", "logins": ["ws://127.0.0.1:9"], "urls": []}]})")));
     host->OnBtnAccountLoginClick(1, "alice", "");
     EXPECT_EQ(KrelGame::StartUp::Login::Login::Account(), "");
+    // The server choice is still applied.
+    EXPECT_EQ(VersionLocationAndUpdate::GetLoginUrls(1), (std::vector<std::string>{"ws://127.0.0.1:9"}));
     host->OnBtnAccountLoginClick(1, "alice", "pw");
     EXPECT_EQ(KrelGame::StartUp::Login::Login::Account(), "alice");
     KrelGame::StartUp::Login::Login::ResetForTests();
@@ -180,7 +194,7 @@ TEST_F(StartUpControllerTest, ScriptsSeeTheHostsOfferedMembers) {
         end
         -- Internal steps are not offered.
         for _, name in ipairs({"OnStart", "WaitPreloadOK", "GoBackStep2", "SDKAccountVerify", "OnEnterGame"}) do
-            assert(h[name] == nil, name)
+            assert(not pcall(function() return h[name] end), name)
         end
         assert(h:CanUnload() == true)
         h:SetPreloadState("S", false)
@@ -198,6 +212,14 @@ TEST_F(StartUpControllerTest, ScriptsSeeTheHostsOfferedMembers) {
 }
 
 TEST_F(StartUpControllerTest, ARestartThatReachesThePreloadWaitFirstLeavesOneRoad) {
+    // The host's own start (no logo list: straight to the login scene and step 2) settles first.
+    ASSERT_TRUE(Run([&] { return log->HasPart("step1 end"); }, 0.1, 50));
+    Step(0.1, 3);
+    ASSERT_TRUE(host->CanUnload()) << [&] {
+        std::string all;
+        for (const auto& m : log->Messages()) all += m + "\n";
+        return all;
+    }();
     host->preloadNetConOK = true;
     host->Step6End();  // the first road waits for the bundle preload
     EXPECT_FALSE(host->CanUnload());

@@ -2,6 +2,7 @@
 
 #include "RoadFixture.h"
 #include "client/content/assetbundle/AssetBundleDefine.h"
+#include "client/script/Utility/Util.h"
 #include "client/startup/Step2/StartLanguageSystem1.h"
 #include "client/startup/Step2/SubStepLanSystem1.h"
 #include "client/content/utilities/PlatformHelper.h"
