@@ -350,7 +350,12 @@ void StartUpController::Step1End() {
 engine::Routine StartUpController::LoadLoginScene(int32_t gen) {
     BlockUnload(gen);
     auto op = engine::SceneLoader::LoadSceneAsync("Scenes_Login", engine::LoadSceneMode::Single);
-    if (op) co_await engine::WaitUntil{[op] { return op->isDone(); }};
+    if (op) {
+        // A named awaiter: GCC 12 destroys an awaited temporary twice when it suspends, which frees the
+        // condition's captured operation twice.
+        engine::WaitUntil loaded{[op] { return op->isDone(); }};
+        co_await loaded;
+    }
     co_await engine::NextFrame{};
     ReleaseUnload(gen);
 }

@@ -48,16 +48,26 @@ local function OwnBox(command, kind)
     Application.Quit(1)
 end
 
+-- The game login waits for both the game login screen and the roles.
+local gameLoginShown, rolesSynced = false, false
+local function TryGameLogin()
+    if not (gameLoginShown and rolesSynced) then return end
+    gameLoginShown = false
+    local zone = FirstZone()
+    Note("game login, zone " .. tostring(zone))
+    Host():OnBtnGameLogin(zone)
+end
+
 function Game.CS2Lua(command, a, b, c)
     Note("CS2Lua " .. tostring(command) .. " " .. tostring(a))
     if command == "ShowLoginUI" and a then
         Host():SetLoginUIInitialized(true)
     elseif command == "OnRolesSync" then
-        Note("roles synced " .. tostring(a))
-    elseif command == "ShowGameLoginUI" and a then
-        local zone = FirstZone()
-        Note("game login, zone " .. tostring(zone))
-        Host():OnBtnGameLogin(zone)
+        rolesSynced = a == true
+        TryGameLogin()
+    elseif command == "ShowGameLoginUI" then
+        gameLoginShown = a == true
+        TryGameLogin()
     elseif command == "ShowMessageBoxOK" or command == "ShowMessageBoxOKCancel" then
         OwnBox(command, a)
     end
