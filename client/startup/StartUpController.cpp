@@ -350,7 +350,12 @@ void StartUpController::Step1End() {
 engine::Routine StartUpController::LoadLoginScene(int32_t gen) {
     BlockUnload(gen);
     auto op = engine::SceneLoader::LoadSceneAsync("Scenes_Login", engine::LoadSceneMode::Single);
-    if (op) co_await engine::WaitUntil{[op] { return op->isDone(); }};
+    // The operation stays alive in this frame; the condition holds a plain pointer.
+    engine::SceneOperation* loading = op.get();
+    if (loading) {
+        engine::WaitUntil loaded{[loading] { return loading->isDone(); }};
+        co_await loaded;
+    }
     co_await engine::NextFrame{};
     ReleaseUnload(gen);
 }
@@ -529,7 +534,8 @@ engine::Routine StartUpController::Step5Preloads(int32_t gen) {
             }
         }
     });
-    co_await engine::WaitUntil{[this, gen] { return !StillCurrent(gen) || preloadCustomOK; }};
+    engine::WaitUntil wait1{[this, gen] { return !StillCurrent(gen) || preloadCustomOK; }};
+    co_await wait1;
     if (gen != generation) co_return;
     UpdateProcessBar2PectValue(1, 1);
     SetPanelState(UIResUpdateStateEnum::Decompression);
@@ -587,7 +593,8 @@ engine::GameObject* StartUpController::InstantiateUnderSelf(engine::Object* pref
 engine::Routine StartUpController::WaitPreloadOK(int32_t gen) {
     hasCallLogout = false;
     BlockUnload(gen);
-    co_await engine::WaitUntil{[this, gen] { return !StillCurrent(gen) || (preloadAssetsOK && preloadCustomOK); }};
+    engine::WaitUntil wait2{[this, gen] { return !StillCurrent(gen) || (preloadAssetsOK && preloadCustomOK); }};
+    co_await wait2;
     hasCallLogout = false;
     ReleaseUnload(gen);
     if (gen != generation) co_return;
@@ -600,10 +607,11 @@ engine::Routine StartUpController::WaitPreloadOK(int32_t gen) {
 engine::Routine StartUpController::WaitToGameManagerInitialized(int32_t gen) {
     hasCallLogout = false;
     BlockUnload(gen);
-    co_await engine::WaitUntil{[this, gen] {
+    engine::WaitUntil handshake{[this, gen] {
         return !StillCurrent(gen) || (preloadCustomOK && preloadAssetsOK && Tovrel::GameManager::initialize &&
                                       PackageCustomSystem::PackageCustomCfgMgr::GetInst()->cfgLoadComplete);
     }};
+    co_await handshake;
     hasCallLogout = false;
     if (gen != generation) {
         ReleaseUnload(gen);
@@ -613,7 +621,8 @@ engine::Routine StartUpController::WaitToGameManagerInitialized(int32_t gen) {
     m_customPrelodDic.clear();
     Tovrel::Util::CallMethod("Game", "PreloadCustom", {});
     CheckPreloadCustomOK();
-    co_await engine::WaitUntil{[this, gen] { return !StillCurrent(gen) || preloadCustomOK; }};
+    engine::WaitUntil wait3{[this, gen] { return !StillCurrent(gen) || preloadCustomOK; }};
+    co_await wait3;
     hasCallLogout = false;
     ReleaseUnload(gen);
     if (gen != generation) co_return;
@@ -632,7 +641,8 @@ engine::Routine StartUpController::WaitToLoginUIInitialized(int32_t gen) {
         co_return;
     }
     hasCallLogout = false;
-    co_await engine::WaitUntil{[this, gen] { return !StillCurrent(gen) || UI().loginUIInitialized; }};
+    engine::WaitUntil wait4{[this, gen] { return !StillCurrent(gen) || UI().loginUIInitialized; }};
+    co_await wait4;
     hasCallLogout = false;
     if (gen != generation) {
         ReleaseUnload(gen);
