@@ -350,10 +350,10 @@ void StartUpController::Step1End() {
 engine::Routine StartUpController::LoadLoginScene(int32_t gen) {
     BlockUnload(gen);
     auto op = engine::SceneLoader::LoadSceneAsync("Scenes_Login", engine::LoadSceneMode::Single);
-    if (op) {
-        // A named awaiter: GCC 12 destroys an awaited temporary twice when it suspends, which frees the
-        // condition's captured operation twice.
-        engine::WaitUntil loaded{[op] { return op->isDone(); }};
+    // The operation stays alive in this frame; the condition holds a plain pointer.
+    engine::SceneOperation* loading = op.get();
+    if (loading) {
+        engine::WaitUntil loaded{[loading] { return loading->isDone(); }};
         co_await loaded;
     }
     co_await engine::NextFrame{};
@@ -534,7 +534,8 @@ engine::Routine StartUpController::Step5Preloads(int32_t gen) {
             }
         }
     });
-    co_await engine::WaitUntil{[this, gen] { return !StillCurrent(gen) || preloadCustomOK; }};
+    engine::WaitUntil wait1{[this, gen] { return !StillCurrent(gen) || preloadCustomOK; }};
+    co_await wait1;
     if (gen != generation) co_return;
     UpdateProcessBar2PectValue(1, 1);
     SetPanelState(UIResUpdateStateEnum::Decompression);
@@ -592,7 +593,8 @@ engine::GameObject* StartUpController::InstantiateUnderSelf(engine::Object* pref
 engine::Routine StartUpController::WaitPreloadOK(int32_t gen) {
     hasCallLogout = false;
     BlockUnload(gen);
-    co_await engine::WaitUntil{[this, gen] { return !StillCurrent(gen) || (preloadAssetsOK && preloadCustomOK); }};
+    engine::WaitUntil wait2{[this, gen] { return !StillCurrent(gen) || (preloadAssetsOK && preloadCustomOK); }};
+    co_await wait2;
     hasCallLogout = false;
     ReleaseUnload(gen);
     if (gen != generation) co_return;
@@ -605,10 +607,11 @@ engine::Routine StartUpController::WaitPreloadOK(int32_t gen) {
 engine::Routine StartUpController::WaitToGameManagerInitialized(int32_t gen) {
     hasCallLogout = false;
     BlockUnload(gen);
-    co_await engine::WaitUntil{[this, gen] {
+    engine::WaitUntil handshake{[this, gen] {
         return !StillCurrent(gen) || (preloadCustomOK && preloadAssetsOK && Tovrel::GameManager::initialize &&
                                       PackageCustomSystem::PackageCustomCfgMgr::GetInst()->cfgLoadComplete);
     }};
+    co_await handshake;
     hasCallLogout = false;
     if (gen != generation) {
         ReleaseUnload(gen);
@@ -618,7 +621,8 @@ engine::Routine StartUpController::WaitToGameManagerInitialized(int32_t gen) {
     m_customPrelodDic.clear();
     Tovrel::Util::CallMethod("Game", "PreloadCustom", {});
     CheckPreloadCustomOK();
-    co_await engine::WaitUntil{[this, gen] { return !StillCurrent(gen) || preloadCustomOK; }};
+    engine::WaitUntil wait3{[this, gen] { return !StillCurrent(gen) || preloadCustomOK; }};
+    co_await wait3;
     hasCallLogout = false;
     ReleaseUnload(gen);
     if (gen != generation) co_return;
@@ -637,7 +641,8 @@ engine::Routine StartUpController::WaitToLoginUIInitialized(int32_t gen) {
         co_return;
     }
     hasCallLogout = false;
-    co_await engine::WaitUntil{[this, gen] { return !StillCurrent(gen) || UI().loginUIInitialized; }};
+    engine::WaitUntil wait4{[this, gen] { return !StillCurrent(gen) || UI().loginUIInitialized; }};
+    co_await wait4;
     hasCallLogout = false;
     if (gen != generation) {
         ReleaseUnload(gen);

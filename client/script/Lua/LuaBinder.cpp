@@ -337,6 +337,7 @@ void BindGlobal(LuaState& state) {
         .Static("KeepResolution", [] { DeviceTool::KeepResolution(); })
         .StaticProperty("MemoryLevel", [] { return int32_t(DeviceTool::MemoryLevel()); })
         .StaticProperty("IsLowAndroidLevel", [] { return DeviceTool::IsLowAndroidLevel(); })
+        .StaticProperty("DeviceModel", [] { return DeviceTool::DeviceModel(); })
         .StaticProperty("isLowMemoryLevel", [] { return DeviceTool::isLowMemoryLevel; })
         .Static("SetLowMemoryLevel", [](bool on) { DeviceTool::SetLowMemoryLevel(on); });
     g.Class<DeviceRating>("DeviceRating")

@@ -58,7 +58,7 @@ protected:
                       R"({"format": "krel-scene", "version": 1, "name": "Scenes_Login", "roots": []})");
         WritePackaged("Android/client_version", "1.2.0.0");
         // The content server holds what the packer made for it.
-        std::filesystem::copy(result.serverDir, site.str() + "/patch",
+        std::filesystem::copy(std::filesystem::path(result.serverDir).parent_path(), site.str() + "/patch",
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         site.Write("patch/Android/client_version", "1.2.3.4");
 

@@ -11,6 +11,16 @@ local function Host()
     return StartUpController.Instance
 end
 
+-- Runs fn on the next frame: a screen is shown before its sub-step waits.
+local function Later(fn)
+    local handler
+    handler = function()
+        UpdateBeat:Remove(handler)
+        fn()
+    end
+    UpdateBeat:Add(handler)
+end
+
 Game = Game or {}
 EnterGame = EnterGame or {}
 Player = Player or {}
@@ -36,7 +46,7 @@ function Game.CS2Lua(command, a, b, c)
     if command == "ShowLoginUI" and a then
         Host():SetLoginUIInitialized(true)
     elseif command == "ShowGameLoginUI" and a then
-        Host():OnBtnGameLogin(RoadZone)
+        Later(function() Host():OnBtnGameLogin(RoadZone) end)
     elseif command == "ShowMessageBoxOK" then
         if RoadPressOk ~= false and b then b() end
     elseif command == "ShowMessageBoxOKCancel" then
