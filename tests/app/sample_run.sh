@@ -32,7 +32,8 @@ one_run() {  # one_run NAME: runs the launch, its output in RUN/NAME.log
     fail "$name: processes are left: $(pgrep -af -- "$run/")"
   fi
   for text in "step1 end" "step2 end" "step3 end" "step5 end" "step6 end" "[sample] CS2Lua ShowLoginUI true" \
-              "[SDK]------SDKLogin------" "[Login]OnEnterGame,hasRole:True" "[sample] echo 101" \
+              "[SDK]------SDKLogin------" "[ShowLoginQueueUI]True,2" "[Login]OnEnterGame,hasRole:True" \
+              "[sample] echo 101" \
               "launch: the client exited with 0"; do
     expect "$log" "$text"
   done
@@ -44,7 +45,8 @@ first="$run/first.log"
 expect "$first" "FindGroup clientVersion: 1.0.0.0"
 expect "$first" "FindGroup clientVersion: 1.0.0.1"
 expect "$first" "[Box] pressing OK on the download prompt"
-expect "$first" "100.00%"
+# The update's download line reaches its end on the bar.
+expect "$first" "100.00% Downloading"
 
 one_run second
 second="$run/second.log"
