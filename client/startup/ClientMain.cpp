@@ -7,14 +7,20 @@
 #include "client/content/assetbundle/Locator/ZinAssetBundleLocator.h"
 #include "client/content/resource/Loader/ResourceModule.h"
 #include "client/startup/Client/Client.h"
+#include "client/startup/StartUpController.h"
 #include "client/script/Common/Main.h"
 #include "client/script/ConstDefine/ManagerName.h"
 #include "client/script/Framework/Core/AppFacade.h"
 #include "client/script/Manager/GameManager.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Prototype.h"
+#include "engine/scene/SceneLoader.h"
 
 namespace KrelGame {
+
+namespace {
+constexpr const char* kFirstScene = "Scenes_Start";
+}  // namespace
 
 void StartPackagedResources(std::function<void()> ready, std::shared_ptr<AssetBundleModule::AssetBundleConfig> config) {
     using namespace AssetBundleModule;
@@ -54,10 +60,19 @@ void ClientMain() {
     engine::Prototype::InstallAssetReader();
     // Packaged texts and the server archive follow the built-in configuration's file key.
     Client::InstallContentHooks();
-    // The hand-off at the end of start-up, until the start-up controller does
-    // it: the resource system over the packaged content, then the root
-    // object, its game manager and the manager's second stage, which starts
-    // the Lua host one frame later.
+    // The first scene carries the start-up host, which runs the whole start.
+    StartUp::StartUpController::RegisterComponent();
+    if (engine::SceneLoader::IsSceneInBuild(kFirstScene)) {
+        if (!engine::SceneLoader::LoadScene(kFirstScene))
+            engine::Log::Error(std::string("[ClientMain]the first scene cannot be loaded: ") + kFirstScene);
+        return;
+    }
+    // A packaged folder without a first scene (tools, test fixtures) runs its
+    // scripts from the packaged content at once: the resource system over the
+    // packaged content, then the root object, its game manager and the
+    // manager's second stage, which starts the Lua host one frame later.
+    engine::Log::Warning(std::string("[ClientMain]no first scene ") + kFirstScene +
+                         " in the packaged folder: the packaged scripts run without the start-up");
     StartPackagedResources([] {
         Main::CreateGameManagerObj();
         Tovrel::GameManager* gm = AppFacade::Instance().AddManager<Tovrel::GameManager>(ManagerName::Game);
