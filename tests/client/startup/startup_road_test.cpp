@@ -27,6 +27,11 @@ TEST_F(StartUpRoadTest, FromTheFirstSceneIntoTheGame) {
     }
     EXPECT_EQ(GameManagers(), 1u);
     EXPECT_TRUE(Host()->CanUnload());
+    // The common assets holder's first asset became the string group of step 6.
+    ASSERT_NE(Host()->languageStringGroup, nullptr);
+    EXPECT_EQ(Host()->languageStringGroup->finalString, "road_final");
+    EXPECT_NE(Host()->m_commonAssetsHolderObj.Get(), nullptr);
+    EXPECT_NE(Host()->m_rtxAssetsObj.Get(), nullptr);
     // Neither the password nor the SDK login record reaches the log.
     EXPECT_FALSE(Logged(record));
     EXPECT_FALSE(Logged(engine::AndroidBridge::Replies().token));
