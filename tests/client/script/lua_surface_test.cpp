@@ -86,6 +86,10 @@ constexpr Member kMembers[] = {
     {"KrelEngine.Time", "timeScale", Kind::Property, Access::Writable},
     {"KrelEngine.GameObject", "New", Kind::Constructor},
     // Start-up and localisation.
+    // The start-up host (class level; its instance members are checked by the host's own tests).
+    {"StartUpController", "debugFileName", Kind::Property, Access::Writable},
+    {"KrelGame.StartUp.StartUpFinished", "OnStartUpFinished", Kind::Function},
+    {"KrelGame.StartUp.StartUpFinished", "Relogin_ReloginVerifyFail", Kind::Function},
     {"Client", "Channel", Kind::Property, Access::ReadOnly},
     {"Client", "Zone", Kind::Property, Access::Writable},
     {"Client", "ReviewUI", Kind::Property, Access::Writable},

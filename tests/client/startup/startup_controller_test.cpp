@@ -12,6 +12,7 @@
 #include "client/net/login/Step7/Login.h"
 #include "client/platform/SDK/KrelData.h"
 #include "engine/lua/LuaState.h"
+#include "engine/scene/TemplateReader.h"
 
 using namespace krel::test;
 using namespace KrelGame::StartUp;
@@ -247,6 +248,33 @@ TEST_F(StartUpControllerTest, ARestartThatReachesThePreloadWaitFirstLeavesOneRoa
     EXPECT_NE(KrelGame::StartUp::Login::Login::Inst(), nullptr);
     StartUpModule::ResetForTests();
     KrelGame::StartUp::Login::Login::ResetForTests();
+}
+
+TEST_F(StartUpControllerTest, TheFirstSceneGivesItsRecordsAsTextAssets) {
+    StartUpController::RegisterComponent();
+    StartUpController::RegisterComponent();  // once is kept
+    StartUpController::ResetForTests();
+    const auto doc = engine::TemplateReader::ParseScene(R"({"format": "krel-scene", "version": 1, "name": "First",
+        "roots": [{"id": 1, "name": "FirstScene", "components": [{"type": "StartUpController", "id": 2,
+          "fields": {"languageConfigGroup": {"asset": "Language/LanguageConfigGroup"}}}]}]})");
+    const auto roots = engine::TemplateReader::BuildScene(doc, nullptr);
+    ASSERT_EQ(roots.size(), 1u);
+    engine::GameObject* go = roots.front();
+    auto* scene = go->GetComponent<StartUpController>();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(StartUpController::Instance(), scene);
+    Step(0.1);
+    ASSERT_NE(scene->languageConfigGroup, nullptr) << [&] {
+        std::string all;
+        for (const auto& m : log->Messages(LogType::Error)) all += m + "\n";
+        return all;
+    }();
+    EXPECT_FALSE(scene->languageConfigGroup->languageConfigs.empty());
+    // The fields left empty are named, then the cipher switch says its own line.
+    EXPECT_TRUE(Logged(LogType::Error, "[StartUpStepController]the first scene leaves languageStringGroup empty"));
+    EXPECT_TRUE(Logged(LogType::Error, "[StartUpStepController]the first scene leaves assetBundleConfig empty"));
+    EXPECT_TRUE(Logged(LogType::Error, "CheckABEncryption assetBundleConfig is null"));
+    EXPECT_FALSE(Logged(LogType::Error, "leaves languageConfigGroup empty"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "client/startup/Step2/StartLanguageSystem1.h"
 #include "client/startup/Step2/SubStepLanSystem1.h"
 #include "client/content/utilities/PlatformHelper.h"
+#include "client/platform/SDK/KrelData.h"
 
 using namespace krel::test;
 using namespace KrelGame::StartUp;
@@ -26,6 +27,11 @@ TEST_F(StartUpRoadTest, FromTheFirstSceneIntoTheGame) {
     }
     EXPECT_EQ(GameManagers(), 1u);
     EXPECT_TRUE(Host()->CanUnload());
+    // The common assets holder's first asset became the string group of step 6.
+    ASSERT_NE(Host()->languageStringGroup, nullptr);
+    EXPECT_EQ(Host()->languageStringGroup->finalString, "road_final");
+    EXPECT_NE(Host()->m_commonAssetsHolderObj.Get(), nullptr);
+    EXPECT_NE(Host()->m_rtxAssetsObj.Get(), nullptr);
     // Neither the password nor the SDK login record reaches the log.
     EXPECT_FALSE(Logged(record));
     EXPECT_FALSE(Logged(engine::AndroidBridge::Replies().token));
@@ -183,6 +189,33 @@ TEST_F(RoadFixture, WebPlatformHandsStep3ThePackagedInstallVersion) {
     EXPECT_EQ(step->patchVersion, "1.2.0.0");
     EXPECT_EQ(step->startChannel, channel);
     KrelGame::Utilities::PlatformHelper::SetForceWebPlatform(false);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RoadFixture, SdkAnswersAreTakenOnlyByTheWaitingAccountInput) {
+    StartController();
+    ASSERT_TRUE(Go([&] { return Logged("[SDK]----Account:undefined"); })) << Tail();
+    // A second success while the account login runs only logs.
+    ASSERT_TRUE(Host()->sdkAccountVerifying);
+    Host()->OnSDKLoginComplete(true, KrelData());
+    EXPECT_TRUE(Logged("[StartUpStepController][SDK]-------sdkAccountVerifying----------------"));
+    EXPECT_EQ(Count("[SDK]----Account:"), 1u);
+    // A success while the zone choice is current is logged as invalid.
+    ASSERT_TRUE(Go([&] { return Logged("[road] CS2Lua ShowGameLoginUI true"); })) << Tail();
+    EXPECT_FALSE(Host()->sdkAccountVerifying);
+    Host()->OnSDKLoginComplete(true, KrelData());
+    EXPECT_TRUE(Logged("is invalid ----------------"));
+    EXPECT_EQ(Count("[SDK]----Account:"), 1u);
+    ASSERT_TRUE(Go([&] { return InGame(); })) << Tail();
+    // The game login reported the role login once.
+    EXPECT_EQ(Count("OnRoleLogin-->"), 1u);
+    Host()->OnEnterGame(false);
+    EXPECT_TRUE(Logged("[road] Enter false"));
+    EXPECT_TRUE(Logged("[road] Player.OnLogin false"));
+    EXPECT_EQ(Count("OnRoleLogin-->"), 1u);
 }
 
 }  // namespace
