@@ -86,12 +86,8 @@
 #include "client/ui/Other/UI_MessageBox_Manager.h"
 #include "client/ui/Other/UI_Waiting_Panel_Manager.h"
 #include "client/ui/PanelManager.h"
-// The rich-text asset loader comes with the runtime-atlas work.
-#if __has_include("client/ui/RuntimeAtlas/Rtx_AssetLoader.h")
 #include "client/ui/RuntimeAtlas/Rtx_AssetLoader.h"
 #include "client/ui/RuntimeAtlas/RtxAssetsCollecter.h"
-#define KREL_HAS_RTX_LOADER 1
-#endif
 #include "engine/content/GC.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Application.h"
@@ -562,10 +558,8 @@ void StartUpController::Step6End() {
         TryRemove(m_rtxAssetsObj, "TryRemoveRtxAssets Exception:{0}");
         engine::GameObject* obj = InstantiateUnderSelf(prefab);
         m_rtxAssetsObj = obj;
-#ifdef KREL_HAS_RTX_LOADER
         Rtx_AssetLoader::m_rtxAssetsCollector =
             obj ? obj->GetComponent<KrelGame::Runtime::Common::RtxAssetsCollecter>() : nullptr;
-#endif
     });
     CustomPreloadPrefab("ShaderCollection", {});
     StartCoroutine(WaitPreloadOK(generation));
