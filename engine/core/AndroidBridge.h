@@ -5,6 +5,7 @@
 //
 // Known answers at start: the package's version code
 // (kPackageInfoClass / kVersionCodeMethod) is "1".
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,7 +43,42 @@ public:
 
     static std::vector<Call> Calls();
     static std::vector<Call> CallsTo(std::string_view method);
-    // Back to the start answers, no calls recorded.
+    // ---- the SDK side of the device ------------------------------------
+    // The device's SDK answers some requests later, by a message to a named
+    // object (ObjectMessage), one frame after the call. The game names the
+    // requests, the object and the message; the reply record comes from the
+    // run settings below.
+    struct ReplyRoute {
+        std::string targetObject;
+        std::string message;
+        bool withAccount = false;  // a login reply: user id, token and extra parameters
+    };
+    // What a reply says. Settings: "sdk-result-code" (also
+    // "sdk-result-code:METHOD" for one request), "sdk-result-msg",
+    // "sdk-user-id", "sdk-token", "sdk-channel", "sdk-version".
+    struct ReplySettings {
+        int resultCode = 100;
+        std::map<std::string, int, std::less<>> resultCodeFor;  // by method
+        std::string resultMsg;
+        std::string userId = "device-user";
+        std::string token = "device-token";
+        std::string channel = "device";
+        std::string version = "1.0";
+    };
+    enum class SettingAnswer { Channel, Version };
+
+    static void SetReplyRoute(std::string_view className, std::string_view method, ReplyRoute route);
+    // A call of class/method answers the channel or version setting at once.
+    static void SetSettingAnswer(std::string_view className, std::string_view method, SettingAnswer which);
+    static ReplySettings& Replies();
+    // One "sdk-..." setting; false for a key that is not one.
+    static bool ApplyReplySetting(std::string_view key, std::string_view value);
+    // The reply record that a request of `method` gets now: JSON text with
+    // "result_code" and "result_msg", and for a login reply also "user_id",
+    // "access_token" and "extra_params".
+    static std::string ReplyRecord(std::string_view method, bool withAccount);
+
+    // Back to the start answers and reply settings, no calls recorded, no routes.
     static void ResetForTests();
 };
 

@@ -194,6 +194,11 @@ void Platform::ApplySetting(std::string_view key, std::string_view value) {
     for (auto& s : Settings()) {
         if (key == s.key) return s.apply(key, value);
     }
+    if (key.starts_with("sdk-")) {
+        if (!AndroidBridge::ApplyReplySetting(key, value))
+            throw PlatformSettingError("unknown setting or bad value: '" + std::string(key) + "' = '" + std::string(value) + "'");
+        return;
+    }
     throw PlatformSettingError("unknown setting '" + std::string(key) + "'");
 }
 
@@ -214,6 +219,8 @@ std::string Platform::SettingKeysHelp() {
     }
     text += "    android:CLASS/METHOD  the Android bridge's answer to that call\n";
     text += "    app:KEY               a value for the client's own code\n";
+    text += "    sdk-result-code[:METHOD], sdk-result-msg, sdk-user-id, sdk-token, sdk-channel, sdk-version\n";
+    text += "                        what the device's SDK answers\n";
     return text;
 }
 

@@ -277,6 +277,22 @@ std::vector<Object*> FieldReader::ReadRefList(std::string_view key, bool& presen
 std::shared_ptr<Object> FieldReader::ReadAsset(std::string_view key, bool& present, std::type_index type) const {
     const json* v = Raw(key);
     present = v != nullptr;
+    return ReadAssetValue(key, v, type);
+}
+
+std::vector<std::shared_ptr<Object>> FieldReader::ReadAssetList(std::string_view key, bool& present,
+                                                                std::type_index type) const {
+    const json* v = Raw(key);
+    present = v != nullptr;
+    std::vector<std::shared_ptr<Object>> out;
+    if (!v || v->is_null()) return out;
+    if (!v->is_array()) Fail(key, "expected a list of assets");
+    out.reserve(v->size());
+    for (const json& item : *v) out.push_back(ReadAssetValue(key, &item, type));
+    return out;
+}
+
+std::shared_ptr<Object> FieldReader::ReadAssetValue(std::string_view key, const json* v, std::type_index type) const {
     if (!v || v->is_null()) return nullptr;
     if (bag_) {
         if (!v->is_number_integer() || v->get<int64_t>() < 0 || size_t(v->get<int64_t>()) >= bag_->assets.size())

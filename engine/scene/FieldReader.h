@@ -117,6 +117,23 @@ public:
         out = t ? AssetHandle<T>(std::shared_ptr<T>(std::move(o), t)) : AssetHandle<T>();
     }
 
+    template <class T>
+    void Read(std::string_view key, std::vector<AssetHandle<T>>& out) const {
+        bool present = false;
+        std::vector<std::shared_ptr<Object>> list = ReadAssetList(key, present, std::type_index(typeid(T)));
+        if (!present) return;
+        out.clear();
+        out.reserve(list.size());
+        for (auto& o : list) {
+            T* t = o ? dynamic_cast<T*>(o.get()) : nullptr;
+            if (o && !t) {
+                const Object& found = *o;
+                FailRefType(key, typeid(T).name(), typeid(found).name());
+            }
+            out.push_back(t ? AssetHandle<T>(std::shared_ptr<T>(std::move(o), t)) : AssetHandle<T>());
+        }
+    }
+
     // Raises TemplateError for this component's field `key`.
     [[noreturn]] void Fail(std::string_view key, std::string_view message) const;
 
@@ -135,6 +152,9 @@ private:
     Object* ReadRef(std::string_view key, bool& present) const;
     std::shared_ptr<Object> ReadAsset(std::string_view key, bool& present, std::type_index type) const;
     std::vector<Object*> ReadRefList(std::string_view key, bool& present) const;
+    std::shared_ptr<Object> ReadAssetValue(std::string_view key, const nlohmann::json* v, std::type_index type) const;
+    std::vector<std::shared_ptr<Object>> ReadAssetList(std::string_view key, bool& present,
+                                                       std::type_index type) const;
     [[noreturn]] void FailRefType(std::string_view key, const char* wanted, const char* found) const;
 
     const nlohmann::json* fields_ = nullptr;

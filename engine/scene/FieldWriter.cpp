@@ -64,6 +64,16 @@ void FieldWriter::WriteAsset(std::string_view key, std::shared_ptr<Object> asset
     out["asset"] = origin->name;
 }
 
+void FieldWriter::WriteAssetList(std::string_view key, std::vector<std::shared_ptr<Object>> list) {
+    // Each element takes the single asset's form; the list is put together afterwards.
+    json arr = json::array();
+    for (auto& asset : list) {
+        WriteAsset(key, std::move(asset));
+        arr.push_back(std::move(Raw(key)));
+    }
+    Raw(key) = std::move(arr);
+}
+
 void FieldWriter::WriteRefList(std::string_view key, const std::vector<const Object*>& list) {
     json arr = json::array();
     for (const Object* o : list) {

@@ -85,12 +85,21 @@ public:
         WriteAsset(key, v.Get() ? std::shared_ptr<Object>(v.shared()) : nullptr);
     }
 
+    template <class T>
+    void Write(std::string_view key, const std::vector<AssetHandle<T>>& v) {
+        std::vector<std::shared_ptr<Object>> list;
+        list.reserve(v.size());
+        for (auto& a : v) list.push_back(a.Get() ? std::shared_ptr<Object>(a.shared()) : nullptr);
+        WriteAssetList(key, std::move(list));
+    }
+
     // Sets a raw value (for field kinds of a component's own).
     nlohmann::json& Raw(std::string_view key);
 
 private:
     void WriteRef(std::string_view key, const Object* target);
     void WriteAsset(std::string_view key, std::shared_ptr<Object> asset);
+    void WriteAssetList(std::string_view key, std::vector<std::shared_ptr<Object>> list);
     void WriteRefList(std::string_view key, const std::vector<const Object*>& list);
 
     nlohmann::json* fields_ = nullptr;

@@ -10,6 +10,7 @@
 #include "client/ui/Adapter/ScalerAdjust.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "engine/core/SystemInfo.h"
 #include "engine/core/Screen.h"
 #include "engine/core/SystemInfo.h"
 
@@ -72,3 +73,5 @@ void DeviceTool::ResolutionLevel(int width, int height) {
     engine::Screen::SetResolution(w, h, true);
 }
 // ---- end of screen adaptation ------------------------------------------------
+
+std::string DeviceTool::DeviceModel() { return engine::SystemInfo::deviceModel(); }

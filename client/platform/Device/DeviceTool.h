@@ -1,5 +1,7 @@
 #pragma once
 // Device tier and resolution state.
+#include <string>
+
 #include "client/platform/Device/DeviceLevel.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
@@ -17,6 +19,9 @@ public:
     // Re-applies the chosen scaled resolution when it differs from the one
     // last applied; nothing while none is chosen.
     static void KeepResolution();
+
+    // The device's model name (the device-model setting).
+    static std::string DeviceModel();
 
     static inline bool isLowMemoryLevel = false;
     // The Android API level the device reports (a device setting; 0 when unknown).

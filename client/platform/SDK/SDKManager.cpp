@@ -11,7 +11,9 @@
 #include "client/net/player/Player.h"
 #include "client/script/Utility/LuaHelper.h"
 #include "client/startup/Client/Client.h"
+#include "client/platform/SDK/SDKListener.h"
 #include "engine/core/AndroidBridge.h"
+#include "engine/core/Threads.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 
@@ -52,13 +54,133 @@ void SDKManager::ResetChannelsForTests() {
 
 SDKManager* SDKManager::Instance() {
     std::lock_guard<std::mutex> lock(_syncRoot);
-    if (!_instance) _instance.reset(new SDKManager());
+    if (!_instance) {
+        // The reply object first, so that no reply can miss its listener.
+        if (engine::MainThreadQueue::IsMainThread()) KrelSDK::SetListener<SDKListener>();
+        _instance.reset(new SDKManager());
+    }
     return _instance.get();
 }
 
 void SDKManager::Initialize() {
+    loginSDKCBInfo.clear();
+    _loginSucc = nullptr;
     isLogoutSucc = false;
     isSwitchAcc = false;
+    isShouldRelogin = false;
+    hasReceiveRelogin = false;
+    logoutDoNotNeedRep = false;
+}
+
+// ---- The SDK session: init, login, re-login, logout and account switch.
+
+void SDKManager::Init() {
+    if (!isInitSucc) InitSDK();
+}
+
+void SDKManager::InitSDK() {
+    ReviewUpload(UploadType::ReviewSDKInit, "", false);
+    engine::Log::Info("[SDKManager] Init SDK");
+    // The reply object again, should a scene reset have taken it.
+    KrelSDK::SetListener<SDKListener>();
+    KrelSDK::Inst().InitSDK();
+}
+
+void SDKManager::Login(std::function<void()> onSucc, std::function<void()> onFailed) {
+    engine::Log::Info(engine::Format("[SDKManager] Login--->{0},{1}", onSucc ? "False" : "True",
+                                     isInitSucc ? "True" : "False"));
+    if (onSucc) _loginSucc = std::move(onSucc);
+    if (onFailed) _loginFailed = std::move(onFailed);
+    isShouldRelogin = false;
+    hasReceiveRelogin = false;
+    if (isInitSucc) {
+        isInitRetry = false;
+        ReviewUpload(UploadType::ReviewSDKEnter, "", false);
+        KrelSDK::Inst().Login();
+    } else {
+        isInitRetry = true;
+        InitSDK();
+    }
+}
+
+void SDKManager::LoginSuccessS2G() {
+    auto callback = std::move(_loginSucc);
+    _loginSucc = nullptr;
+    if (callback) callback();
+    ReviewUpload(UploadType::ReviewSDKEnterFinish, "", false);
+}
+
+void SDKManager::LoginFailedS2G() {
+    auto callback = std::move(_loginFailed);
+    _loginFailed = nullptr;
+    if (callback) callback();
+    ReviewUpload(UploadType::ReviewSDKEnterFinish, "", false);
+}
+
+void SDKManager::Logout() {
+    isLogoutSucc = false;
+    logoutDoNotNeedRep = false;
+    RealLogout();
+}
+
+void SDKManager::LogoutDoNotNeedRep() {
+    logoutDoNotNeedRep = true;
+    RealLogout();
+}
+
+void SDKManager::RealLogout() {
+    engine::Log::Info("[SDKManager] RealLogout");
+    KrelSDK::Inst().Logout();
+}
+
+void SDKManager::SwitchAccount() {
+    isLogoutSucc = false;
+    logoutDoNotNeedRep = false;
+    RealSwitchAccount();
+}
+
+void SDKManager::RealSwitchAccount() {
+    engine::Log::Info("[SDKManager] SwitchAccount");
+    KrelSDK::Inst().SwitchAccount();
+}
+
+void SDKManager::Clear() {
+    _loginSucc = nullptr;
+    _loginFailed = nullptr;
+}
+
+std::string SDKManager::BuildLoginRecord(const std::string& uid, const std::string& token) {
+    nlohmann::ordered_json record = nlohmann::ordered_json::object();
+    record["id"] = uid;
+    record["token"] = token;
+    record["data"] = KrelSDK::Inst().ChannelName();
+    record["version"] = KrelSDK::Inst().SDKVersion();
+    return record.dump();
+}
+
+void SDKManager::OnLogoutResult(bool success) {
+    loginSDKCBInfo.clear();
+    if (logoutDoNotNeedRep) {
+        Initialize();
+        return;
+    }
+    hasLogout = success;
+    isLogoutSucc = success;
+}
+
+void SDKManager::OnRoleCreate(uint64_t roleId, const std::string& nickName, uint64_t createTime) {
+    roleAttr_ = RoleAttribute{roleId, 1, nickName, std::to_string(createTime), ""};
+    UpLoadGameInfo(UploadType::CreateRole, nullptr);
+    engine::Log::Info("OnRoleCreate-->" + roleAttr_->ToString());
+}
+
+void SDKManager::OnRoleLogin() {
+    using KrelGame::Network::Player;
+    Player* me = Player::Self();
+    const std::string ct = roleAttr_ ? roleAttr_->roleCT : "";
+    roleAttr_ = RoleAttribute{me ? me->Id : 0, me ? me->GetValue(5) : 0, me ? me->NickName : "", ct, ""};
+    UpLoadGameInfo(UploadType::EnterGame, nullptr);
+    engine::Log::Info("OnRoleLogin-->" + roleAttr_->ToString());
 }
 
 // ---- Reports, plugin messages, pay orders and the role record.

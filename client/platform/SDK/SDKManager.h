@@ -2,6 +2,7 @@
 // The platform-SDK session state: login result, flags set by the SDK's
 // replies, and the game-data reports.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -73,6 +74,45 @@ public:
     static inline bool isLogoutSucc = false;
     static inline bool isSwitchAcc = false;
 
+    // ---- the SDK session: init, login, re-login, logout -----------------
+    // The login record of the last successful login or re-login (the game
+    // login's password); empty when there is none. Never logged.
+    static inline std::string loginSDKCBInfo;
+    static inline bool isInitRetry = false;         // a login waits for the SDK's init
+    static inline bool isInitSucc = false;          // the SDK reported its init
+    static inline bool hasLogout = false;           // the last logout reply succeeded
+    static inline bool isShouldRelogin = false;     // the host verifies with the kept record
+    static inline bool hasReceiveRelogin = false;   // a re-login reply since the last login request
+    static inline bool logoutDoNotNeedRep = false;  // the running logout only resets the state
+
+    // The SDK's init unless it already succeeded.
+    void Init();
+    // Keeps each given callback (an empty one leaves the kept one), then logs
+    // in, or inits first and logs in from the init reply.
+    void Login(std::function<void()> onSucc, std::function<void()> onFailed);
+    // Calls and drops the kept callback.
+    void LoginSuccessS2G();
+    void LoginFailedS2G();
+    void Logout();
+    void LogoutDoNotNeedRep();
+    // The SDK answers with a re-login reply.
+    void SwitchAccount();
+    // Drops both kept login callbacks.
+    void Clear();
+    // The record of a login or re-login: {"id", "token", "data": channel name, "version": SDK version}.
+    static std::string BuildLoginRecord(const std::string& uid, const std::string& token);
+    // The logout reply, asked for or not.
+    void OnLogoutResult(bool success);
+
+    // The SDK's requests (the bridge answers them by a reply message).
+    virtual void InitSDK();
+    virtual void RealLogout();
+    virtual void RealSwitchAccount();
+
+    // A role was created in the login step / the game was entered with a role.
+    void OnRoleCreate(uint64_t roleId, const std::string& nickName, uint64_t createTime);
+    void OnRoleLogin();
+
     // The SDK's bridge class and its channel questions.
     static constexpr const char* kBridgeClass = KrelSDK::kActivityClass;
     static constexpr const char* kChannelIdMethod = "getChannelId";
@@ -85,7 +125,8 @@ public:
     // Forgets both, so that the next read asks again.
     static void ResetChannelsForTests();
 
-    // Clears the SDK session state, both flags included.
+    // Clears the login record, the success callback and the session flags;
+    // the init state, the channels and the role record stay.
     virtual void Initialize();
     // The concrete manager sends the review reports; nothing here.
     virtual void ReviewUpload(UploadType type, const std::string& info, bool ischeckReview) {}
@@ -122,6 +163,8 @@ public:
 
 protected:
     std::optional<RoleAttribute> roleAttr_;
+    std::function<void()> _loginSucc;
+    std::function<void()> _loginFailed;
     engine::lua::LuaFunction payCallback_;
     nlohmann::json payItemData_;
 

@@ -283,4 +283,5 @@ void BindStartUpAndLanguage(LuaState& state) {
     BindLanguageService(state);
     BindStartUpRecords(state);
     BindLanguageModule(state);
+    BindStartUpController(state);
 }

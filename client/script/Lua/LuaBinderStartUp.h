@@ -7,3 +7,6 @@ class LuaState;
 }
 
 void BindStartUpAndLanguage(engine::lua::LuaState& state);
+
+// The start-up host (global `StartUpController`) and `StartUpFinished`.
+void BindStartUpController(engine::lua::LuaState& state);

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include "RoadFixture.h"
+#include "client/content/assetbundle/AssetBundleDefine.h"
+#include "client/script/Utility/Util.h"
+#include "client/startup/Step2/StartLanguageSystem1.h"
+#include "client/startup/Step2/SubStepLanSystem1.h"
+#include "client/content/utilities/PlatformHelper.h"
+
+using namespace krel::test;
+using namespace KrelGame::StartUp;
+
+namespace {
+
+class StartUpRoadTest : public RoadFixture {};
+
+TEST_F(StartUpRoadTest, FromTheFirstSceneIntoTheGame) {
+    StartController();
+    ASSERT_TRUE(Go([&] { return InGame(); })) << Tail();
+    for (const char* line : {"step1 end", "step2 end:", "step3 end:", "step4 end:", "step5 end:", "step6 end:",
+                             "[Login.Step1]", "[Login.Step2]", "[Login.Step4]", "[Login.Step5]", "[Login.Step6]",
+                             "WaitPreloadOK end:", "WaitToGameManagerInitialized end:", "WaitToLoginUIInitialized end:",
+                             "[road] Main", "[road] PreloadCustom", "[road] preloaded Hero true",
+                             "[road] CS2Lua ShowLoginUI true", "[road] Player.OnLogin true"}) {
+        EXPECT_TRUE(Logged(line)) << line;
+    }
+    EXPECT_EQ(GameManagers(), 1u);
+    EXPECT_TRUE(Host()->CanUnload());
+    // Neither the password nor the SDK login record reaches the log.
+    EXPECT_FALSE(Logged(record));
+    EXPECT_FALSE(Logged(engine::AndroidBridge::Replies().token));
+}
+
+}  // namespace
+
+namespace {
+
+// Gets into the game once; the restarts below begin there.
+class StartUpRestartTest : public RoadFixture {
+protected:
+    void SetUp() override {
+        RoadFixture::SetUp();
+        StartController();
+        ASSERT_TRUE(Go([&] { return InGame(); })) << Tail();
+    }
+    bool InGameAgain() { return Count("[road] Enter true") >= 2; }
+    // What every restart must show: no logos again, one game manager, one
+    // login step, the login screen again.
+    void ExpectRestarted() {
+        EXPECT_EQ(Count("[Login.Step1]第一步"), 1u);
+        EXPECT_EQ(Count("step1 end"), 2u);
+        EXPECT_EQ(Count("WaitToLoginUIInitialized end:"), 2u);
+        EXPECT_EQ(Count("[road] CS2Lua ShowLoginUI true"), 2u);
+        EXPECT_EQ(GameManagers(), 1u);
+        EXPECT_NE(KrelGame::StartUp::Login::Login::Inst(), nullptr);
+        EXPECT_TRUE(Host()->CanUnload());
+        EXPECT_FALSE(Logged(record));
+    }
+};
+
+TEST_F(StartUpRestartTest, LogoutNoticeFromTheGamePeer) {
+    gameRole->SendLogout(game->LatestConnection(), 2);
+    ASSERT_TRUE(Go([&] { return InGameAgain(); })) << Tail();
+    // Kind 24 went to the scripts, whose OK started the logout.
+    EXPECT_TRUE(Logged("[road] CS2Lua ShowMessageBoxOK LogoutReplace"));
+    EXPECT_TRUE(Logged("OnLogout finish"));
+    for (const char* line : {"[road] Clear", "[road] Player.OnLogout", "[road] Player.OnRelease"})
+        EXPECT_EQ(Count(line), 1u) << line;
+    ExpectRestarted();
+}
+
+TEST_F(StartUpRestartTest, SdkLogoutThroughTheSwitchAccountBox) {
+    Host()->SwitchAccount();
+    PressOk();
+    ASSERT_TRUE(Go([&] { return InGameAgain(); })) << Tail();
+    EXPECT_TRUE(Logged("OnLogout finish"));
+    ExpectRestarted();
+}
+
+TEST_F(StartUpRestartTest, SdkSwitchOfAccountVerifiesWithTheReloginRecord) {
+    SDKManager::Instance()->SwitchAccount();
+    ASSERT_TRUE(Go([&] { return InGameAgain(); })) << Tail();
+    // The re-login record was verified without a second SDK login.
+    EXPECT_EQ(Count("[SDK]------SDKLogin------"), 1u);
+    ExpectRestarted();
+}
+
+TEST_F(StartUpRestartTest, ResetCacheClearsTheDownloadFolderAndStartsAgainFromStep2) {
+    const std::string marker = KrelGame::AssetBundleModule::AssetBundleDefine::DataPath() + "marker.quorl3d";
+    std::filesystem::create_directories(std::filesystem::path(marker).parent_path());
+    std::ofstream(marker) << "x";
+    Host()->ResetCache();
+    PressOk();
+    ASSERT_TRUE(Go([&] { return InGameAgain(); })) << Tail();
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    EXPECT_TRUE(Logged("ResetCache----->OK"));
+    EXPECT_FALSE(Tovrel::GameManager::m_bOnClearCache);
+    EXPECT_EQ(Count("step2 end:"), 2u);
+    ExpectRestarted();
+}
+
+TEST_F(StartUpRestartTest, TotalBinaryUrlForScriptsAndNativeCallers) {
+    Tovrel::Util::CallMethod("Game", "TotalBinaryUrl", {});
+    EXPECT_TRUE(Logged("[road] TotalBinaryUrl true https://store.example/full.apk"));
+    EXPECT_EQ(Host()->TotalBinaryUrlOrEmpty(), "https://store.example/full.apk");
+    const std::string group = Host()->locatedGroup;
+    Host()->locatedGroup.clear();
+    Tovrel::Util::CallMethod("Game", "TotalBinaryUrl", {});
+    EXPECT_TRUE(Logged("[road] TotalBinaryUrl false"));
+    EXPECT_TRUE(Logged("启动文件未加载，当前可能是测试环境。"));
+    const size_t errors = log->Count(engine::LogType::Error);
+    EXPECT_EQ(Host()->TotalBinaryUrlOrEmpty(), "");
+    EXPECT_EQ(log->Count(engine::LogType::Error), errors + 1);
+    Host()->locatedGroup = group;
+}
+
+TEST_F(RoadFixture, ALogoutWhilePreloadsAreAwaitedCreatesNoGameManager) {
+    StartController();
+    ASSERT_TRUE(Go([&] { return Logged("Step6End preloadAssetsOK"); })) << Tail();
+    ASSERT_EQ(Count("WaitPreloadOK end:"), 0u) << "the preloads were not awaited";
+    StartUpModule::Logout();
+    ASSERT_TRUE(Go([&] { return InGame(); })) << Tail();
+    // The abandoned wait made nothing: the Lua host started once.
+    EXPECT_EQ(Count("WaitPreloadOK end:"), 1u);
+    EXPECT_EQ(Count("[road] Main"), 1u);
+    EXPECT_EQ(GameManagers(), 1u);
+    EXPECT_TRUE(Host()->CanUnload());
+}
+
+TEST_F(RoadFixture, TheWebServerStoppedInStep3ShowsItsBoxAndOkGoesOn) {
+    const int port = server.port();
+    server.Stop();
+    StartController();
+    ASSERT_TRUE(Go([&] { return ShownBox() != nullptr; })) << Tail();
+    ASSERT_TRUE(server.Start(port));
+    PressOk();
+    ASSERT_TRUE(Go([&] { return InGame(); })) << Tail();
+}
+
+TEST_F(RoadFixture, AShownCloseServerNoticeHoldsTheRoadUntilJumpToStep2) {
+    site.Write("g1/notice.json", R"([{"type": 1, "show": true}])");
+    StartController();
+    ASSERT_TRUE(Go([&] { return Logged("[road] notice 1"); })) << Tail();
+    Go([] { return false; }, 20);
+    EXPECT_EQ(KrelGame::StartUp::Login::Login::Inst(), nullptr);
+    EXPECT_FALSE(Logged("WaitToLoginUIInitialized end:"));
+    EXPECT_TRUE(Host()->CanUnload());
+    site.Write("g1/notice.json", "[]");
+    Host()->JumpToStep2();
+    ASSERT_TRUE(Go([&] { return InGame(); })) << Tail();
+    EXPECT_EQ(GameManagers(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RoadFixture, AFailedStep2ShowsItsBoxAndOkStartsItAgain) {
+    WritePackaged("allowed_language.json", R"({"languages": ["NoSuchLanguage"], "voVariants": []})");
+    StartController();
+    ASSERT_TRUE(Go([&] { return ShownBox() != nullptr; })) << Tail();
+    EXPECT_TRUE(Logged(engine::LogType::Error, "错误码：10111"));
+    ASSERT_FALSE(StartUpUIManager::nativeBoxes.empty());
+    EXPECT_NE(StartUpUIManager::nativeBoxes.back().desc.find("10111"), std::string::npos)
+        << StartUpUIManager::nativeBoxes.back().desc;
+    // OK runs the sub-step again: the same record fails the same way.
+    PressOk();
+    ASSERT_TRUE(Go([&] { return log->CountPart("错误码：10111") == 2; })) << Tail();
+    auto step = StartUpModule::runnigStartUpSteps.at(std::type_index(typeid(StartLanguageSystem1)));
+    step->GetSubStep<SubStepLanSystem1>()->allowedLanguage = KrelGame::Language::AllowedLanguage{{"English"}, {}};
+    PressOk();
+    ASSERT_TRUE(Go([&] { return InGame(); })) << Tail();
+    EXPECT_EQ(Count("step2 end:"), 1u);
+}
+
+TEST_F(RoadFixture, WebPlatformHandsStep3ThePackagedInstallVersion) {
+    KrelGame::Utilities::PlatformHelper::SetForceWebPlatform(true);
+    WritePackaged("WebGL/client_version", "1.2.0.0");
+    StartController();
+    ASSERT_TRUE(Go([&] { return StartUpModule::runnigStartUpSteps.count(std::type_index(typeid(V))) != 0; }))
+        << Tail();
+    auto step = std::static_pointer_cast<V>(StartUpModule::runnigStartUpSteps.at(std::type_index(typeid(V))));
+    EXPECT_EQ(step->installVersion, "1.2.0.0");
+    EXPECT_EQ(step->patchVersion, "1.2.0.0");
+    EXPECT_EQ(step->startChannel, channel);
+    KrelGame::Utilities::PlatformHelper::SetForceWebPlatform(false);
+}
+
+}  // namespace
