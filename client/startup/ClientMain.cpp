@@ -7,6 +7,7 @@
 #include "client/content/assetbundle/Locator/ZinAssetBundleLocator.h"
 #include "client/content/resource/Loader/ResourceModule.h"
 #include "client/startup/Client/Client.h"
+#include "client/startup/StartUpControllerEditorOnly.h"
 #include "client/startup/UI/UI_LoginQueue_Panel_Update.h"
 #include "client/script/Common/Main.h"
 #include "client/script/ConstDefine/ManagerName.h"
@@ -55,6 +56,8 @@ void ClientMain() {
     engine::Prototype::InstallAssetReader();
     // The queue and activation panels' templates may be opened by anyone.
     StartUp::UI_LoginQueue_Panel_Update::RegisterComponents();
+    // Development scenes carry the developer start-up host.
+    StartUp::StartUpControllerEditorOnly::RegisterComponent();
     // Packaged texts and the server archive follow the built-in configuration's file key.
     Client::InstallContentHooks();
     // The hand-off at the end of start-up, until the start-up controller does
