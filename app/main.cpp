@@ -1,7 +1,11 @@
 // krel-client: the thin entry over the engine and the client.
 #include <cstdio>
 #include <memory>
+#include <string>
 
+#include <unistd.h>
+
+#include "app/TerminalView.h"
 #include "client/startup/ClientMain.h"
 #include "engine/content/AssetBundle.h"
 #include "engine/core/CommandLine.h"
@@ -29,16 +33,35 @@ int Run(const CommandLineOptions& options) {
     Log::Info("krel-client " + Application::version() + ": packaged " + Application::streamingAssetsPath() +
               ", persistent " + Application::persistentDataPath());
 
+    // The console shows the update panel and the boxes; in place when stdout is a terminal.
+    krel::app::TerminalView::Options viewOptions;
+    viewOptions.terminal = isatty(STDOUT_FILENO) == 1 && isatty(STDERR_FILENO) == 1;
+    // On a terminal the view writes the log lines, above its bar; the
+    // engine's own stderr lines come back when the view goes, however the run ends.
+    struct StderrBack {
+        ~StderrBack() { Log::SetStderrEnabled(true); }
+    } stderrBack;
+    if (viewOptions.terminal) Log::SetStderrEnabled(false);
+    krel::app::TerminalView view(viewOptions);
+    view.Attach();
+
     KrelGame::ClientMain();
     CommandLine::RunFrames(options);
+    view.Detach();
     PlayerPrefs::Save();
     // Tear the run down in order (scene objects with their Lua state, then
     // the bundles) rather than leave it to the process's end.
     FrameLoop::Instance().Reset();
     AssetBundle::UnloadAllAssetBundles(true);
 
+    int code = Application::quitExitCode();
+    // The process keeps only the low 8 bits: 256 would read as success.
+    if (code < 0 || code > 255) {
+        Log::Warning("krel-client: exit code " + std::to_string(code) + " is outside 0-255, exiting with 1");
+        code = 1;
+    }
     if (logFile) Log::RemoveSink(logFile);
-    return Application::quitExitCode();
+    return code;
 }
 
 }  // namespace

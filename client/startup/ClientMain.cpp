@@ -7,6 +7,7 @@
 #include "client/content/assetbundle/Locator/ZinAssetBundleLocator.h"
 #include "client/content/resource/Loader/ResourceModule.h"
 #include "client/startup/Client/Client.h"
+#include "client/startup/StartUpController.h"
 #include "client/startup/StartUpControllerEditorOnly.h"
 #include "client/startup/UI/UI_LoginQueue_Panel_Update.h"
 #include "client/script/Common/Main.h"
@@ -14,9 +15,16 @@
 #include "client/script/Framework/Core/AppFacade.h"
 #include "client/script/Manager/GameManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunSettings.h"
 #include "engine/scene/Prototype.h"
+#include "engine/scene/SceneLoader.h"
 
 namespace KrelGame {
+
+namespace {
+constexpr const char* kFirstScene = "Scenes_Start";
+constexpr const char* kFirstSceneSetting = "first_scene";
+}  // namespace
 
 void StartPackagedResources(std::function<void()> ready, std::shared_ptr<AssetBundleModule::AssetBundleConfig> config) {
     using namespace AssetBundleModule;
@@ -60,10 +68,21 @@ void ClientMain() {
     StartUp::StartUpControllerEditorOnly::RegisterComponent();
     // Packaged texts and the server archive follow the built-in configuration's file key.
     Client::InstallContentHooks();
-    // The hand-off at the end of start-up, until the start-up controller does
-    // it: the resource system over the packaged content, then the root
-    // object, its game manager and the manager's second stage, which starts
-    // the Lua host one frame later.
+    // The first scene carries the start-up host, which runs the whole start.
+    StartUp::StartUpController::RegisterComponent();
+    // The run setting "first_scene" names another one (a development scene).
+    const std::string firstScene = engine::RunSettings::Get(kFirstSceneSetting).value_or(kFirstScene);
+    if (engine::SceneLoader::IsSceneInBuild(firstScene)) {
+        if (!engine::SceneLoader::LoadScene(firstScene))
+            engine::Log::Error(std::string("[ClientMain]the first scene cannot be loaded: ") + firstScene);
+        return;
+    }
+    // A packaged folder without a first scene (tools, test fixtures) runs its
+    // scripts from the packaged content at once: the resource system over the
+    // packaged content, then the root object, its game manager and the
+    // manager's second stage, which starts the Lua host one frame later.
+    engine::Log::Warning(std::string("[ClientMain]no first scene ") + firstScene +
+                         " in the packaged folder: the packaged scripts run without the start-up");
     StartPackagedResources([] {
         Main::CreateGameManagerObj();
         Tovrel::GameManager* gm = AppFacade::Instance().AddManager<Tovrel::GameManager>(ManagerName::Game);

@@ -94,17 +94,30 @@ TEST_F(ClientProgram, RunsTheGivenFramesAndExits) {
     EXPECT_EQ(Run(args).exitCode, 0);
 }
 
-// The start-up hands over to the script host, which runs the sample's
-// "Main.lua" and its Main from the packed bundles beside the start-up files.
-TEST_F(ClientProgram, RunsTheSampleMainFromThePackagedFolder) {
+// The sample's packaged folder starts with its first scene, whose start-up
+// host begins with the logo pages (the servers it goes on to are the launch's).
+TEST_F(ClientProgram, TheSampleStartsFromItsFirstScene) {
     ASSERT_TRUE(fs::exists(sample_ / "build_config.json")) << sample_;
     auto r = Run({"--packaged", sample_.string(), "--persistent", (dir_ / "persistent").string(), "--temp",
-                  (dir_ / "temp").string(), "--frames", "120", "--fast"});
+                  (dir_ / "temp").string(), "--frames", "60", "--fast"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const std::string all = r.out + r.err;  // the log goes to the console
-    EXPECT_NE(all.find("sample Main"), std::string::npos) << all;
+    EXPECT_NE(all.find("[Login.Step1]"), std::string::npos) << all;
+    EXPECT_EQ(all.find("no first scene"), std::string::npos) << all;
     EXPECT_EQ(all.find("[Exception]"), std::string::npos) << all;
     EXPECT_EQ(all.find("[Error]"), std::string::npos) << all;
+}
+
+// A script's Application.Quit(code) is the program's exit code; the run ends
+// after that frame, long before the frame limit.
+TEST_F(ClientProgram, AScriptsQuitCodeIsTheExitCode) {
+    fs::path packaged = program_.parent_path().parent_path() / "tests" / "app" / "quit" / "packaged";
+    ASSERT_TRUE(fs::exists(packaged / "build_config.json")) << packaged;
+    auto r = Run({"--packaged", packaged.string(), "--persistent", (dir_ / "persistent").string(), "--temp",
+                  (dir_ / "temp").string(), "--frames", "100000", "--fast"});
+    EXPECT_EQ(r.exitCode, 3) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find("quitting with 3"), std::string::npos) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find("no first scene Scenes_Start"), std::string::npos) << r.out << r.err;
 }
 
 TEST_F(ClientProgram, LogFileGoesToThePersistentFolder) {

@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot start: %s\n", e.what());
         return 1;
     }
-    std::printf("listening on %s\n", peer.Url().c_str());
+    // The address first, alone on its line, as krel-httpserver prints its own.
+    std::printf("%s\n", peer.Url().c_str());
     std::fflush(stdout);
     while (!g_stop) pause();
     peer.Stop();

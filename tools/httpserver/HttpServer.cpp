@@ -24,6 +24,7 @@ struct HttpServer::Impl {
     mutable std::mutex mutex;
     std::condition_variable stallCv;
     std::map<std::string, HttpFault> faults;
+    std::map<std::string, uint64_t> paces;  // path prefix -> bytes per second
     std::vector<HttpRequestRecord> requests;
     uint64_t stallEpoch = 0;
     std::atomic<bool> stopping{false};
@@ -50,6 +51,52 @@ struct HttpServer::Impl {
         out = it->second;
         if (it->second.times > 0) --it->second.times;
         return true;
+    }
+
+    // The rate of the longest prefix that `path` starts with; 0 when unpaced.
+    uint64_t PaceFor(const std::string& path) const {
+        std::lock_guard lock(mutex);
+        uint64_t rate = 0;
+        size_t best = 0;
+        for (auto& [prefix, r] : paces) {
+            if (path.rfind(prefix, 0) == 0 && prefix.size() >= best) {
+                best = prefix.size();
+                rate = r;
+            }
+        }
+        return rate;
+    }
+
+    // Sends `body` at `rate` bytes per second: each piece waits until the
+    // moment the bytes before and in it would have taken at that rate.
+    void SetPacedBody(httplib::Response& res, std::shared_ptr<std::string> body, uint64_t rate) {
+        struct Clock {
+            std::chrono::steady_clock::time_point start{};
+            uint64_t sent = 0;
+            bool started = false;
+        };
+        auto clock = std::make_shared<Clock>();
+        size_t piece = size_t(std::clamp<uint64_t>(rate / 50, 1024, 256 * 1024));
+        res.set_content_provider(
+            body->size(), "application/octet-stream",
+            [this, body, rate, piece, clock](size_t offset, size_t length, httplib::DataSink& sink) {
+                if (stopping.load()) return false;
+                if (!clock->started) {
+                    clock->started = true;
+                    clock->start = std::chrono::steady_clock::now();
+                }
+                size_t n = std::min(piece, length);
+                clock->sent += n;
+                auto due = clock->start + std::chrono::microseconds(clock->sent * 1000000 / rate);
+                // Sleep in short steps so that stopping the server is not held up.
+                while (!stopping.load() && std::chrono::steady_clock::now() < due) {
+                    auto left = due - std::chrono::steady_clock::now();
+                    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                        left, std::chrono::milliseconds(50)));
+                }
+                if (stopping.load()) return false;
+                return sink.write(body->data() + offset, n);
+            });
     }
 
     // Blocks a response until released or stopping.
@@ -89,6 +136,10 @@ struct HttpServer::Impl {
         }
         HttpFault fault;
         if (!TakeFault(req.path, fault)) {
+            if (uint64_t rate = PaceFor(req.path)) {
+                SetPacedBody(res, body, rate);
+                return;
+            }
             res.set_content(*body, "application/octet-stream");
             return;
         }
@@ -253,6 +304,15 @@ void HttpServer::SetFault(const std::string& path, HttpFault fault) {
 void HttpServer::ClearFaults() {
     std::lock_guard lock(impl_->mutex);
     impl_->faults.clear();
+}
+
+void HttpServer::SetPace(const std::string& prefix, uint64_t bytesPerSecond) {
+    std::lock_guard lock(impl_->mutex);
+    if (bytesPerSecond == 0) {
+        impl_->paces.erase(prefix);
+    } else {
+        impl_->paces[prefix] = bytesPerSecond;
+    }
 }
 
 void HttpServer::ReleaseStalls() {

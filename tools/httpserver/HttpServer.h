@@ -67,6 +67,9 @@ public:
     // Faults by request path (e.g. "/cdn1/a.bin"); replaced when set again.
     void SetFault(const std::string& path, HttpFault fault);
     void ClearFaults();
+    // Every response whose path starts with `prefix` is sent at `bytesPerSecond` (0 removes the pace).
+    // Faults still take their path first.
+    void SetPace(const std::string& prefix, uint64_t bytesPerSecond);
     // Wakes every stalled response; they then close their connection.
     void ReleaseStalls();
 

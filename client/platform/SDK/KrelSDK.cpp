@@ -21,6 +21,9 @@ void KrelSDK::MakeContainer(void (*addListener)(engine::GameObject*)) {
     addListener(go);
     engine::Object::DontDestroyOnLoad(go);
     _container = go;
+}
+
+void KrelSDK::RouteReplies() {
     // Where the device's SDK sends its replies.
     using Bridge = engine::AndroidBridge;
     Bridge::SetReplyRoute(kActivityClass, "InitSDK", {EVENT_HANDLER_NAME, SDKListenerBase::kInitHandler, false});

@@ -22,8 +22,8 @@ public:
     // loads) unless it exists, and tells the device's SDK where to answer.
     template <class T>
     static void SetListener() {
-        if (_container.Get()) return;
-        MakeContainer([](engine::GameObject* go) { AddListener<T>(go); });
+        if (!_container.Get()) MakeContainer([](engine::GameObject* go) { AddListener<T>(go); });
+        RouteReplies();
     }
     static engine::GameObject* Container() { return _container.Get(); }
 
@@ -47,6 +47,7 @@ private:
     template <class T>
     static void AddListener(engine::GameObject* go);
     static void MakeContainer(void (*addListener)(engine::GameObject*));
+    static void RouteReplies();
     static inline engine::Ref<engine::GameObject> _container;
 };
 

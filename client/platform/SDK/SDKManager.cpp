@@ -96,6 +96,7 @@ void SDKManager::Login(std::function<void()> onSucc, std::function<void()> onFai
     if (isInitSucc) {
         isInitRetry = false;
         ReviewUpload(UploadType::ReviewSDKEnter, "", false);
+        KrelSDK::SetListener<SDKListener>();
         KrelSDK::Inst().Login();
     } else {
         isInitRetry = true;
@@ -130,6 +131,7 @@ void SDKManager::LogoutDoNotNeedRep() {
 
 void SDKManager::RealLogout() {
     engine::Log::Info("[SDKManager] RealLogout");
+    KrelSDK::SetListener<SDKListener>();
     KrelSDK::Inst().Logout();
 }
 
@@ -141,6 +143,7 @@ void SDKManager::SwitchAccount() {
 
 void SDKManager::RealSwitchAccount() {
     engine::Log::Info("[SDKManager] SwitchAccount");
+    KrelSDK::SetListener<SDKListener>();
     KrelSDK::Inst().SwitchAccount();
 }
 

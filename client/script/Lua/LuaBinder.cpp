@@ -243,7 +243,9 @@ void BindEngine(LuaState& state) {
         .StaticProperty("identifier", [] { return engine::Application::identifier(); })
         .StaticProperty("internetReachability", [] { return int(engine::Application::internetReachability()); })
         .Static("OpenURL", [](std::string_view url) { engine::Application::OpenURL(url); })
-        .Static("Quit", [] { engine::Application::Quit(); });
+        // The exit code is the process's when the run ends (0 when none is given).
+        .Static("Quit", [] { engine::Application::Quit(0); })
+        .Static("Quit", [](int32_t exitCode) { engine::Application::Quit(exitCode); });
     m.Class<engine::PlayerPrefs>("PlayerPrefs")
         .Static("SetInt", [](std::string_view k, int32_t v) { engine::PlayerPrefs::SetInt(k, v); })
         .Static("GetInt", [](std::string_view k) { return engine::PlayerPrefs::GetInt(k); })
@@ -336,6 +338,7 @@ void BindGlobal(LuaState& state) {
         .Static("KeepResolution", [] { DeviceTool::KeepResolution(); })
         .StaticProperty("MemoryLevel", [] { return int32_t(DeviceTool::MemoryLevel()); })
         .StaticProperty("IsLowAndroidLevel", [] { return DeviceTool::IsLowAndroidLevel(); })
+        .StaticProperty("DeviceModel", [] { return DeviceTool::DeviceModel(); })
         .StaticProperty("isLowMemoryLevel", [] { return DeviceTool::isLowMemoryLevel; })
         .Static("SetLowMemoryLevel", [](bool on) { DeviceTool::SetLowMemoryLevel(on); });
     g.Class<DeviceRating>("DeviceRating")

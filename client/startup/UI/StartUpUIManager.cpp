@@ -195,9 +195,11 @@ void StartUpUIManager::ShowMessageBoxOK(MessageType type, int32_t msgCode, Actio
         NativeBox box;
         box.title = BundleText(10);
         box.desc = parseMessageType(type, msgCode);
+        // Closed first: a retry that fails at once shows its box again instead of
+        // being taken for the box still on screen.
         box.ok = [okCallBack] {
-            if (okCallBack) okCallBack();
             CloseBox();
+            if (okCallBack) okCallBack();
         };
         box.isShowCancel = false;
         ShowNativeBox(std::move(box));
@@ -213,13 +215,15 @@ void StartUpUIManager::ShowMessageBoxOKCancel(MessageType type, int32_t msgCode,
         NativeBox box;
         box.title = BundleText(10);
         box.desc = parseMessageType(type, msgCode);
+        // Closed first: a retry that fails at once shows its box again instead of
+        // being taken for the box still on screen.
         box.ok = [okCallBack] {
-            if (okCallBack) okCallBack();
             CloseBox();
+            if (okCallBack) okCallBack();
         };
         box.cancel = [cancelCallBack] {
-            if (cancelCallBack) cancelCallBack();
             CloseBox();
+            if (cancelCallBack) cancelCallBack();
         };
         box.isShowCancel = true;
         ShowNativeBox(std::move(box));

@@ -22,6 +22,8 @@ TEST(DeviceBinding, ScriptsReadTheTierAndSwitchLowMemory) {
     };
     EXPECT_TRUE(eval("DeviceTool.MemoryLevel == 1 and DeviceTool.isLowMemoryLevel == false"));
     EXPECT_TRUE(eval("DeviceTool.IsLowAndroidLevel == false"));
+    engine::SystemInfo::SetDeviceModel("Krel Phone 7");
+    EXPECT_TRUE(eval("DeviceTool.DeviceModel == 'Krel Phone 7'"));
     EXPECT_TRUE(eval("(function() DeviceTool.SetLowMemoryLevel(true) return DeviceTool.isLowMemoryLevel end)()"));
     EXPECT_TRUE(DeviceTool::isLowMemoryLevel);
     EXPECT_TRUE(eval("DeviceRating.UsingDelayRemoveTime == 0"));

@@ -160,12 +160,11 @@ TEST_F(RoadFixture, AFailedStep2ShowsItsBoxAndOkStartsItAgain) {
     StartController();
     ASSERT_TRUE(Go([&] { return ShownBox() != nullptr; })) << Tail();
     EXPECT_TRUE(Logged(engine::LogType::Error, "错误码：10111"));
-    ASSERT_FALSE(StartUpUIManager::nativeBoxes.empty());
-    EXPECT_NE(StartUpUIManager::nativeBoxes.back().desc.find("10111"), std::string::npos)
-        << StartUpUIManager::nativeBoxes.back().desc;
+    ASSERT_EQ(StartUpUIManager::nativeBoxes.size(), 1u);
     // OK runs the sub-step again: the same record fails the same way.
     PressOk();
-    ASSERT_TRUE(Go([&] { return log->CountPart("错误码：10111") == 2; })) << Tail();
+    ASSERT_TRUE(Go([&] { return log->CountPart("错误码：10111") == 2 && ShownBox() != nullptr; })) << Tail();
+    EXPECT_EQ(StartUpUIManager::nativeBoxes.size(), 2u);
     auto step = StartUpModule::runnigStartUpSteps.at(std::type_index(typeid(StartLanguageSystem1)));
     step->GetSubStep<SubStepLanSystem1>()->allowedLanguage = KrelGame::Language::AllowedLanguage{{"English"}, {}};
     PressOk();

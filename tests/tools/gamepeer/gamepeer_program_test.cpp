@@ -93,9 +93,10 @@ TEST(GamePeerProgram, ServesTheSampleAccounts) {
     MessageManager::Instance().Start();
 
     PeerProgram program({"--role", "login", "--data", krel::test::SourceDir() + "/sample/server/peers.json"});
-    std::string line = program.FirstLine();
-    ASSERT_EQ(line.rfind("listening on ws://127.0.0.1:", 0), 0u) << line;
-    std::string address = line.substr(std::string("listening on ").size());
+    // Port 0 (the default) picks a free port; the address is the first line, alone.
+    std::string address = program.FirstLine();
+    ASSERT_EQ(address.rfind("ws://127.0.0.1:", 0), 0u) << address;
+    ASSERT_NE(address, "ws://127.0.0.1:0");
 
     struct Case {
         const char* account;
@@ -139,6 +140,7 @@ TEST(GamePeerProgram, RefusesBadDataFiles) {
         {"not json", "{"},
         {"unknown state", R"({"accounts": [{"account": "a", "password": "b", "accid": 1, "state": "odd"}]})"},
         {"account without id", R"({"accounts": [{"account": "a", "password": "b"}]})"},
+        {"negative queue time", R"({"queue": 2, "queue_seconds": -1})"},
     };
     for (const auto& [name, text] : cases) {
         SCOPED_TRACE(name);

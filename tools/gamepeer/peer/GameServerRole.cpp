@@ -1,5 +1,7 @@
 #include "tools/gamepeer/peer/GameServerRole.h"
 
+#include <chrono>
+
 #include <stdexcept>
 
 #include <openssl/bio.h>
@@ -112,7 +114,14 @@ GameServerRole::GameServerRole(GamePeer& peer, PeerData data, Options options)
     peer_.On(Packet::ENTERROLE_REQ, [this](GamePeer&, GamePeer::ConnId c, const P& p) { OnEnterRole(c, p); });
 }
 
-GameServerRole::~GameServerRole() = default;
+GameServerRole::~GameServerRole() {
+    {
+        std::lock_guard lock(delayMutex_);
+        stopping_ = true;
+    }
+    delayCv_.notify_all();
+    for (std::thread& t : delayed_) t.join();
+}
 
 void GameServerRole::SetKeyForm(KeyForm form) {
     std::lock_guard lock(mutex_);
@@ -198,6 +207,7 @@ void GameServerRole::OnAck(GamePeer::ConnId conn, const GamePacket& p) {
     int32_t queue = 0;
     bool ready = false;
     int32_t goback = 2;
+    double queueSeconds = 0;
     {
         std::lock_guard lock(mutex_);
         h.syn = lastSyn_;
@@ -216,6 +226,7 @@ void GameServerRole::OnAck(GamePeer::ConnId conn, const GamePacket& p) {
         if (req.isfirst()) sessions_.push_back(Session{conn, h.accid, h.zone});
         else sessions_.push_back(Session{conn, AccountOf(0), ZoneOf(0)});
         queue = data_.queue;
+        queueSeconds = data_.queueSeconds;
         ready = autoReady_;
         goback = gobackCode_;
     }
@@ -228,7 +239,21 @@ void GameServerRole::OnAck(GamePeer::ConnId conn, const GamePacket& p) {
     peer_.Reply(conn, Packet::LOGIN_ACK_REP, rep);
     if (code == 0 && h.isfirst) {
         if (queue > 0) SendQueue(conn, queue);
-        if (ready) SendGameReady(conn);
+        if (ready && queue > 0 && queueSeconds > 0) {
+            // The queue moves on its own: ready once its time is over (unless the role stops first).
+            std::lock_guard lock(delayMutex_);
+            if (!stopping_) {
+                delayed_.emplace_back([this, conn, queueSeconds] {
+                    std::unique_lock wait(delayMutex_);
+                    if (delayCv_.wait_for(wait, std::chrono::duration<double>(queueSeconds), [this] { return stopping_; }))
+                        return;
+                    wait.unlock();
+                    SendGameReady(conn);
+                });
+            }
+        } else if (ready) {
+            SendGameReady(conn);
+        }
     }
     Finish(conn, Packet::LOGIN_ACK_REQ);
 }

@@ -4,7 +4,9 @@
 // notices and clock syncs; scriptable per request.
 #include <cstdint>
 #include <memory>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,6 +107,11 @@ private:
         int32_t zone;
     };
     std::vector<Session> sessions_;
+    // Readies sent after the data's queue time; stopped and joined with the role.
+    std::mutex delayMutex_;
+    std::condition_variable delayCv_;
+    bool stopping_ = false;
+    std::vector<std::thread> delayed_;
 };
 
 }  // namespace krel::tools

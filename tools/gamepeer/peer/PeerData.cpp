@@ -25,6 +25,9 @@ PeerData PeerData::Parse(std::string_view text) {
         if (!doc.is_object()) throw std::runtime_error("the data is not a JSON object");
         data.serverVersion = Get<std::string>(doc, "server_version", data.serverVersion);
         data.queue = Get<int32_t>(doc, "queue", 0);
+        data.queueSeconds = Get<double>(doc, "queue_seconds", 0.0);
+        if (!(data.queueSeconds >= 0 && data.queueSeconds <= 3600))
+            throw std::runtime_error("\"queue_seconds\" must be from 0 to 3600");
         for (const Json& a : doc.value("accounts", Json::array())) {
             Account acc;
             acc.account = a.at("account").get<std::string>();

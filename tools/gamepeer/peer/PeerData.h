@@ -38,6 +38,8 @@ struct PeerData {
 
     std::string serverVersion = "1.0.0";
     int32_t queue = 0;  // players ahead when a game login is accepted
+    // With a queue: seconds before the game becomes ready ("queue_seconds"); 0 readies it at once.
+    double queueSeconds = 0;
     std::vector<Account> accounts;
     std::vector<GameRole> gameRoles;
 

@@ -1,0 +1,10 @@
+# Writes OUT: SIZE bytes of filler (a level-0 bundle big enough to show download progress).
+string(REPEAT "krel sample level-0 filler, generated at build time.\n" 1024 block)
+string(LENGTH "${block}" block_size)
+math(EXPR count "${SIZE} / ${block_size}")
+math(EXPR rest "${SIZE} - ${count} * ${block_size}")
+string(REPEAT "${block}" ${count} body)
+string(SUBSTRING "${block}" 0 ${rest} tail)
+get_filename_component(dir "${OUT}" DIRECTORY)
+file(MAKE_DIRECTORY "${dir}")
+file(WRITE "${OUT}" "${body}${tail}")

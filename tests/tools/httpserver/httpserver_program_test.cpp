@@ -1,0 +1,156 @@
+// krel-httpserver as a program: folders under prefixes, paced prefixes, port 0.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
+
+extern char** environ;
+
+namespace {
+
+// The program with its standard output and error on pipes; stopped by its id.
+class ServerProgram {
+public:
+    explicit ServerProgram(std::vector<std::string> args) {
+        int out[2], err[2];
+        if (pipe(out) != 0 || pipe(err) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addclose(&actions, err[0]);
+        std::string exe = krel::test::BuildDir() + "/tools/httpserver/krel-httpserver";
+        std::vector<char*> argv{exe.data()};
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        close(err[1]);
+        out_ = fdopen(out[0], "r");
+        err_ = fdopen(err[0], "r");
+    }
+    ~ServerProgram() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (out_) fclose(out_);
+        if (err_) fclose(err_);
+    }
+    std::string FirstLine() {
+        char buf[512] = {};
+        if (!out_ || !fgets(buf, sizeof buf, out_)) return "";
+        std::string line(buf);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        return line;
+    }
+    // Waits for the end; the exit code and what it wrote on its error output.
+    int ExitCode(std::string* errors = nullptr) {
+        if (errors && err_) {
+            char buf[512];
+            size_t n;
+            while ((n = fread(buf, 1, sizeof buf, err_)) > 0) errors->append(buf, n);
+        }
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    FILE* out_ = nullptr;
+    FILE* err_ = nullptr;
+};
+
+// host and port of "http://127.0.0.1:N"
+httplib::Client ClientFor(const std::string& base) { return httplib::Client(base); }
+
+double SecondsFor(httplib::Client& client, const std::string& path, std::string* body) {
+    auto start = std::chrono::steady_clock::now();
+    auto res = client.Get(path.c_str());
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    *body = res && res->status == 200 ? res->body : std::string("status ") + (res ? std::to_string(res->status) : "none");
+    return seconds;
+}
+
+TEST(HttpServerProgram, ServesMountsSideBySideAndPacesOnlyItsPrefix) {
+    krel::test::TempDir dir;
+    const std::string half(512 * 1024, 'p');
+    dir.Write("web/hosts.json", "{\"web\":1}");
+    dir.Write("web/big.bin", half);
+    dir.Write("patch/1.0.0.1/a.bin", half);
+    dir.Write("cdn/files.txt", "cdn list");
+
+    ServerProgram program({"--port", "0", "--root", dir.str() + "/web", "--mount", "/patch/=" + dir.str() + "/patch",
+                           "--mount", "/cdn=" + dir.str() + "/cdn", "--pace", "/patch/=1MiB"});
+    std::string base = program.FirstLine();
+    ASSERT_EQ(base.rfind("http://127.0.0.1:", 0), 0u) << base;
+    ASSERT_NE(base, "http://127.0.0.1:0");
+
+    auto client = ClientFor(base);
+    std::string body;
+    SecondsFor(client, "/hosts.json", &body);
+    EXPECT_EQ(body, "{\"web\":1}");
+    SecondsFor(client, "/cdn/files.txt", &body);
+    EXPECT_EQ(body, "cdn list");
+    SecondsFor(client, "/patch/../web/hosts.json", &body);
+    EXPECT_EQ(body, "status 404");
+
+    double paced = SecondsFor(client, "/patch/1.0.0.1/a.bin", &body);
+    EXPECT_EQ(body, half);
+    EXPECT_GE(paced, 0.45);
+    EXPECT_LT(paced, 5.0);
+    double unpaced = SecondsFor(client, "/big.bin", &body);
+    EXPECT_EQ(body, half);
+    EXPECT_LT(unpaced, paced / 2);
+
+    // A range of a paced file is paced by its own length and still exact.
+    auto res = client.Get("/patch/1.0.0.1/a.bin", {{"Range", "bytes=1000-1009"}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 206);
+    EXPECT_EQ(res->body, std::string(10, 'p'));
+}
+
+TEST(HttpServerProgram, RefusesBadOptionsBeforeServing) {
+    krel::test::TempDir dir;
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--mount", "/patch/"}, 2, "PREFIX=DIR"},
+        {{"--mount", "patch=" + dir.str()}, 2, "PREFIX=DIR"},
+        {{"--pace", "/patch/=fast"}, 2, "PREFIX=RATE"},
+        {{"--pace", "/patch/=0MiB"}, 2, "PREFIX=RATE"},
+        {{"--port", "70000"}, 2, "bad port"},
+        {{"--port"}, 2, "missing value"},
+        {{"--bogus"}, 2, "unknown option"},
+        {{"--mount", "/x/=" + dir.str() + "/absent"}, 1, "is not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        ServerProgram program(c.args);
+        EXPECT_EQ(program.FirstLine(), "");
+        std::string errors;
+        EXPECT_EQ(program.ExitCode(&errors), c.code);
+        EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
+    }
+}
+
+}  // namespace
