@@ -7,6 +7,7 @@
 #include "client/content/assetbundle/Load/AssetBundleLoader.h"
 #include "client/content/assetbundle/Load/AssetBundleManager.h"
 #include "client/content/assetbundle/Locator/ZinAssetBundleLocator.h"
+#include "client/startup/ClientMain.h"
 #include "client/startup/StartUpControllerEditorOnly.h"
 #include "engine/core/RunSettings.h"
 
@@ -82,6 +83,23 @@ TEST_F(DevControllerTest, RunsStepsTwoToSixIntoTheScriptsAndStops) {
     ASSERT_TRUE(dev->m_rtxAssetsObj);
     EXPECT_EQ(dev->m_commonAssetsHolderObj->transform()->parent(), dev->transform());
     EXPECT_EQ(dev->m_rtxAssetsObj->transform()->parent(), dev->transform());
+}
+
+// The sample's development scene, picked by the run setting in place of the first scene.
+TEST_F(DevControllerTest, TheRunSettingStartsTheDevelopmentScene) {
+    std::filesystem::create_directories(streaming + "/Scenes");
+    std::filesystem::copy_file(SourceDir() + "/sample/packaged/Scenes/Scenes_StartDev.scene.json",
+                               streaming + "/Scenes/Scenes_StartDev.scene.json");
+    engine::RunSettings::Set("first_scene", "Scenes_StartDev");
+    KrelGame::ClientMain();
+    ASSERT_TRUE(Go([&] { return ScriptsReady(); })) << Tail();
+    auto hosts = engine::GameObject::FindObjectsOfType<StartUpControllerEditorOnly>(true);
+    ASSERT_EQ(hosts.size(), 1u);
+    EXPECT_EQ(StartUpController::Instance(), nullptr);
+    ASSERT_NE(hosts[0]->languageConfigGroup, nullptr) << "read from the scene's text asset";
+    EXPECT_EQ(hosts[0]->locator->downloadPath, (std::vector<std::string>{Base("a") + "dev/ProjectQX/assets"}));
+    EXPECT_TRUE(Logged("step6 end"));
+    EXPECT_FALSE(Logged("[road] CS2Lua ShowLoginUI"));
 }
 
 TEST_F(DevControllerTest, MissingHolderTemplatesAreLoggedAndStartUpGoesOn) {
