@@ -8,11 +8,14 @@
 #include "client/content/resource/Loader/ResourceModule.h"
 #include "client/startup/Client/Client.h"
 #include "client/startup/StartUpController.h"
+#include "client/startup/StartUpControllerEditorOnly.h"
+#include "client/startup/UI/UI_LoginQueue_Panel_Update.h"
 #include "client/script/Common/Main.h"
 #include "client/script/ConstDefine/ManagerName.h"
 #include "client/script/Framework/Core/AppFacade.h"
 #include "client/script/Manager/GameManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunSettings.h"
 #include "engine/scene/Prototype.h"
 #include "engine/scene/SceneLoader.h"
 
@@ -20,6 +23,7 @@ namespace KrelGame {
 
 namespace {
 constexpr const char* kFirstScene = "Scenes_Start";
+constexpr const char* kFirstSceneSetting = "first_scene";
 }  // namespace
 
 void StartPackagedResources(std::function<void()> ready, std::shared_ptr<AssetBundleModule::AssetBundleConfig> config) {
@@ -58,20 +62,26 @@ void StartPackagedResources(std::function<void()> ready, std::shared_ptr<AssetBu
 void ClientMain() {
     // Object templates in bundles and built-in resources load as live prototypes.
     engine::Prototype::InstallAssetReader();
+    // The queue and activation panels' templates may be opened by anyone.
+    StartUp::UI_LoginQueue_Panel_Update::RegisterComponents();
+    // Development scenes carry the developer start-up host.
+    StartUp::StartUpControllerEditorOnly::RegisterComponent();
     // Packaged texts and the server archive follow the built-in configuration's file key.
     Client::InstallContentHooks();
     // The first scene carries the start-up host, which runs the whole start.
     StartUp::StartUpController::RegisterComponent();
-    if (engine::SceneLoader::IsSceneInBuild(kFirstScene)) {
-        if (!engine::SceneLoader::LoadScene(kFirstScene))
-            engine::Log::Error(std::string("[ClientMain]the first scene cannot be loaded: ") + kFirstScene);
+    // The run setting "first_scene" names another one (a development scene).
+    const std::string firstScene = engine::RunSettings::Get(kFirstSceneSetting).value_or(kFirstScene);
+    if (engine::SceneLoader::IsSceneInBuild(firstScene)) {
+        if (!engine::SceneLoader::LoadScene(firstScene))
+            engine::Log::Error(std::string("[ClientMain]the first scene cannot be loaded: ") + firstScene);
         return;
     }
     // A packaged folder without a first scene (tools, test fixtures) runs its
     // scripts from the packaged content at once: the resource system over the
     // packaged content, then the root object, its game manager and the
     // manager's second stage, which starts the Lua host one frame later.
-    engine::Log::Warning(std::string("[ClientMain]no first scene ") + kFirstScene +
+    engine::Log::Warning(std::string("[ClientMain]no first scene ") + firstScene +
                          " in the packaged folder: the packaged scripts run without the start-up");
     StartPackagedResources([] {
         Main::CreateGameManagerObj();

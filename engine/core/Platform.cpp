@@ -9,6 +9,7 @@
 #include "engine/core/AndroidBridge.h"
 #include "engine/core/Handheld.h"
 #include "engine/core/ImmediateGui.h"
+#include "engine/core/RunSettings.h"
 
 namespace engine {
 namespace {
@@ -180,6 +181,11 @@ const std::vector<Setting>& Settings() {
 }  // namespace
 
 void Platform::ApplySetting(std::string_view key, std::string_view value) {
+    if (key.starts_with(RunSettings::kSettingPrefix)) {
+        if (key.size() == RunSettings::kSettingPrefix.size()) throw PlatformSettingError("setting 'app:' has no key");
+        RunSettings::Set(key.substr(RunSettings::kSettingPrefix.size()), value);
+        return;
+    }
     if (key.starts_with(AndroidBridge::kSettingPrefix)) {
         if (!AndroidBridge::ApplySetting(key.substr(AndroidBridge::kSettingPrefix.size()), value))
             throw PlatformSettingError("setting '" + std::string(key) + "' is not android:CLASS/METHOD");
@@ -212,6 +218,7 @@ std::string Platform::SettingKeysHelp() {
         text += "    " + key + s.help + "\n";
     }
     text += "    android:CLASS/METHOD  the Android bridge's answer to that call\n";
+    text += "    app:KEY               a value for the client's own code\n";
     text += "    sdk-result-code[:METHOD], sdk-result-msg, sdk-user-id, sdk-token, sdk-channel, sdk-version\n";
     text += "                        what the device's SDK answers\n";
     return text;
@@ -223,6 +230,7 @@ void Platform::ResetForTests() {
     SystemInfo::ResetForTests();
     AndroidBridge::ResetForTests();
     Handheld::ResetForTests();
+    RunSettings::Clear();
 }
 
 }  // namespace engine

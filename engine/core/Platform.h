@@ -31,6 +31,7 @@ public:
     //   version, identifier, run-in-background (true/false)
     //   gui-answer      button text pressed in immediate-mode dialogs
     //   android:CLASS/METHOD  an Android bridge answer (AndroidBridge.h)
+    //   app:KEY         a free-form value for the client (RunSettings.h)
     // Throws PlatformSettingError for an unknown key or a bad value; nothing
     // changes then.
     static void ApplySetting(std::string_view key, std::string_view value);

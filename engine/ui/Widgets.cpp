@@ -209,12 +209,20 @@ void EventTrigger::Run(EventTriggerType type, PointerEventData& e) {
 
 // --- input field ------------------------------------------------------------------------------
 
+void InputField::SetText(std::string t) {
+    if (t == text_) return;
+    text_ = std::move(t);
+    onValueChanged_.Invoke(text_);
+}
+
 void InputField::AppendText(const std::string& typed) {
     if (!focused_) return;
     std::string next = text_ + typed;
     if (characterLimit_ > 0 && Utf16Length(next) > size_t(characterLimit_))
         next = Utf16Substring(next, 0, size_t(characterLimit_));
+    if (next == text_) return;
     text_ = std::move(next);
+    onValueChanged_.Invoke(text_);
 }
 
 void InputField::DeactivateInputField() {

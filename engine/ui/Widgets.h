@@ -238,15 +238,17 @@ private:
     std::vector<Entry> triggers_;
 };
 
-// A one-line text field; the end-of-edit event fires when editing ends.
+// A one-line text field; the value-changed event fires whenever the text
+// changes (typed or set), the end-of-edit event when editing ends.
 class InputField : public Selectable, public IPointerClickHandler {
 public:
     const std::string& text() const { return text_; }
-    void SetText(std::string t) { text_ = std::move(t); }
+    void SetText(std::string t);
     int characterLimit() const { return characterLimit_; }
     void SetCharacterLimit(int v) { characterLimit_ = v < 0 ? 0 : v; }
     bool isFocused() const { return focused_; }
     UIEvent<const std::string&>& onEndEdit() { return onEndEdit_; }
+    UIEvent<const std::string&>& onValueChanged() { return onValueChanged_; }
 
     void ActivateInputField() { focused_ = true; }
     // Typed text (UTF-8) at the end, within the limit in UTF-16 units.
@@ -259,6 +261,7 @@ private:
     int characterLimit_ = 0;
     bool focused_ = false;
     UIEvent<const std::string&> onEndEdit_;
+    UIEvent<const std::string&> onValueChanged_;
 };
 
 }  // namespace engine

@@ -43,6 +43,7 @@
 #include "client/ui/Other/UI_Waiting_Panel_Manager.h"
 #include "client/script/Lua/LuaBinderPanel.h"
 #include "client/script/Lua/LuaBinderUITools.h"
+#include "client/script/Lua/LuaBinderFTPTool.h"
 #include "client/ui/PanelManager.h"
 #include "client/ui/ScrollRect/UIWarpContent.h"
 #include "client/script/Lua/LuaBinderListsTwo.h"
@@ -822,6 +823,7 @@ void LuaBinder::Bind(LuaState& state) {
     double start = engine::Time::realtimeSinceStartupAsDouble();
     int top = lua_gettop(state.L());
     BindGlobal(state);
+    BindFTPTool(state);
     BindEngine(state);
     BindTovrel(state);
     BindKrelGame(state);

@@ -4,6 +4,7 @@
 
 #include "LuaClientFixture.h"
 #include "client/content/utilities/PlatformHelper.h"
+#include "client/net/netutil/FTPTool.h"
 #include "client/script/Manager/GameManager.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -306,6 +307,20 @@ constexpr Member kMembers[] = {
     {"Tovrel.DownloadManager", "AddCallBack", Kind::Absent},
     {"_G", "UI_MessageBox_Manager", Kind::Absent},
     {"_G", "WaitOperation", Kind::Absent},
+    // The developer SFTP tool: static members only; the native helpers stay hidden.
+    {"FTPTool", "New", Kind::Constructor},
+    {"FTPTool", "Credentials", Kind::Property, Access::Writable},
+    {"FTPTool", "SetUsrPwd", Kind::Function},
+    {"FTPTool", "Upload", Kind::Function},
+    {"FTPTool", "UploadStrSync", Kind::Function},
+    {"FTPTool", "UploadAsync", Kind::Function},
+    {"FTPTool", "UploadStr", Kind::Function},
+    {"FTPTool", "Download", Kind::Function},
+    {"FTPTool", "_Create", Kind::Absent},
+    {"FTPTool", "_MakeDirs", Kind::Absent},
+    {"FTPTool", "_UploadEnd", Kind::Absent},
+    {"FTPTool.Credentials", "UserName", Kind::Property, Access::Writable},
+    {"FTPTool.Credentials", "Password", Kind::Property, Access::Writable},
 };
 
 // Returns "" when the member has the row's shape, else what differs.
@@ -428,6 +443,20 @@ TEST_F(ScriptSurface, MembersReachTheNativeValues) {
 
     EXPECT_EQ(Run("return tostring(KrelEngine.Vector3.New(1, 2, 3).y)"), "2");
     EXPECT_EQ(Run("return tostring(KrelEngine.Vector3 == Vector3)"), "true");
+}
+
+// The SFTP tool's credential is one shared object; bad arguments reach the script as errors.
+TEST_F(ScriptSurface, FtpToolCredentialsAndArgumentErrors) {
+    EXPECT_EQ(Run("FTPTool.SetUsrPwd('u1', 'p1') local c = FTPTool.Credentials FTPTool.SetUsrPwd('u1', 'p1') "
+                  "return tostring(rawequal(c, FTPTool.Credentials) or c == FTPTool.Credentials) .. c.UserName"),
+              "trueu1");
+    EXPECT_EQ(FTPTool::Credentials()->Password, "p1");
+    manager->Lua()->DoString("FTPTool.Credentials = NetworkCredential.New('u2', 'p2')");
+    EXPECT_EQ(FTPTool::Credentials()->UserName, "u2");
+    EXPECT_EQ(Run("return tostring(pcall(FTPTool.Download, '', 'a.txt'))"), "false");
+    EXPECT_EQ(Run("return tostring(pcall(FTPTool.UploadStr, '', 'a.txt', 'x', false))"), "false");
+    EXPECT_EQ(Run("return tostring(pcall(FTPTool.Download, 'not a url'))"), "false");
+    EXPECT_EQ(FTPTool::RunningUploads(), 0);
 }
 
 // Scripts set and read the interface objects and hear their events; numbers out of an enum's range change nothing.

@@ -8,6 +8,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Preferences.h"
+#include "engine/core/RunSettings.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -163,6 +164,18 @@ TEST_F(PlatformTest, BadSettingsThrowAndChangeNothing) {
     EXPECT_EQ(Screen::width(), 1080);
     EXPECT_EQ(Screen::height(), 2340);
     EXPECT_EQ(SystemInfo::systemMemorySize(), 4096);
+}
+
+// "app:" settings are kept by key for the client's own code; the reset forgets them.
+TEST_F(PlatformTest, AppSettingsAreKeptByKey) {
+    Platform::ApplySetting("app:dev_server_url=http://127.0.0.1:9/a=b");
+    Platform::ApplySetting("app:empty", "");
+    EXPECT_EQ(RunSettings::Get("dev_server_url"), "http://127.0.0.1:9/a=b");
+    EXPECT_EQ(RunSettings::Get("empty"), "");
+    EXPECT_EQ(RunSettings::Get("missing"), std::nullopt);
+    EXPECT_THROW(Platform::ApplySetting("app:", "x"), PlatformSettingError);
+    Platform::ResetForTests();
+    EXPECT_EQ(RunSettings::Get("dev_server_url"), std::nullopt);
 }
 
 TEST_F(PlatformTest, SetResolutionRendersSmallerAndScalesTheSafeArea) {

@@ -258,3 +258,21 @@ TEST_F(EventsTest, EventTriggerEntriesAndTouchPolling) {
     EXPECT_EQ(Input::touchCount(), 0);
     EXPECT_EQ(seen, "2:0 13:40 5:40 14:0 ");
 }
+
+TEST_F(EventsTest, InputFieldReportsEveryChangeOfItsText) {
+    auto* field = Rect("Input")->AddComponent<InputField>();
+    field->SetCharacterLimit(4);
+    std::vector<std::string> changes, ends;
+    field->onValueChanged().AddListener([&](const std::string& t) { changes.push_back(t); });
+    field->onEndEdit().AddListener([&](const std::string& t) { ends.push_back(t); });
+    field->AppendText("x");  // not focused: nothing is typed
+    field->ActivateInputField();
+    field->AppendText("ab");
+    field->AppendText("cde");  // cut at the limit
+    field->AppendText("f");    // full: no change, no event
+    field->DeactivateInputField();
+    field->SetText("set");
+    field->SetText("set");  // same text: no event
+    EXPECT_EQ(changes, (std::vector<std::string>{"ab", "abcd", "set"}));
+    EXPECT_EQ(ends, (std::vector<std::string>{"abcd"}));
+}
