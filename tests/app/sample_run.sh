@@ -45,8 +45,14 @@ first="$run/first.log"
 expect "$first" "FindGroup clientVersion: 1.0.0.0"
 expect "$first" "FindGroup clientVersion: 1.0.0.1"
 expect "$first" "[Box] pressing OK on the download prompt"
-# The update's download line reaches its end on the bar.
-expect "$first" "100.00% Downloading"
+# The update's download shows on the bar and ends with the level-0 bundle in place and the bar full. The view
+# draws once a frame, so the frame that finishes the download may already show the next state at 100.00%.
+expect "$first" "% Downloading"
+expect "$first" "UpdateABFileDict:sample_level0_data.quorl3d"
+last_download=$(grep -nF -- "% Downloading" "$first" | tail -n 1 | cut -d: -f1)
+if [ -n "$last_download" ] && ! tail -n +"$last_download" "$first" | grep -qF -- "] 100.00% "; then
+  fail "first.log: the bar never reached 100.00% after the download"
+fi
 
 one_run second
 second="$run/second.log"
