@@ -135,39 +135,14 @@ std::shared_ptr<T> ReadRecord(const engine::AssetHandle<engine::TextAsset>& asse
     }
 }
 
-// The bundle settings of the first scene, from their JSON form; members left
-// out keep their defaults.
+// The bundle settings of the first scene.
 std::shared_ptr<ZinAssetBundleConfig> ReadBundleConfig(const engine::AssetHandle<engine::TextAsset>& asset) {
     if (!asset) {
         engine::Log::Error("[StartUpStepController]the first scene leaves assetBundleConfig empty");
         return nullptr;
     }
     try {
-        const auto j = nlohmann::json::parse(asset->text());
-        auto c = std::make_shared<ZinAssetBundleConfig>();
-        c->XORKey = j.value("XORKey", c->XORKey);
-        c->DESKey = j.value("DESKey", c->DESKey);
-        c->ReviewArtContent = j.value("ReviewArtContent", c->ReviewArtContent);
-        c->ReviewUI = j.value("ReviewUI", c->ReviewUI);
-        c->IncludeAssetBundle = j.value("IncludeAssetBundle", c->IncludeAssetBundle);
-        c->AssetDictPath = j.value("AssetDictPath", c->AssetDictPath);
-        c->selectDownloadMode = static_cast<AssetBundleModule::DownloadABMode>(
-            j.value("selectDownloadMode", static_cast<int32_t>(c->selectDownloadMode)));
-        c->ResidentResWhiteList = j.value("ResidentResWhiteList", c->ResidentResWhiteList);
-        c->CacheAllAssetsResidentABList = j.value("CacheAllAssetsResidentABList", c->CacheAllAssetsResidentABList);
-        c->Configs = j.value("Configs", c->Configs);
-        c->Shaders = j.value("Shaders", c->Shaders);
-        c->Others = j.value("Others", c->Others);
-        if (auto it = j.find("OtherRules"); it != j.end() && it->is_array()) {
-            for (const auto& r : *it) {
-                AssetBundleModule::PreloadBundleRule rule;
-                rule.bundleName = r.value("bundleName", rule.bundleName);
-                rule.unloadAllBundleAssets = r.value("unloadAllBundleAssets", rule.unloadAllBundleAssets);
-                rule.unloadNextTime = r.value("unloadNextTime", rule.unloadNextTime);
-                c->OtherRules.push_back(rule);
-            }
-        }
-        return c;
+        return StartUpController::ParseBundleConfig(asset->text());
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("[StartUpStepController]assetBundleConfig cannot be read: ") + e.what());
         return nullptr;
@@ -175,6 +150,34 @@ std::shared_ptr<ZinAssetBundleConfig> ReadBundleConfig(const engine::AssetHandle
 }
 
 }  // namespace
+
+std::shared_ptr<ZinAssetBundleConfig> StartUpController::ParseBundleConfig(const std::string& text) {
+    const auto j = nlohmann::json::parse(text);
+    auto c = std::make_shared<ZinAssetBundleConfig>();
+    c->XORKey = j.value("XORKey", c->XORKey);
+    c->DESKey = j.value("DESKey", c->DESKey);
+    c->ReviewArtContent = j.value("ReviewArtContent", c->ReviewArtContent);
+    c->ReviewUI = j.value("ReviewUI", c->ReviewUI);
+    c->IncludeAssetBundle = j.value("IncludeAssetBundle", c->IncludeAssetBundle);
+    c->AssetDictPath = j.value("AssetDictPath", c->AssetDictPath);
+    c->selectDownloadMode = static_cast<AssetBundleModule::DownloadABMode>(
+        j.value("selectDownloadMode", static_cast<int32_t>(c->selectDownloadMode)));
+    c->ResidentResWhiteList = j.value("ResidentResWhiteList", c->ResidentResWhiteList);
+    c->CacheAllAssetsResidentABList = j.value("CacheAllAssetsResidentABList", c->CacheAllAssetsResidentABList);
+    c->Configs = j.value("Configs", c->Configs);
+    c->Shaders = j.value("Shaders", c->Shaders);
+    c->Others = j.value("Others", c->Others);
+    if (auto it = j.find("OtherRules"); it != j.end() && it->is_array()) {
+        for (const auto& r : *it) {
+            AssetBundleModule::PreloadBundleRule rule;
+            rule.bundleName = r.value("bundleName", rule.bundleName);
+            rule.unloadAllBundleAssets = r.value("unloadAllBundleAssets", rule.unloadAllBundleAssets);
+            rule.unloadNextTime = r.value("unloadNextTime", rule.unloadNextTime);
+            c->OtherRules.push_back(rule);
+        }
+    }
+    return c;
+}
 
 // ---- lifecycle ----
 

@@ -128,6 +128,9 @@ public:
     static void SetABVariants(AssetBundleModule::ZinAssetBundleLocator& locator, const std::string& config,
                               const std::string& language, const std::string& vo);
     static bool FilterLuaBundle(const std::string& bundleName);
+    // The bundle settings from their JSON form; members left out keep their
+    // defaults. Throws on text that is not a JSON object.
+    static std::shared_ptr<ZinAssetBundleConfig> ParseBundleConfig(const std::string& text);
     static bool CheckNeedShowCloseServerNotice();
 
     // ---- hooks of the logo step ----

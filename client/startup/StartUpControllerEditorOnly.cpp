@@ -66,22 +66,7 @@ std::shared_ptr<ZinAssetBundleConfig> LoadBundleConfig() {
     auto* text = engine::Resources::Load<engine::TextAsset>("ZinAssetBundleConfig");
     if (!text) return nullptr;
     try {
-        const auto j = nlohmann::json::parse(text->text());
-        auto c = std::make_shared<ZinAssetBundleConfig>();
-        c->XORKey = j.value("XORKey", c->XORKey);
-        c->DESKey = j.value("DESKey", c->DESKey);
-        c->ReviewArtContent = j.value("ReviewArtContent", c->ReviewArtContent);
-        c->ReviewUI = j.value("ReviewUI", c->ReviewUI);
-        c->IncludeAssetBundle = j.value("IncludeAssetBundle", c->IncludeAssetBundle);
-        c->AssetDictPath = j.value("AssetDictPath", c->AssetDictPath);
-        c->selectDownloadMode = static_cast<AssetBundleModule::DownloadABMode>(
-            j.value("selectDownloadMode", static_cast<int32_t>(c->selectDownloadMode)));
-        c->ResidentResWhiteList = j.value("ResidentResWhiteList", c->ResidentResWhiteList);
-        c->CacheAllAssetsResidentABList = j.value("CacheAllAssetsResidentABList", c->CacheAllAssetsResidentABList);
-        c->Configs = j.value("Configs", c->Configs);
-        c->Shaders = j.value("Shaders", c->Shaders);
-        c->Others = j.value("Others", c->Others);
-        return c;
+        return StartUpController::ParseBundleConfig(text->text());
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("[StartUpControllerEditorOnly]ZinAssetBundleConfig cannot be read: ") + e.what());
         return nullptr;
