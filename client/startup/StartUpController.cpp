@@ -856,39 +856,49 @@ bool StartUpController::CheckIsServerMaintenanceDuring() {
     return std::any_of(notices.begin(), notices.end(), [](const ClientNoticeInfo& n) { return n.show; });
 }
 
+void PromptAssetsUpdate(int64_t size, int64_t silentLimitMb, std::function<void()> callBack) {
+    if (size > silentLimitMb * 1048576) {
+        UI().SetResUpdateProcessBarValue(UI().GetResUpdateProcessBarValue());
+        UI().ShowAssetsNeedUpdateMessageBox(size, [size, callBack] {
+            UI().ChangeResUpdateUIState(UIResUpdateStateEnum::ResUpdating);
+            UI().SetResUpdateProcessBarValue(0);
+            UI().SetResUpdateInfo(0, 0, size);
+            if (callBack) callBack();
+        });
+        return;
+    }
+    UI().ChangeResUpdateUIState(UIResUpdateStateEnum::DownloadSliently);
+    if (callBack) callBack();
+}
+
+void ShowAssetsUpdateProgress(float progress, float downloadSpeed, int64_t nowSize, int64_t totalSize) {
+    if (UI().GetResUpdateUIState() == UIResUpdateStateEnum::DownloadSliently) return;
+    UI().SetResUpdateProcessBarValue(progress);
+    UI().SetResUpdateInfo(downloadSpeed, nowSize, totalSize);
+}
+
+void EndAssetsUpdateProgress() {
+    UI().SetResUpdateProcessBarValue(0);
+    UI().ChangeResUpdateUIState(UIResUpdateStateEnum::LoadResource);
+    AssetBundleModule::DownloadErrorEntityManager::Instance().Clear();
+}
+
 void StartUpController::OnAssetsNeedUpdate(int64_t size, std::function<void()> callBack) {
     need_download_update = true;
     engine::Log::Info(engine::Format("OnAssetsNeedUpdate,size:{0}", size));
     // Without the group's debug record the default limit applies.
     const DebugConfig* debug = DebugConfig::Instance();
     const int64_t limitMb = debug ? debug->max_mb_download_silently : 10;
-    if (size > limitMb * 1048576) {
-        m_ToPectValue = 0;
-        SetProcessBarValue(GetCurrentProcessBarValue());
-        UI().ShowAssetsNeedUpdateMessageBox(size, [this, size, callBack] {
-            SetPanelState(UIResUpdateStateEnum::ResUpdating);
-            SetProcessBarValue(0);
-            UI().SetResUpdateInfo(0, 0, size);
-            if (callBack) callBack();
-        });
-        return;
-    }
-    SetPanelState(UIResUpdateStateEnum::DownloadSliently);
-    if (callBack) callBack();
+    if (size > limitMb * 1048576) m_ToPectValue = 0;
+    PromptAssetsUpdate(size, limitMb, std::move(callBack));
 }
 
 void StartUpController::OnAssetsUpdate(int32_t, float progress, float downloadSpeed, int64_t nowSize,
                                        int64_t totalSize) {
-    if (UI().GetResUpdateUIState() == UIResUpdateStateEnum::DownloadSliently) return;
-    SetProcessBarValue(progress);
-    UI().SetResUpdateInfo(downloadSpeed, nowSize, totalSize);
+    ShowAssetsUpdateProgress(progress, downloadSpeed, nowSize, totalSize);
 }
 
-void StartUpController::OnAssetsUpdateEnd(int32_t) {
-    SetProcessBarValue(0);
-    SetPanelState(UIResUpdateStateEnum::LoadResource);
-    AssetBundleModule::DownloadErrorEntityManager::Instance().Clear();
-}
+void StartUpController::OnAssetsUpdateEnd(int32_t) { EndAssetsUpdateProgress(); }
 
 // ---- progress bar ----
 

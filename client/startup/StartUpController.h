@@ -62,6 +62,13 @@ public:
     virtual void Step6End() = 0;
 };
 
+// The resource-update panel's side of a content update, shared by both
+// start-up controllers: above the silent limit the prompt (its OK shows the
+// download and then calls `callBack`), otherwise a silent download at once.
+void PromptAssetsUpdate(int64_t size, int64_t silentLimitMb, std::function<void()> callBack);
+void ShowAssetsUpdateProgress(float progress, float downloadSpeed, int64_t nowSize, int64_t totalSize);
+void EndAssetsUpdateProgress();
+
 class StartUpController : public engine::Behaviour, public IStartUpController, public Resource::IAsyncHandler {
 public:
     // The single host (null before one is created).

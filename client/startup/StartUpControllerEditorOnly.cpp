@@ -154,33 +154,16 @@ bool StartUpControllerEditorOnly::FilterLuaBundle(const std::string& bundleName)
 void StartUpControllerEditorOnly::OnAssetsNeedUpdate(int64_t size, std::function<void()> callBack) {
     need_download_update = true;
     engine::Log::Info(engine::Format("OnAssetsNeedUpdate,size:{0}", size));
-    if (size > kSilentDownloadLimitMb * 1048576) {
-        m_ToPectValue = 0;
-        SetProcessBarValue(GetCurrentProcessBarValue());
-        UI().ShowAssetsNeedUpdateMessageBox(size, [this, size, callBack] {
-            UI().ChangeResUpdateUIState(UIResUpdateStateEnum::ResUpdating);
-            SetProcessBarValue(0);
-            UI().SetResUpdateInfo(0, 0, size);
-            if (callBack) callBack();
-        });
-        return;
-    }
-    UI().ChangeResUpdateUIState(UIResUpdateStateEnum::DownloadSliently);
-    if (callBack) callBack();
+    if (size > kSilentDownloadLimitMb * 1048576) m_ToPectValue = 0;
+    PromptAssetsUpdate(size, kSilentDownloadLimitMb, std::move(callBack));
 }
 
 void StartUpControllerEditorOnly::OnAssetsUpdate(int32_t, float progress, float downloadSpeed, int64_t nowSize,
                                                  int64_t totalSize) {
-    if (UI().GetResUpdateUIState() == UIResUpdateStateEnum::DownloadSliently) return;
-    SetProcessBarValue(progress);
-    UI().SetResUpdateInfo(downloadSpeed, nowSize, totalSize);
+    ShowAssetsUpdateProgress(progress, downloadSpeed, nowSize, totalSize);
 }
 
-void StartUpControllerEditorOnly::OnAssetsUpdateEnd(int32_t) {
-    SetProcessBarValue(0);
-    UI().ChangeResUpdateUIState(UIResUpdateStateEnum::LoadResource);
-    AssetBundleModule::DownloadErrorEntityManager::Instance().Clear();
-}
+void StartUpControllerEditorOnly::OnAssetsUpdateEnd(int32_t) { EndAssetsUpdateProgress(); }
 
 void StartUpControllerEditorOnly::Step4EndCustom() {
     engine::Log::Info("Step4EndCustom end");
