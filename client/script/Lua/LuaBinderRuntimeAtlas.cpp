@@ -64,7 +64,22 @@ void BindRuntimeAtlas(engine::lua::LuaState& state) {
         .Field("HookOnEnable", &UIRuntimeAtlas::HookOnEnable)
         .Field("DisplayAtlas", &UIRuntimeAtlas::DisplayAtlas)
         .Field("ExceptNames", &UIRuntimeAtlas::ExceptNames)
-        .Field("Collections", &UIRuntimeAtlas::Collections)
+        // The collections' own class is not offered to scripts: they see the
+        // entries as behaviours, and only collections can be stored back.
+        .Property(
+            "Collections",
+            [](UIRuntimeAtlas* a) {
+                std::vector<engine::Behaviour*> out;
+                out.reserve(a->Collections.size());
+                for (const auto& c : a->Collections) out.push_back(c.Get());
+                return out;
+            },
+            [](UIRuntimeAtlas* a, std::vector<engine::Behaviour*> in) {
+                std::vector<engine::Ref<UISpriteCollection>> set;
+                set.reserve(in.size());
+                for (engine::Behaviour* b : in) set.emplace_back(dynamic_cast<UISpriteCollection*>(b));
+                a->Collections = std::move(set);
+            })
         .Field("useSpriteAsset", &UIRuntimeAtlas::useSpriteAsset)
         .Field("spriteAssetName", &UIRuntimeAtlas::spriteAssetName)
         .Property("spriteAssetMat", [](UIRuntimeAtlas* a) { return a->spriteAssetMat.Get(); })
@@ -72,7 +87,6 @@ void BindRuntimeAtlas(engine::lua::LuaState& state) {
         .Property("Atlas", [](UIRuntimeAtlas* a) { return a->SharedAtlas(); })
         .Method("Init", [](UIRuntimeAtlas* a) { a->Init(); })
         .Method("ReplaceAllImage", [](UIRuntimeAtlas* a, engine::GameObject* go) { a->ReplaceAllImage(go); });
-    state.Global().Class<UISpriteCollection, engine::Behaviour>("UISpriteCollection");
 
     state.Global()
         .Class<TextImageDownloaderHelper, engine::Behaviour>("TextImageDownloaderHelper")

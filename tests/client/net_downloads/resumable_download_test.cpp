@@ -120,8 +120,10 @@ TEST_F(ResumableTest, AnErrorStatusStallsThenMovesToTheNextBaseUrl) {
     Callbacks cb;
     cb.Register(d);
     d.Download("pack.quorl3d", false, save, 1);
+    // Each refused attempt's worker ends before virtual time moves on, however slow the machine.
     ASSERT_EQ(Drive([&] { return d.Update(); },
-                    [&] { return d.nowState() == KrelGame::Network::DownloaderState::Download; }, 0.25, 400),
+                    [&] { return d.nowState() == KrelGame::Network::DownloaderState::Download; }, 0.25, 400,
+                    [&] { return !MultiThreadDownloadMgr::IsExistDownload("pack.quorl3d"); }),
               DriveResult::Done);
     ExpectFinished(d);
     EXPECT_EQ(server.RequestCount("/cdn1/pack.quorl3d"), 5u);

@@ -329,6 +329,7 @@ constexpr Member kMembers[] = {
     {"UIPrefabHelper", "SetLuaTable", Kind::Function},
     {"_G", "RtxAssetsCollecter", Kind::Absent},
     {"_G", "ListQuickRemove", Kind::Absent},
+    {"_G", "UISpriteCollection", Kind::Absent},
     // The device model.
     {"DeviceTool", "DeviceModel", Kind::Property, Access::ReadOnly},
     // The developer SFTP tool: static members only; the native helpers stay hidden.

@@ -9,6 +9,8 @@
 #include "client/actor/Bubble/BubbleInfo.h"
 #include "client/script/Lua/LuaBinder.h"
 #include "client/ui/Other/UIPrefabHelper.h"
+#include "client/ui/RuntimeAtlas/UIRuntimeAtlas.h"
+#include "client/ui/RuntimeAtlas/UISpriteCollection.h"
 #include "engine/core/LayerMask.h"
 #include "engine/lua/LuaState.h"
 #include "engine/ui/Canvas.h"
@@ -197,8 +199,23 @@ TEST_F(PrefabHelper, ScriptFacingMembers) {
     EXPECT_EQ(type("a.MainTexture"), "userdata");
     EXPECT_EQ(lua->DoStringResults("return a.MainTexture.width")[0].ToNumber(), 64);
     lua->DoString("a:Destroy() a = nil collectgarbage()");
-    for (const char* hidden : {"RtxAssetsCollecter", "LanguageImage", "UIImageStaticCtrl", "ListQuickRemove", "RectPacker"})
+    for (const char* hidden : {"RtxAssetsCollecter", "LanguageImage", "UIImageStaticCtrl", "ListQuickRemove", "RectPacker",
+                               "UISpriteCollection"})
         EXPECT_EQ(type(hidden), "nil") << hidden;
+    // An atlas's collections read as behaviours; only collections are stored back.
+    auto* atlasGo = GameObject::Create("AtlasHook");
+    auto* hook = atlasGo->AddComponent<UIRuntimeAtlas>();
+    auto* col = GameObject::Create("Group")->AddComponent<UISpriteCollection>();
+    hook->Collections = {engine::Ref<UISpriteCollection>(col)};
+    lua->Set("hook", hook);
+    lua->Set("other", static_cast<engine::Behaviour*>(helper));
+    EXPECT_EQ(lua->DoStringResults("return #hook.Collections .. hook.Collections[1].gameObject.name")[0].ToString(), "1Group");
+    lua->DoString("local c = hook.Collections hook.Collections = {c[1], other, c[1]}");
+    ASSERT_EQ(hook->Collections.size(), 3u);
+    EXPECT_EQ(hook->Collections[0].Get(), col);
+    EXPECT_EQ(hook->Collections[1].Get(), nullptr);
+    EXPECT_EQ(hook->Collections[2].Get(), col);
+    lua->DoString("hook = nil other = nil collectgarbage()");
 }
 
 }  // namespace
