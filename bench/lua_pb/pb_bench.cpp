@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/support/InterleavedMain.h"
 #include "engine/lua/LuaState.h"
 
 using namespace engine::lua;
@@ -191,13 +192,17 @@ void BM_PbcDecodeClient(benchmark::State& s) {
 
 }  // namespace
 
-BENCHMARK(BM_PbEncodeClient)->Name("pb_encode_person/client");
-BENCHMARK(BM_PbEncodeBaseline)->Name("pb_encode_person/baseline");
-BENCHMARK(BM_PbDecodeClient)->Name("pb_decode_person/client");
-BENCHMARK(BM_PbDecodeBaseline)->Name("pb_decode_person/baseline");
-BENCHMARK(BM_PbcEncodeClient)->Name("pbc_encode_person/client");
-BENCHMARK(BM_PbEncodeBaseline)->Name("pbc_encode_person/baseline");
-BENCHMARK(BM_PbcDecodeClient)->Name("pbc_decode_person/client");
-BENCHMARK(BM_PbDecodeBaseline)->Name("pbc_decode_person/baseline");
+// Nine repetitions of each side, interleaved: on a shared machine three
+// moved the ratio by more than half from one run to the next.
+constexpr int kReps = 9;
+BENCHMARK(BM_PbEncodeClient)->Name("pb_encode_person/client")->Repetitions(kReps)->MinTime(0.25);
+BENCHMARK(BM_PbEncodeBaseline)->Name("pb_encode_person/baseline")->Repetitions(kReps)->MinTime(0.25);
+BENCHMARK(BM_PbDecodeClient)->Name("pb_decode_person/client")->Repetitions(kReps)->MinTime(0.25);
+BENCHMARK(BM_PbDecodeBaseline)->Name("pb_decode_person/baseline")->Repetitions(kReps)->MinTime(0.25);
+BENCHMARK(BM_PbcEncodeClient)->Name("pbc_encode_person/client")->Repetitions(kReps)->MinTime(0.25);
+BENCHMARK(BM_PbEncodeBaseline)->Name("pbc_encode_person/baseline")->Repetitions(kReps)->MinTime(0.25);
+BENCHMARK(BM_PbcDecodeClient)->Name("pbc_decode_person/client")->Repetitions(kReps)->MinTime(0.25);
+BENCHMARK(BM_PbDecodeBaseline)->Name("pbc_decode_person/baseline")->Repetitions(kReps)->MinTime(0.25);
 
-BENCHMARK_MAIN();
+// Repetitions interleaved: both sides of a pair share the machine's busy moments.
+KREL_BENCHMARK_INTERLEAVED_MAIN();
