@@ -155,8 +155,10 @@ void BM_CallByNameBaseline(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BoundMethodClient)->Name("lua_bound_method/client");
-BENCHMARK(BM_BoundMethodBaseline)->Name("lua_bound_method/baseline");
+// Nine repetitions per side: the traces of both loops are short, and a median of three moved with a single
+// busy stretch of the machine.
+BENCHMARK(BM_BoundMethodClient)->Name("lua_bound_method/client")->Repetitions(9);
+BENCHMARK(BM_BoundMethodBaseline)->Name("lua_bound_method/baseline")->Repetitions(9);
 BENCHMARK(BM_CallByNameClient)->Name("lua_call_by_name/client");
 BENCHMARK(BM_CallByNameBaseline)->Name("lua_call_by_name/baseline");
 
