@@ -1,12 +1,14 @@
 // Calls across the Lua boundary: a bound instance method against a raw
 // lua_CFunction doing the same work, and a call by dotted name against the
-// same call written on the Lua C API.
+// same call written on the Lua C API. The repetitions run interleaved, so that both sides of a pair share the
+// machine's busy and quiet moments.
 #include <benchmark/benchmark.h>
 
 #include <new>
 #include <string>
 #include <vector>
 
+#include "bench/support/InterleavedMain.h"
 #include "engine/lua/LuaState.h"
 
 using namespace engine::lua;
@@ -162,4 +164,4 @@ BENCHMARK(BM_BoundMethodBaseline)->Name("lua_bound_method/baseline")->Repetition
 BENCHMARK(BM_CallByNameClient)->Name("lua_call_by_name/client");
 BENCHMARK(BM_CallByNameBaseline)->Name("lua_call_by_name/baseline");
 
-BENCHMARK_MAIN();
+KREL_BENCHMARK_INTERLEAVED_MAIN()
