@@ -157,11 +157,10 @@ void BM_CallByNameBaseline(benchmark::State& state) {
 
 }  // namespace
 
-// Nine repetitions per side: the traces of both loops are short, and a median of three moved with a single
-// busy stretch of the machine.
+// Nine repetitions per side for both pairs: a median of three moved with a single busy stretch of the machine.
 BENCHMARK(BM_BoundMethodClient)->Name("lua_bound_method/client")->Repetitions(9);
 BENCHMARK(BM_BoundMethodBaseline)->Name("lua_bound_method/baseline")->Repetitions(9);
-BENCHMARK(BM_CallByNameClient)->Name("lua_call_by_name/client");
-BENCHMARK(BM_CallByNameBaseline)->Name("lua_call_by_name/baseline");
+BENCHMARK(BM_CallByNameClient)->Name("lua_call_by_name/client")->Repetitions(9);
+BENCHMARK(BM_CallByNameBaseline)->Name("lua_call_by_name/baseline")->Repetitions(9);
 
 KREL_BENCHMARK_INTERLEAVED_MAIN()
