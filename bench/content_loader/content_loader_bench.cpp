@@ -1,6 +1,7 @@
 // Script reads through the loader (LoadLua: bundle naming, dictionary-free lookup, cache and release of the read
 // asset) against reading the same text assets straight from the same open bundles. Each read leaves the asset as
-// it found it: the loader releases the asset it read, the baseline unloads the object it loaded.
+// it found it: the loader releases the asset it read, the baseline unloads the object it loaded. The
+// repetitions of the two run interleaved, so that both share the machine's busy and quiet moments.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/support/InterleavedMain.h"
 #include "client/content/assetbundle/AssetBundleDefine.h"
 #include "client/content/assetbundle/Load/AssetBundleLoader.h"
 #include "engine/content/AssetBundle.h"
@@ -108,4 +110,4 @@ BENCHMARK(BM_LoadLuaBaseline)->Name("lua_bundle_read_1000x10k/baseline")->Unit(b
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KREL_BENCHMARK_INTERLEAVED_MAIN()

@@ -190,8 +190,10 @@ void ref_call_1m_baseline(benchmark::State& state) {
 
 BENCHMARK(frame_10k_behaviours_client)->Name("frame_10k_behaviours/client");
 BENCHMARK(frame_10k_behaviours_baseline)->Name("frame_10k_behaviours/baseline");
-BENCHMARK(resume_10k_routines_client)->Name("resume_10k_routines/client");
-BENCHMARK(resume_10k_routines_baseline)->Name("resume_10k_routines/baseline");
+// Nine repetitions per side: the routines' frames are the side most exposed to other programs' use of the
+// shared cache, so a median of three moved with a single busy stretch.
+BENCHMARK(resume_10k_routines_client)->Name("resume_10k_routines/client")->Repetitions(9);
+BENCHMARK(resume_10k_routines_baseline)->Name("resume_10k_routines/baseline")->Repetitions(9);
 BENCHMARK(ref_call_1m_client)->Name("ref_call_1m/client");
 BENCHMARK(ref_call_1m_baseline)->Name("ref_call_1m/baseline");
 

@@ -1,12 +1,14 @@
 // Calls across the Lua boundary: a bound instance method against a raw
 // lua_CFunction doing the same work, and a call by dotted name against the
-// same call written on the Lua C API.
+// same call written on the Lua C API. The repetitions run interleaved, so that both sides of a pair share the
+// machine's busy and quiet moments.
 #include <benchmark/benchmark.h>
 
 #include <new>
 #include <string>
 #include <vector>
 
+#include "bench/support/InterleavedMain.h"
 #include "engine/lua/LuaState.h"
 
 using namespace engine::lua;
@@ -155,9 +157,10 @@ void BM_CallByNameBaseline(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BoundMethodClient)->Name("lua_bound_method/client");
-BENCHMARK(BM_BoundMethodBaseline)->Name("lua_bound_method/baseline");
-BENCHMARK(BM_CallByNameClient)->Name("lua_call_by_name/client");
-BENCHMARK(BM_CallByNameBaseline)->Name("lua_call_by_name/baseline");
+// Nine repetitions per side for both pairs: a median of three moved with a single busy stretch of the machine.
+BENCHMARK(BM_BoundMethodClient)->Name("lua_bound_method/client")->Repetitions(9);
+BENCHMARK(BM_BoundMethodBaseline)->Name("lua_bound_method/baseline")->Repetitions(9);
+BENCHMARK(BM_CallByNameClient)->Name("lua_call_by_name/client")->Repetitions(9);
+BENCHMARK(BM_CallByNameBaseline)->Name("lua_call_by_name/baseline")->Repetitions(9);
 
-BENCHMARK_MAIN();
+KREL_BENCHMARK_INTERLEAVED_MAIN()

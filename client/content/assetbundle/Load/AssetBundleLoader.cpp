@@ -564,7 +564,16 @@ engine::Object* AssetBundleLoader::LoadAssetBundleSync(const std::string& bundle
 
 engine::Object* AssetBundleLoader::LoadAssetSync(const std::string& asset_, const std::string& bundle_,
                                                  std::type_index type) {
-    const std::string asset = Lower(asset_);
+    std::shared_ptr<LoadedAB> record;
+    std::string asset;
+    return LoadAssetSync(asset_, bundle_, type, record, asset);
+}
+
+engine::Object* AssetBundleLoader::LoadAssetSync(const std::string& asset_, const std::string& bundle_,
+                                                 std::type_index type, std::shared_ptr<LoadedAB>& record,
+                                                 std::string& asset) {
+    record = nullptr;
+    asset = Lower(asset_);
     std::string bundle;
     if (bundle_.empty()) {
         bundle = m_AssetDict.GetBundleName(asset, type);
@@ -577,10 +586,10 @@ engine::Object* AssetBundleLoader::LoadAssetSync(const std::string& asset_, cons
     }
     if (!EndsWith(bundle, kExt)) bundle += kExt;
     bundle = RemapVariantName(bundle);
-    auto record = _LoadBundleSync(bundle);
+    record = _LoadBundleSync(bundle);
     if (!record) return nullptr;
     // The typed load answers only objects of the type (the typed wrapper casts once more).
-    return record->GetAsset(asset, type);
+    return record->GetLowerAsset(asset, asset, type);
 }
 
 namespace {

@@ -128,6 +128,9 @@ public:
     engine::Object* LoadAssetBundleSync(const std::string& bundle, const std::string& asset,
                                         const std::string& key = {});
     engine::Object* LoadAssetSync(const std::string& asset, const std::string& bundle, std::type_index type);
+    // The same, also answering the bundle's record (null when it did not load) and the lower-cased asset name.
+    engine::Object* LoadAssetSync(const std::string& asset, const std::string& bundle, std::type_index type,
+                                  std::shared_ptr<LoadedAB>& record, std::string& lowerAsset);
     template <class T>
     T* LoadAssetSync(const std::string& asset, const std::string& bundle = {}) {
         return dynamic_cast<T*>(LoadAssetSync(asset, bundle, std::type_index(typeid(T))));
@@ -157,6 +160,9 @@ public:
     static const std::string& GetABFileName(const std::string& baseName, std::string_view extension);
     engine::TextAsset* GetTextAsset(const std::string& filePath, std::string_view extension, std::string_view postfix,
                                     AssetUnloadOp& op);
+    // The bundle and asset file names a text file's path maps to.
+    static const std::string& TextAssetNames(const std::string& filePath, std::string_view extension,
+                                             std::string_view postfix, std::string& file);
     std::optional<std::string> LoadStringFromConfigFile(const std::string& filePath, std::string_view extension);
     std::optional<std::string> LoadConfigFile(const std::string& filePath, std::string_view extension,
                                               std::string_view postfix = {});

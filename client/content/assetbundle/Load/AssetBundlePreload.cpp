@@ -50,23 +50,31 @@ const std::string& AssetBundleLoader::GetABFileName(const std::string& baseName,
     return abFileNameDict.emplace(baseName, baseName + std::string(extension)).first->second;
 }
 
-engine::TextAsset* AssetBundleLoader::GetTextAsset(const std::string& filePath, std::string_view extension,
-                                                   std::string_view postfix, AssetUnloadOp& op) {
+const std::string& AssetBundleLoader::TextAssetNames(const std::string& filePath, std::string_view extension,
+                                                     std::string_view postfix, std::string& file) {
     const auto p = filePath.rfind('/');
     std::string base;
-    std::string file;
     if (p == std::string::npos || p == 0) {
         base = "Lua";
         file = filePath;
     } else {
-        base = "Lua_" + filePath.substr(0, p);
+        base.reserve(4 + p + postfix.size());
+        base += "Lua_";
+        base.append(filePath, 0, p);
         for (char& c : base)
             if (c == '/') c = '_';
-        file = filePath.substr(p + 1);
+        file.assign(filePath, p + 1);
     }
     if (!EndsWith(file, extension)) file += extension;
     // The postfix goes before the extension; memoized under the postfixed base.
-    const std::string& bundle = postfix.empty() ? GetABFileName(base, kExt) : GetABFileName(base + std::string(postfix), kExt);
+    base += postfix;
+    return GetABFileName(base, kExt);
+}
+
+engine::TextAsset* AssetBundleLoader::GetTextAsset(const std::string& filePath, std::string_view extension,
+                                                   std::string_view postfix, AssetUnloadOp& op) {
+    std::string file;
+    const std::string& bundle = TextAssetNames(filePath, extension, postfix, file);
     auto* asset = LoadAssetSync<engine::TextAsset>(file, bundle);
     op = AssetUnloadOp(bundle, file);
     return asset;
@@ -79,11 +87,17 @@ std::optional<std::string> AssetBundleLoader::LoadStringFromConfigFile(const std
 
 std::optional<std::string> AssetBundleLoader::LoadConfigFile(const std::string& filePath, std::string_view extension,
                                                              std::string_view postfix) {
-    AssetUnloadOp op;
-    auto* asset = GetTextAsset(filePath, extension, postfix, op);
+    // GetTextAsset and its unload, with the bundle's record and the lower-cased name kept in between: the
+    // unload would find that same record again (nothing runs between the two).
+    std::string file;
+    const std::string& bundle = TextAssetNames(filePath, extension, postfix, file);
+    std::shared_ptr<LoadedAB> record;
+    std::string lower;
+    auto* asset = dynamic_cast<engine::TextAsset*>(
+        LoadAssetSync(file, bundle, std::type_index(typeid(engine::TextAsset)), record, lower));
     if (!asset) return std::nullopt;
     std::string bytes(asset->bytes());
-    op.Unload(*this);
+    record->UnloadLowerAsset(lower, lower);
     return bytes;
 }
 

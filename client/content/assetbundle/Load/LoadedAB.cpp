@@ -175,12 +175,14 @@ void LoadedAB::Merge(const LoadedAB& other) {
 }
 
 void LoadedAB::CacheAsset(const std::string& lowerName, engine::Object* object) {
-    if (!object || m_kObjects.count(lowerName)) return;
+    if (!object) return;
+    auto [it, added] = m_kObjects.try_emplace(lowerName);
+    if (!added) return;
     std::shared_ptr<engine::Object> held;
     if (auto* b = m_kBundle.Get()) held = b->SharedAsset(object);
     // Not owned by the bundle: cached without keeping it alive.
     if (!held) held = std::shared_ptr<engine::Object>(std::shared_ptr<void>(), object);
-    m_kObjects.emplace(lowerName, std::move(held));
+    it->second = std::move(held);
 }
 
 void LoadedAB::TryCacheAsset(const std::string& lowerName, engine::Object* object) {
@@ -215,7 +217,11 @@ std::string LoadedAB::HashSet2String(const std::set<std::string>& set) {
 }
 
 engine::Object* LoadedAB::GetAsset(const std::string& assetName, std::optional<std::type_index> type) {
-    const std::string lower = engine::ToLowerInvariant(assetName);
+    return GetLowerAsset(engine::ToLowerInvariant(assetName), assetName, type);
+}
+
+engine::Object* LoadedAB::GetLowerAsset(const std::string& lower, const std::string& assetName,
+                                        std::optional<std::type_index> type) {
     if (auto* cached = Cached(lower)) return cached;
     auto* b = m_kBundle.Get();
     if (_isQuickRemoved || !b)
@@ -279,7 +285,10 @@ std::shared_ptr<AssetLoad> LoadedAB::GetAssetAsync(const std::string& assetName,
 }
 
 void LoadedAB::UnloadAsset(const std::string& assetName) {
-    const std::string lower = engine::ToLowerInvariant(assetName);
+    UnloadLowerAsset(engine::ToLowerInvariant(assetName), assetName);
+}
+
+void LoadedAB::UnloadLowerAsset(const std::string& lower, const std::string& assetName) {
     auto it = m_kObjects.find(lower);
     if (it == m_kObjects.end()) {
         engine::Log::Warning("当前没有缓存" + assetName + "，无法卸载");

@@ -69,10 +69,14 @@ public:
 
     // Null when the asset is missing; throws CounterException on a quick-unloaded bundle's uncached asset.
     engine::Object* GetAsset(const std::string& assetName, std::optional<std::type_index> type = std::nullopt);
+    // The same for a name already lower-cased (by the caller).
+    engine::Object* GetLowerAsset(const std::string& lowerName, const std::string& assetName,
+                                  std::optional<std::type_index> type);
     // Null when the cached asset was handed to the callback at once.
     std::shared_ptr<AssetLoad> GetAssetAsync(const std::string& assetName, AssetBundleDefine::AssetLoadCallBack callback,
                                              std::optional<std::type_index> type = std::nullopt);
     void UnloadAsset(const std::string& assetName);
+    void UnloadLowerAsset(const std::string& lowerName, const std::string& assetName);
 
     const RefCounter& DependenciesBy() const { return m_kDependenciesBy; }
     bool IsQuickRemoved() const { return _isQuickRemoved; }
