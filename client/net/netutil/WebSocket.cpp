@@ -319,6 +319,10 @@ private:
     void OnConnect(beast::error_code ec) {
         if (finished_) return;
         if (ec) return Fail(ec);
+        // Game messages are small and each wants out at once: without this,
+        // whether a write waits for the peer's ack depends on timing alone.
+        beast::error_code ignored;
+        beast::get_lowest_layer(*ws_).socket().set_option(tcp::no_delay(true), ignored);
         if constexpr (kTls) {
             auto& stream = ws_->next_layer();
             if (!IsIpLiteral(url_.host) && !SSL_set_tlsext_host_name(stream.native_handle(), url_.host.c_str())) {

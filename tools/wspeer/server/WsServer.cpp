@@ -265,6 +265,9 @@ void WsServer::Impl::Accept() {
                 socket.shutdown(tcp::socket::shutdown_both, ignored);
                 socket.close(ignored);
             } else {
+                // Replies go out as they are made, like a game server's.
+                beast::error_code ignored;
+                socket.set_option(tcp::no_delay(true), ignored);
                 std::shared_ptr<ConnBase> conn;
                 if (self->tls) {
                     conn = std::make_shared<Conn<TlsWs>>(self, std::move(socket));
