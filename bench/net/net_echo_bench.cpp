@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "bench/net/EchoLoad.h"
+#include "bench/support/InterleavedMain.h"
 #include "client/net/netproto/Net.h"
 #include "client/net/netproto/Packet.h"
 #include "client/net/netproto/PacketHandler.h"
@@ -109,7 +110,7 @@ void Client(benchmark::State& state) {
 
 }  // namespace
 
-// Three exchanges per repetition: loopback TCP sometimes coalesces the small
-// writes and runs several times faster, which one exchange alone would make noisy.
+// Three exchanges per repetition; the repetitions of both sides interleave so
+// that they share the machine's busy and quiet moments.
 BENCHMARK(Client)->Name("net_echo_100k/client")->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+KREL_BENCHMARK_INTERLEAVED_MAIN()
