@@ -178,4 +178,9 @@ void Baseline(benchmark::State& state) {
 }  // namespace
 
 // As many exchanges per repetition as the client side.
-BENCHMARK(Baseline)->Name("net_echo_100k/baseline")->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Baseline)
+    ->Name("net_echo_100k/baseline")
+    ->Iterations(3)
+    ->Repetitions(netbench::kRepetitions)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);

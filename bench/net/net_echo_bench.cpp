@@ -110,7 +110,14 @@ void Client(benchmark::State& state) {
 
 }  // namespace
 
-// Three exchanges per repetition; the repetitions of both sides interleave so
-// that they share the machine's busy and quiet moments.
-BENCHMARK(Client)->Name("net_echo_100k/client")->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Three exchanges per repetition and five repetitions whatever the command
+// line asks: the repetitions of both sides interleave, so that they share the
+// machine's busy and quiet moments, and the median of five rides out one busy
+// stretch.
+BENCHMARK(Client)
+    ->Name("net_echo_100k/client")
+    ->Iterations(3)
+    ->Repetitions(netbench::kRepetitions)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 KREL_BENCHMARK_INTERLEAVED_MAIN()
