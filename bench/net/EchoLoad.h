@@ -12,6 +12,8 @@ namespace netbench {
 constexpr int kMessages = 100000;
 constexpr size_t kPayloadBytes = 200;
 constexpr double kTimeoutSeconds = 120.0;
+// Repetitions of each side, interleaved (see the client's benchmark).
+constexpr int kRepetitions = 5;
 
 inline Packet::ScriptCallNtf ScriptMessage() {
     std::string payload(kPayloadBytes, '\0');

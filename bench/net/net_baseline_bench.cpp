@@ -49,6 +49,8 @@ private:
         tcp::socket socket(io_);
         acceptor_.accept(socket, ec);
         if (ec) return;
+        socket.set_option(tcp::no_delay(true), ec);  // as the game peer does
+        if (ec) return;
         Ws ws(std::move(socket));
         ws.accept(ec);
         if (ec) return;
@@ -76,6 +78,7 @@ public:
         : ws_(io), body_(body), deadline_(io) {
         tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
         beast::get_lowest_layer(ws_).connect(endpoint);
+        beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true));  // as the client's transport does
         ws_.handshake("127.0.0.1:" + std::to_string(port), "/");
         ws_.binary(true);
     }
@@ -175,4 +178,9 @@ void Baseline(benchmark::State& state) {
 }  // namespace
 
 // As many exchanges per repetition as the client side.
-BENCHMARK(Baseline)->Name("net_echo_100k/baseline")->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Baseline)
+    ->Name("net_echo_100k/baseline")
+    ->Iterations(3)
+    ->Repetitions(netbench::kRepetitions)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);

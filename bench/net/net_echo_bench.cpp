@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "bench/net/EchoLoad.h"
+#include "bench/support/InterleavedMain.h"
 #include "client/net/netproto/Net.h"
 #include "client/net/netproto/Packet.h"
 #include "client/net/netproto/PacketHandler.h"
@@ -109,7 +110,14 @@ void Client(benchmark::State& state) {
 
 }  // namespace
 
-// Three exchanges per repetition: loopback TCP sometimes coalesces the small
-// writes and runs several times faster, which one exchange alone would make noisy.
-BENCHMARK(Client)->Name("net_echo_100k/client")->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+// Three exchanges per repetition and five repetitions whatever the command
+// line asks: the repetitions of both sides interleave, so that they share the
+// machine's busy and quiet moments, and the median of five rides out one busy
+// stretch.
+BENCHMARK(Client)
+    ->Name("net_echo_100k/client")
+    ->Iterations(3)
+    ->Repetitions(netbench::kRepetitions)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+KREL_BENCHMARK_INTERLEAVED_MAIN()

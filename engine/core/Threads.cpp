@@ -20,13 +20,16 @@ void MainThreadQueue::Post(std::function<void()> work) {
     if (!work) return;
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(work));
+    queued_.store(queue_.size(), std::memory_order_release);
 }
 
 size_t MainThreadQueue::Drain() {
+    if (queued_.load(std::memory_order_acquire) == 0) return 0;
     std::deque<std::function<void()>> batch;
     {
         std::lock_guard lock(mutex_);
         batch.swap(queue_);
+        queued_.store(0, std::memory_order_relaxed);
     }
     for (auto& work : batch) {
         try {
@@ -48,6 +51,7 @@ size_t MainThreadQueue::Pending() const {
 void MainThreadQueue::Clear() {
     std::lock_guard lock(mutex_);
     queue_.clear();
+    queued_.store(0, std::memory_order_relaxed);
 }
 
 void MainThreadQueue::MarkMainThread() { g_mainThread.store(std::this_thread::get_id()); }

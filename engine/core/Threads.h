@@ -38,6 +38,9 @@ public:
 private:
     mutable std::mutex mutex_;
     std::deque<std::function<void()>> queue_;
+    // Items queued, readable without the lock: a frame with nothing posted
+    // skips the lock that the posting threads take.
+    std::atomic<size_t> queued_{0};
 };
 
 namespace detail {

@@ -175,7 +175,9 @@ struct WebSocket::Channel {
     };
 
     std::mutex mutex;
-    std::deque<Event> events;
+    std::vector<Event> events;
+    bool deliveryPosted = false;  // a Deliver is queued on the main thread and has not taken the events yet
+    std::vector<Event> spare;  // main thread only: the last batch's storage, for the next one
     std::deque<std::vector<uint8_t>> outbox;
     bool writing = false;  // a write loop runs, or the close owns the stream
     // Weak: the session's pending operations own it, so that sessions still
@@ -189,7 +191,8 @@ struct WebSocket::Channel {
         bool wake;
         {
             std::lock_guard lock(mutex);
-            wake = events.empty();
+            wake = !deliveryPosted;
+            deliveryPosted = true;
             events.push_back(std::move(event));
         }
         if (wake) {
@@ -319,6 +322,10 @@ private:
     void OnConnect(beast::error_code ec) {
         if (finished_) return;
         if (ec) return Fail(ec);
+        // Game messages are small and each wants out at once: without this,
+        // whether a write waits for the peer's ack depends on timing alone.
+        beast::error_code ignored;
+        beast::get_lowest_layer(*ws_).socket().set_option(tcp::no_delay(true), ignored);
         if constexpr (kTls) {
             auto& stream = ws_->next_layer();
             if (!IsIpLiteral(url_.host) && !SSL_set_tlsext_host_name(stream.native_handle(), url_.host.c_str())) {
@@ -555,12 +562,25 @@ void WebSocket::CloseAsync() {
 }
 
 void WebSocket::Deliver() {
-    std::deque<Channel::Event> batch;
+    // The batch's storage goes back and forth with the channel's, so that a
+    // busy link allocates nothing per delivery (a nested call makes its own).
+    std::vector<Channel::Event> batch;
+    batch.swap(channel_->spare);
     {
         std::lock_guard lock(channel_->mutex);
         batch.swap(channel_->events);
+        channel_->deliveryPosted = false;
     }
     auto keepAlive = shared_from_this();  // a handler may drop the last owner
+    struct GiveBack {
+        std::vector<Channel::Event>& batch;
+        std::vector<Channel::Event>& spare;
+        ~GiveBack() {
+            batch.clear();
+            // A burst's storage is let go rather than kept for the socket's life.
+            if (batch.capacity() > spare.capacity() && batch.capacity() <= 1024) spare.swap(batch);
+        }
+    } giveBack{batch, channel_->spare};
     for (auto& event : batch) {
         switch (event.kind) {
             case Channel::Event::Open:

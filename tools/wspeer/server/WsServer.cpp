@@ -189,9 +189,10 @@ private:
                 self->buffer_.consume(self->buffer_.size());
                 Guarded([&] { if (server.onText) server.onText(self->id_, text); });
             } else {
-                std::vector<uint8_t> bytes(p, p + data.size());
+                // One buffer for every message: the callback only borrows it.
+                self->message_.assign(p, p + data.size());
                 self->buffer_.consume(self->buffer_.size());
-                Guarded([&] { if (server.onBinary) server.onBinary(self->id_, bytes); });
+                Guarded([&] { if (server.onBinary) server.onBinary(self->id_, self->message_); });
             }
             self->Read();
         });
@@ -241,6 +242,7 @@ private:
     WsServer::Impl* server_;
     std::optional<Ws> ws_;
     beast::flat_buffer buffer_;
+    std::vector<uint8_t> message_;
     std::deque<Out> outbox_;
     Out current_;
     WsServer::ConnId id_ = 0;
@@ -265,6 +267,9 @@ void WsServer::Impl::Accept() {
                 socket.shutdown(tcp::socket::shutdown_both, ignored);
                 socket.close(ignored);
             } else {
+                // Replies go out as they are made, like a game server's.
+                beast::error_code ignored;
+                socket.set_option(tcp::no_delay(true), ignored);
                 std::shared_ptr<ConnBase> conn;
                 if (self->tls) {
                     conn = std::make_shared<Conn<TlsWs>>(self, std::move(socket));
@@ -341,6 +346,11 @@ std::string WsServer::Url() const { return HostWithScheme() + ":" + std::to_stri
 bool WsServer::Send(ConnId conn, std::vector<uint8_t> bytes) {
     auto c = impl_->Find(conn);
     if (!c) return false;
+    // A reply from a callback is queued at once: no extra trip through the loop.
+    if (impl_->io.get_executor().running_in_this_thread()) {
+        c->Queue(false, std::move(bytes));
+        return true;
+    }
     net::post(impl_->io, [c, b = std::move(bytes)]() mutable { c->Queue(false, std::move(b)); });
     return true;
 }
