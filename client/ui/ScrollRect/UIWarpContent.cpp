@@ -325,27 +325,27 @@ void UIWarpContent::OrderWindow() {
     // Every object in `shown` is a child of the content, so "is it at place p"
     // is one look at child p instead of a search for its sibling index.
     const int last = c->childCount() - 1;
-    if (showIndexArray.front() < last) {
-        // Each object to the place of its index, in ascending order.
-        for (size_t k = 0; k < shown.size(); ++k) {
-            const int index = showIndexArray[k];
-            if (c->GetChild(std::min(index, last)) != shown[k]) shown[k]->SetSiblingIndex(index);
-        }
-        return;
+    // Each object to the place of its index, in ascending order. Those whose
+    // index lies at or past the last child each go to the end in turn, which
+    // leaves them as the last children in index order: they are placed there
+    // at once below, touching only those out of place.
+    size_t tail = 0;
+    for (; tail < shown.size() && showIndexArray[tail] < last; ++tail) {
+        const int index = showIndexArray[tail];
+        if (c->GetChild(index) != shown[tail]) shown[tail]->SetSiblingIndex(index);
     }
-    // Every index lies past the last child: moving each to the end in
-    // ascending order leaves them as the last children in index order. Place
-    // them there touching only those out of place: from the front when the
+    if (tail == shown.size()) return;
+    // When every index lies past the last child: from the front when the
     // window moved back (its first object came from the end), else from the
-    // back. Both end in the same order.
-    if (c->GetChild(last) == shown.front()) {
-        int place = last - int(shown.size()) + 1;
-        for (size_t k = 0; k < shown.size(); ++k, ++place)
+    // back. Both end in the same order. Behind placed ones, always from the back.
+    if (tail == 0 && c->GetChild(last) == shown.front()) {
+        int place = last - int(shown.size() - tail) + 1;
+        for (size_t k = tail; k < shown.size(); ++k, ++place)
             if (c->GetChild(place) != shown[k]) shown[k]->SetSiblingIndex(place);
         return;
     }
     int place = last;
-    for (size_t k = shown.size(); k-- > 0; --place)
+    for (size_t k = shown.size(); k-- > tail; --place)
         if (c->GetChild(place) != shown[k]) shown[k]->SetSiblingIndex(place);
 }
 
