@@ -201,8 +201,11 @@ void Hand(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(List_100k)->Name("ui_list_100k_items/client")->Unit(benchmark::kMillisecond);
-BENCHMARK(List_100)->Name("ui_list_100k_items/baseline")->Unit(benchmark::kMillisecond);
-BENCHMARK(List_100k)->Name("ui_list_drag_frames/client")->Unit(benchmark::kMillisecond);
-BENCHMARK(Hand)->Name("ui_list_drag_frames/baseline")->Unit(benchmark::kMillisecond);
+// Nine interleaved repetitions per side (whatever the command line asks): on
+// a shared machine three let one busy stretch move a ratio by a third.
+constexpr int kRepetitions = 9;
+BENCHMARK(List_100k)->Name("ui_list_100k_items/client")->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(List_100)->Name("ui_list_100k_items/baseline")->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(List_100k)->Name("ui_list_drag_frames/client")->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(Hand)->Name("ui_list_drag_frames/baseline")->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 KREL_BENCHMARK_INTERLEAVED_MAIN()

@@ -243,8 +243,16 @@ void HandGroup(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Grid_100k)->Name("ui_virtual_grid_100k_items/client")->Unit(benchmark::kMillisecond);
-BENCHMARK(Grid_600)->Name("ui_virtual_grid_100k_items/baseline")->Unit(benchmark::kMillisecond);
+// One iteration of the grid takes a third of a second: three repetitions of
+// one or two iterations each let a single busy moment of the machine decide
+// the ratio. Nine interleaved repetitions of a second each (whatever the
+// command line asks) give a steadier median; workload and baseline are as before.
+constexpr int kGridRepetitions = 9;
+constexpr double kGridMinTime = 1.0;
+BENCHMARK(Grid_100k)->Name("ui_virtual_grid_100k_items/client")->Unit(benchmark::kMillisecond)
+    ->Repetitions(kGridRepetitions)->MinTime(kGridMinTime);
+BENCHMARK(Grid_600)->Name("ui_virtual_grid_100k_items/baseline")->Unit(benchmark::kMillisecond)
+    ->Repetitions(kGridRepetitions)->MinTime(kGridMinTime);
 BENCHMARK(Group)->Name("ui_group_list_pass/client")->Unit(benchmark::kMillisecond);
 BENCHMARK(HandGroup)->Name("ui_group_list_pass/baseline")->Unit(benchmark::kMillisecond);
 KREL_BENCHMARK_INTERLEAVED_MAIN()

@@ -158,8 +158,9 @@ void ScrollRect::SetNormalizedAxis(int axis, float value) {
 void ScrollRect::SetContentAnchoredPosition(Vector2 position) {
     RectTransform* c = content();
     if (!c || position == c->anchoredPosition()) return;
+    // The bounds are read again by whoever needs them next (the late step,
+    // the normalized setters, a drag's start and each drag step).
     c->SetAnchoredPosition(position);
-    UpdateBounds();
 }
 
 void ScrollRect::OnInitializePotentialDrag(PointerEventData& e) {
@@ -225,8 +226,7 @@ void ScrollRect::UpdatePrevData() {
     hasPrev_ = true;
 }
 
-void ScrollRect::UpdateScrollbars(Vector2 offset) {
-    Vector2 norm = Normalized(view_, contentBox_);
+void ScrollRect::UpdateScrollbars(Vector2 offset, Vector2 norm) {
     Scrollbar* bars[2] = {hBar_.Get(), vBar_.Get()};
     for (int i = 0; i < 2; ++i) {
         Scrollbar* bar = bars[i];
@@ -270,15 +270,17 @@ void ScrollRect::LateUpdate() {
                 if (back[i] != 0) velocity_[i] = 0;
         }
         SetContentAnchoredPosition(position);
+        UpdateBounds();
     }
     if (dragging_ && inertia_) {
         Vector2 measured = (c->anchoredPosition() - prevPosition_) / dt;
         velocity_ = Vector2::Lerp(velocity_, measured, dt * 10);
     }
     if (!(view_ == prevView_) || !(contentBox_ == prevContent_) || c->anchoredPosition() != prevPosition_) {
-        UpdateScrollbars(CalculateOffset(Vector2::zero));
+        const Vector2 norm = Normalized(view_, contentBox_);
+        if (hBar_.Get() || vBar_.Get()) UpdateScrollbars(CalculateOffset(Vector2::zero), norm);
         UpdatePrevData();
-        onValueChanged_.Invoke(Normalized(view_, contentBox_));
+        onValueChanged_.Invoke(norm);
     }
 }
 

@@ -117,7 +117,8 @@ private:
     Vector2 CalculateOffset(Vector2 delta) const;
     void SetNormalizedAxis(int axis, float value);
     Vector2 Normalized(const Box& view, const Box& content) const;
-    void UpdateScrollbars(Vector2 offset);
+    // `norm` is the normalized position of the current bounds.
+    void UpdateScrollbars(Vector2 offset, Vector2 norm);
     void UpdatePrevData();
     void BindBar(Ref<Scrollbar>& slot, uint64_t& listener, Scrollbar* bar, int axis);
 

@@ -136,18 +136,26 @@ void UIWarpContent::UpdateContentSize() {
     if (!c || arrangement == Arrangement::Ignore) return;
     const int lines = int(std::ceil(double(dataCount) / PerLine()));
     const int gaps = deleteLastSpace ? lines - 1 : lines;
-    Vector2 size = c->sizeDelta();
+    const Vector2 now = c->sizeDelta();
+    Vector2 size = now;
     if (arrangement == Arrangement::Vertical)
         size.y = padding.z + padding.w + cellHeight * float(lines) + cellHeightSpace * float(gaps);
     else
         size.x = padding.x + padding.y + cellWidth * float(lines) + cellWidthSpace * float(gaps);
-    if (!(size == c->sizeDelta())) c->SetSizeDelta(size);
+    if (!(size == now)) c->SetSizeDelta(size);
 }
 
 Vector3 UIWarpContent::getLocalPositionByIndex(int index) const {
     if (arrangement == Arrangement::Ignore) return Vector3::zero;
-    Vector2 pivot(0.5f, 0.5f);
-    if (RectTransform* rt = goItemPrefabRT.Get()) pivot = rt->pivot();
+    return PositionAt(index, ItemPivot());
+}
+
+Vector2 UIWarpContent::ItemPivot() const {
+    if (RectTransform* rt = goItemPrefabRT.Get()) return rt->pivot();
+    return Vector2(0.5f, 0.5f);
+}
+
+Vector3 UIWarpContent::PositionAt(int index, Vector2 pivot) const {
     const int m = PerLine();
     const int q = index / m, r = index % m;
     if (arrangement == Arrangement::Vertical)
@@ -234,9 +242,23 @@ void UIWarpContent::UpdateWindow(int firstLine) {
         pos = park(pos);
     const int64_t end = std::min<int64_t>(hi, dataCount);
     for (int64_t i = lo; i < end; ++i) showIndexArray.push_back(int(i));
+    // Records already holding an object only need their place checked: the
+    // layout values are read once here, and again after any script ran.
+    const bool placed = arrangement != Arrangement::Ignore;
+    Vector2 pivot = ItemPivot();
     for (size_t k = 0; k < showIndexArray.size(); ++k) {
         const int i = showIndexArray[k];
-        if (i < int(m_kItemList.size())) ShowRecord(m_kItemList[size_t(i)]);
+        if (i >= int(m_kItemList.size())) continue;
+        WarpItemData& record = m_kItemList[size_t(i)];
+        PoolCtrl* ctrl = record.ItemPoolCtrl.Get();
+        if (!ctrl) {
+            ShowRecord(record);
+            pivot = ItemPivot();
+            continue;
+        }
+        engine::Transform* t = ctrl->transform();
+        const Vector3 pos = placed ? PositionAt(record.Index, pivot) : Vector3::zero;
+        if (!(t->localPosition() == pos)) t->SetLocalPosition(pos);
     }
     OrderWindow();
 }
@@ -293,36 +315,38 @@ void UIWarpContent::ShowRecord(WarpItemData& record) {
 void UIWarpContent::OrderWindow() {
     RectTransform* c = content.Get();
     if (notIndexingAuto || !c || showIndexArray.empty()) return;
-    std::vector<engine::Transform*> shown;
-    shown.reserve(showIndexArray.size());
+    std::vector<engine::Transform*>& shown = shownScratch_;
+    shown.clear();
     for (int i : showIndexArray)
         if (i < int(m_kItemList.size()))
             if (PoolCtrl* ctrl = m_kItemList[size_t(i)].ItemPoolCtrl.Get())
                 if (ctrl->transform()->parent() == c) shown.push_back(ctrl->transform());
     if (shown.empty()) return;
+    // Every object in `shown` is a child of the content, so "is it at place p"
+    // is one look at child p instead of a search for its sibling index.
     const int last = c->childCount() - 1;
-    if (showIndexArray.front() < last) {
-        // Each object to the place of its index, in ascending order.
-        for (size_t k = 0; k < shown.size(); ++k) {
-            const int index = showIndexArray[k];
-            if (shown[k]->GetSiblingIndex() != std::min(index, last)) shown[k]->SetSiblingIndex(index);
-        }
-        return;
+    // Each object to the place of its index, in ascending order. Those whose
+    // index lies at or past the last child each go to the end in turn, which
+    // leaves them as the last children in index order: they are placed there
+    // at once below, touching only those out of place.
+    size_t tail = 0;
+    for (; tail < shown.size() && showIndexArray[tail] < last; ++tail) {
+        const int index = showIndexArray[tail];
+        if (c->GetChild(index) != shown[tail]) shown[tail]->SetSiblingIndex(index);
     }
-    // Every index lies past the last child: moving each to the end in
-    // ascending order leaves them as the last children in index order. Place
-    // them there touching only those out of place: from the front when the
+    if (tail == shown.size()) return;
+    // When every index lies past the last child: from the front when the
     // window moved back (its first object came from the end), else from the
-    // back. Both end in the same order.
-    if (shown.front()->GetSiblingIndex() == last) {
-        int place = last - int(shown.size()) + 1;
-        for (size_t k = 0; k < shown.size(); ++k, ++place)
-            if (shown[k]->GetSiblingIndex() != place) shown[k]->SetSiblingIndex(place);
+    // back. Both end in the same order. Behind placed ones, always from the back.
+    if (tail == 0 && c->GetChild(last) == shown.front()) {
+        int place = last - int(shown.size() - tail) + 1;
+        for (size_t k = tail; k < shown.size(); ++k, ++place)
+            if (c->GetChild(place) != shown[k]) shown[k]->SetSiblingIndex(place);
         return;
     }
     int place = last;
-    for (size_t k = shown.size(); k-- > 0; --place)
-        if (shown[k]->GetSiblingIndex() != place) shown[k]->SetSiblingIndex(place);
+    for (size_t k = shown.size(); k-- > tail; --place)
+        if (c->GetChild(place) != shown[k]) shown[k]->SetSiblingIndex(place);
 }
 
 void UIWarpContent::ParkRecord(WarpItemData& record, bool forced) {

@@ -141,6 +141,9 @@ private:
     void UpdateWindow(int firstLine);
     void UpdateFromCurrentPosition() { UpdateWindow(FirstVisibleLine()); }
     void ShowRecord(WarpItemData& record);
+    engine::Vector2 ItemPivot() const;
+    // getLocalPositionByIndex for a placed arrangement, with the template's pivot given.
+    engine::Vector3 PositionAt(int index, engine::Vector2 pivot) const;
     void ParkRecord(WarpItemData& record, bool forced);
     void OrderWindow();
     void CallItem(engine::GameObject* go, int index);
@@ -158,6 +161,7 @@ private:
     engine::Ref<engine::ScrollRect> listenedScroll_;
     // Indexes whose record holds an object, ascending.
     std::vector<int> bound_;
+    std::vector<engine::Transform*> shownScratch_;  // OrderWindow's, kept to spare an allocation per call
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     // Our own pool when there is no pool module; a shared or module pool is looked up by name
     // before each use, since its owner may have cleared it.
