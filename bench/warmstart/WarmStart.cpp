@@ -1,6 +1,8 @@
 #include "bench/warmstart/WarmStart.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -88,16 +90,23 @@ void Fill(const fs::path& dir, const std::string& web, const std::string& login,
     }
 }
 
+FrameCounts g_frames;
+int g_frameNumber = 0;
+
 // Says when the SDK login request was logged.
 class LineWatch : public engine::LogSink {
 public:
     void Write(const engine::LogEntry& entry) override {
         if (!seen && entry.message.find(kSdkLoginLine) != std::string::npos) seen = true;
+        if (timed) {
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            std::fprintf(stderr, "%8.2f ms frame %d: %.100s\n", ms, g_frameNumber, entry.message.c_str());
+        }
     }
     bool seen = false;
+    bool timed = std::getenv("KREL_WARMSTART_TIMES") != nullptr;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
-
-FrameCounts g_frames;
 
 // Static state of the client and the engine that a new process would not have.
 void ResetClientState() {
@@ -217,6 +226,7 @@ bool RunWarmStart(const std::function<void()>& onFrame) {
         const bool inFlight = engine::WebRequest::InFlight() > 0;
         loop.Step(inFlight ? 0.0 : kFrame);
         ++(inFlight ? g_frames.still : g_frames.advanced);
+        g_frameNumber = g_frames.still + g_frames.advanced;
         if (onFrame) onFrame();
     }
     engine::Log::RemoveSink(watch);

@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <lua.hpp>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,21 +39,23 @@ const char* const kPackagedReads[] = {
     "Scenes/Scenes_Login.scene.json", "allowed_language.json", "Android/client_version", "PkgCustomCfg.json",
     "web_server_url.json"};
 const char* const kPersistentReads[] = {"prefs.json", "Download/assets/Android/client_version"};
-// Fetched, then (the last three) kept in the data folder under these names.
+// Fetched, and some kept in the data folder under these names (written beside
+// and moved into place; the downloaded content lists synced to disk first).
 struct Fetch {
     const char* path;
     const char* keptAs;  // null: read only
+    bool synced;
 };
 const Fetch kFetches[] = {
-    {"/package_config.json?v=20260101000000", nullptr},
-    {"/group.json?v=20260101000000", nullptr},
-    {"/sample/notice.json?v=20260101000000", nullptr},
-    {"/sample/server_list.json?v=20260101000000", nullptr},
-    {"/sample/web_config.json?v=20260101000000", nullptr},
-    {"/sample/debug.json?v=20260101000000", "zin2prj/sample/debug.json"},
-    {"/patch/Android/client_version", "Download/assets/Android/client_version"},
-    {"/patch/Android/FileList.json", "Download/assets/Android/DownloadFileList.json"},
-    {"/patch/Android/AssetBundleManifest.json", "Download/assets/Android/AssetBundleManifest.json"}};
+    {"/package_config.json?v=20260101000000", nullptr, false},
+    {"/group.json?v=20260101000000", nullptr, false},
+    {"/sample/notice.json?v=20260101000000", nullptr, false},
+    {"/sample/server_list.json?v=20260101000000", nullptr, false},
+    {"/sample/web_config.json?v=20260101000000", nullptr, false},
+    {"/sample/debug.json?v=20260101000000", "zin2prj/sample/debug.json", false},
+    {"/patch/Android/client_version", "Download/assets/Android/client_version", true},
+    {"/patch/Android/FileList.json", "Download/assets/Android/DownloadFileList.json", true},
+    {"/patch/Android/AssetBundleManifest.json", "Download/assets/Android/AssetBundleManifest.json", true}};
 const char* const kListReads[] = {"Download/assets/Android/LocalFileDict.json",
                                   "Download/assets/Android/DownloadFileList.json",
                                   "Download/assets/Android/CacheTempFile.json",
@@ -255,8 +259,12 @@ void BM_WarmStart_Baseline(benchmark::State& state) {
             if (f.keptAs) {
                 const fs::path kept = data / f.keptAs;
                 const fs::path temp = kept.string() + ".tmp";
-                std::ofstream(temp, std::ios::binary | std::ios::trunc) << body;
-                fs::rename(temp, kept);
+                const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                if (fd < 0) return "cannot write " + temp.string();
+                const bool written = ::write(fd, body.data(), body.size()) == ssize_t(body.size()) &&
+                                     (!f.synced || ::fsync(fd) == 0);
+                ::close(fd);
+                if (!written || std::rename(temp.c_str(), kept.c_str()) != 0) return "cannot keep " + kept.string();
             }
         }
         for (const char* f : kListReads) bytes += ReadFile(data / f).size();

@@ -186,8 +186,9 @@ TEST_F(WebRequestTest, InFlightCountsAsynchronousSendsUntilDone) {
     auto blocking = WebRequest::Get(server_.BaseUrl() + "/a%20b.txt");
     blocking->SendBlocking();
     EXPECT_EQ(WebRequest::InFlight(), before + 1);
-    server_.ReleaseStalls();
+    held->Abort();
     ASSERT_TRUE(WaitDone(held));
-    EXPECT_EQ(held->result(), WebRequestResult::ConnectionError);
+    EXPECT_EQ(held->error(), "Request aborted");
     EXPECT_EQ(WebRequest::InFlight(), before);
+    server_.ReleaseStalls();
 }
