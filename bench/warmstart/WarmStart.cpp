@@ -220,7 +220,8 @@ bool RunWarmStart(const std::function<void()>& onFrame) {
     g_frames = {};
     const auto deadline = std::chrono::steady_clock::now() + kRealBound;
     KrelGame::ClientMain();
-    while (!watch->seen && std::chrono::steady_clock::now() < deadline) {
+    for (int frame = 0; !watch->seen; ++frame) {
+        if (frame % 256 == 0 && std::chrono::steady_clock::now() >= deadline) break;
         // While real I/O is in flight the frame runs with time standing still,
         // so that no wait or time-out of the virtual clock runs out under it.
         const bool inFlight = engine::WebRequest::InFlight() > 0;

@@ -238,6 +238,7 @@ void BM_WarmStart_Baseline(benchmark::State& state) {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     size_t bytes = 0;
+    const bool trace = std::getenv("KREL_WARMSTART_TRACE") != nullptr;
     // One warm start by hand; the failure, or empty.
     auto once = [&]() -> std::string {
         for (const char* f : kPackagedReads) bytes += ReadFile(packaged / f).size();
@@ -250,7 +251,7 @@ void BM_WarmStart_Baseline(benchmark::State& state) {
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
             if (status != 200) return std::string("status ") + std::to_string(status) + " for " + f.path;
             bytes += body.size();
-            if (std::getenv("KREL_WARMSTART_TRACE")) {
+            if (trace) {
                 double start = 0, total = 0;
                 curl_easy_getinfo(easy, CURLINFO_STARTTRANSFER_TIME, &start);
                 curl_easy_getinfo(easy, CURLINFO_TOTAL_TIME, &total);
