@@ -43,10 +43,10 @@ private:
 
 // The first scene started afresh, run to the SDK login request. `onFrame` runs
 // after every frame (the untimed preparing run presses the download prompt's OK).
-
+// False when the request did not come within a minute.
 bool RunWarmStart(const std::function<void()>& onFrame = {});
 // Frames of the last run: those that advanced the clock and those that did not
-// (real I/O in flight). False when the request did not come within a minute.
+// (real I/O in flight).
 struct FrameCounts {
     int advanced = 0;
     int still = 0;
