@@ -44,7 +44,7 @@ public:
 
     template <class F>
     LuaClass& Method(std::string_view name, F f) {
-        detail::OverloadSet& set = state_->Overloads(fullName_ + ":" + std::string(name));
+        detail::OverloadSet& set = state_->Overloads(Key(":", name));
         set.name = std::string(name);
         set.fns.push_back(detail::MakeFunction<true>(std::move(f)));
         SetIn(data_->methods, name, set);
@@ -53,7 +53,7 @@ public:
 
     template <class F>
     LuaClass& Static(std::string_view name, F f) {
-        detail::OverloadSet& set = state_->Overloads(fullName_ + "." + std::string(name));
+        detail::OverloadSet& set = state_->Overloads(Key(".", name));
         set.name = std::string(name);
         set.fns.push_back(detail::MakeFunction<false>(std::move(f)));
         SetIn(data_->classTable, name, set);
@@ -63,7 +63,7 @@ public:
     // Read only.
     template <class G>
     LuaClass& Property(std::string_view name, G getter) {
-        detail::OverloadSet& set = state_->Overloads(fullName_ + ":get_" + std::string(name));
+        detail::OverloadSet& set = state_->Overloads(Key(":get_", name));
         set.name = std::string(name);
         set.fns.clear();
         set.fns.push_back(detail::MakeFunction<true>(std::move(getter)));
@@ -73,7 +73,7 @@ public:
     template <class G, class S>
     LuaClass& Property(std::string_view name, G getter, S setter) {
         Property(name, std::move(getter));
-        detail::OverloadSet& set = state_->Overloads(fullName_ + ":set_" + std::string(name));
+        detail::OverloadSet& set = state_->Overloads(Key(":set_", name));
         set.name = std::string(name);
         set.fns.clear();
         set.fns.push_back(detail::MakeFunction<true>(std::move(setter)));
@@ -93,7 +93,7 @@ public:
 
     template <class G>
     LuaClass& StaticProperty(std::string_view name, G getter) {
-        detail::OverloadSet& set = state_->Overloads(fullName_ + ".get_" + std::string(name));
+        detail::OverloadSet& set = state_->Overloads(Key(".get_", name));
         set.name = std::string(name);
         set.fns.clear();
         set.fns.push_back(detail::MakeFunction<false>(std::move(getter)));
@@ -103,7 +103,7 @@ public:
     template <class G, class S>
     LuaClass& StaticProperty(std::string_view name, G getter, S setter) {
         StaticProperty(name, std::move(getter));
-        detail::OverloadSet& set = state_->Overloads(fullName_ + ".set_" + std::string(name));
+        detail::OverloadSet& set = state_->Overloads(Key(".set_", name));
         set.name = std::string(name);
         set.fns.clear();
         set.fns.push_back(detail::MakeFunction<false>(std::move(setter)));
@@ -158,6 +158,13 @@ public:
     }
 
 private:
+    // "<class><sep><member>" built in one allocation (called once per registered member).
+    std::string Key(std::string_view sep, std::string_view name) const {
+        std::string key;
+        key.reserve(fullName_.size() + sep.size() + name.size());
+        key.append(fullName_).append(sep).append(name);
+        return key;
+    }
     template <class C>
     static Ref<Object> LifeOf(C* self) {
         if constexpr (std::is_base_of_v<Object, C>) return Ref<Object>(static_cast<Object*>(self));

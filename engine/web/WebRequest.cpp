@@ -278,9 +278,17 @@ void WebRequest::SetRequestHeader(const std::string& name, const std::string& va
     headers_.emplace_back(name, value);
 }
 
+namespace {
+std::atomic<size_t> g_inFlight{0};
+}  // namespace
+
+size_t WebRequest::InFlight() { return g_inFlight.load(std::memory_order_acquire); }
+
 void WebRequest::Send() {
     if (started_) return;
     started_ = true;
+    counted_ = true;
+    g_inFlight.fetch_add(1, std::memory_order_acq_rel);
     Impl::Thread::Instance().Add(shared_from_this());
 }
 
@@ -377,6 +385,7 @@ void WebRequest::Finish(WebRequestResult result, int64_t code, std::string error
     responseCode_ = code;
     error_ = std::move(error);
     done_.store(true, std::memory_order_release);
+    if (counted_) g_inFlight.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 void WebRequest::SetExtraCaFiles(std::vector<std::string> files) {

@@ -55,6 +55,10 @@ public:
     // The body, moved out (the request keeps an empty one).
     std::vector<uint8_t> TakeData();
 
+    // Asynchronous requests sent and not yet done, over the whole process:
+    // frame loops on a virtual clock hold time still while real I/O is out.
+    static size_t InFlight();
+
     static void SetExtraCaFiles(std::vector<std::string> files);
     static std::vector<std::string> ExtraCaFiles();
     // The system CA certificates followed by the extra ones (PEM), or empty
@@ -81,6 +85,7 @@ private:
     std::vector<std::pair<std::string, std::string>> headers_;
     int timeoutSeconds_ = 0;
     bool started_ = false;
+    bool counted_ = false;  // an asynchronous send, counted in InFlight() until done
 
     std::atomic<bool> done_{false};
     std::atomic<bool> abort_{false};

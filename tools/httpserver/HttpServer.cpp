@@ -266,6 +266,9 @@ bool HttpServer::Launch(int port) {
     auto& server = *impl_->server;
     // Short keep-alive: Stop() waits for idle connections to time out.
     server.set_keep_alive_timeout(1);
+    // Headers and body go out as separate writes; with Nagle on, the second small
+    // write waits for the peer's delayed ACK (tens of ms on loopback).
+    server.set_tcp_nodelay(true);
     server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { impl_->Handle(req, res); });
     if (port == 0) {
         port = server.bind_to_any_port("127.0.0.1");

@@ -822,6 +822,16 @@ void BindScrollListDelegates(LuaState& state) {
 void LuaBinder::Bind(LuaState& state) {
     double start = engine::Time::realtimeSinceStartupAsDouble();
     int top = lua_gettop(state.L());
+    // Registration only adds reachable tables and closures: a collector running
+    // meanwhile would walk the growing surface again and again and free nothing.
+    struct CollectorPause {
+        lua_State* L;
+        bool was;
+        ~CollectorPause() {
+            if (was) lua_gc(L, LUA_GCRESTART, 0);
+        }
+    } pause{state.L(), lua_gc(state.L(), LUA_GCISRUNNING, 0) != 0};
+    if (pause.was) lua_gc(state.L(), LUA_GCSTOP, 0);
     BindGlobal(state);
     BindFTPTool(state);
     BindEngine(state);

@@ -1,6 +1,7 @@
 #include "client/startup/UI/UIResUpdateCtrl.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -197,7 +198,12 @@ void UIResUpdateCtrl::animFootText(engine::RichLabel* label, int32_t count, floa
 void UIResUpdateCtrl::UpdateProcessBarValue() {
     animFootText(textLoadingDescribe.Get(), 3, TextAnimSpeed);
     const float value = GetProcessBarValue(true) * 100.0f;
-    setText(textLoadingProgress.Get(), engine::Format("{0:0.00}%", value), false, false);
+    // Bitwise equality: -0 and NaN format apart from their look-alikes.
+    if (lastPercentText.empty() || std::memcmp(&value, &lastPercentValue, sizeof value) != 0) {
+        lastPercentText = engine::Format("{0:0.00}%", value);
+        lastPercentValue = value;
+    }
+    setText(textLoadingProgress.Get(), lastPercentText, false, false);
 }
 
 void UIResUpdateCtrl::SetBar(float value) {

@@ -67,6 +67,10 @@ public:
     std::map<engine::RichLabel*, std::string> mOriginalMap;
     float mTime = 0.0f;
     int32_t mTimes = 0;
+    // The percentage text of the last value formatted: frames in which the
+    // value stands still (time held while real I/O is out) skip the formatter.
+    float lastPercentValue = 0.0f;
+    std::string lastPercentText;
 
     void ChangeState(UIResUpdateStateEnum state);
     UIResUpdateStateEnum GetState() const { return uiState; }

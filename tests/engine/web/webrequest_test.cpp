@@ -165,3 +165,30 @@ TEST_F(WebRequestTest, BlockingFormWorksInsideAFrameCallback) {
     EXPECT_EQ(r->httpText, payload_);
     engine::FrameLoop::Instance().Reset();
 }
+
+// Asynchronous sends count as real I/O in flight until they are done, whatever
+// their end; blocking sends finish before they return and never count.
+TEST_F(WebRequestTest, InFlightCountsAsynchronousSendsUntilDone) {
+    const size_t before = WebRequest::InFlight();
+    krel::tools::HttpFault stall;
+    stall.kind = krel::tools::HttpFault::Kind::StallAfterHeaders;
+    server_.SetFault("/sub/data.bin", stall);
+    auto held = WebRequest::Get(server_.BaseUrl() + "/sub/data.bin");
+    auto file = WebRequest::Get("file://" + (root_ / "a%20b.txt").string());
+    auto missing = WebRequest::Get(server_.BaseUrl() + "/missing.txt");
+    held->Send();
+    file->Send();
+    missing->Send();
+    ASSERT_TRUE(WaitDone(file));
+    ASSERT_TRUE(WaitDone(missing));
+    EXPECT_EQ(missing->responseCode(), 404);
+    EXPECT_EQ(WebRequest::InFlight(), before + 1);  // the stalled one
+    auto blocking = WebRequest::Get(server_.BaseUrl() + "/a%20b.txt");
+    blocking->SendBlocking();
+    EXPECT_EQ(WebRequest::InFlight(), before + 1);
+    held->Abort();
+    ASSERT_TRUE(WaitDone(held));
+    EXPECT_EQ(held->error(), "Request aborted");
+    EXPECT_EQ(WebRequest::InFlight(), before);
+    server_.ReleaseStalls();
+}
