@@ -96,22 +96,6 @@ Camera* PointerEventData::pressEventCamera() const {
 
 // --- execute --------------------------------------------------------------------
 
-std::vector<Component*> ExecuteEvents::Usable(GameObject* go) {
-    std::vector<Component*> out;
-    if (!go || !go->activeInHierarchy()) return out;
-    out.reserve(8);  // one allocation for the usual few components
-    go->ForEachComponent([&out](Component* c) {
-        if (auto* b = ui_detail::CachedCast<Behaviour>(c); b && !b->isActiveAndEnabled()) return;
-        out.push_back(c);
-    });
-    return out;
-}
-
-void ExecuteEvents::Guard(Component* c, const std::function<void()>& f) {
-    if (c->IsDestroyed()) return;
-    FrameLoop::Guarded(c, f);
-}
-
 // --- raycasters -------------------------------------------------------------------
 
 BaseRaycaster::~BaseRaycaster() { std::erase(Raycasters(), this); }
