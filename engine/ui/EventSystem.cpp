@@ -106,10 +106,13 @@ void BaseRaycaster::OnDisable() { std::erase(Raycasters(), this); }
 const std::vector<BaseRaycaster*>& BaseRaycaster::all() { return Raycasters(); }
 
 Canvas* GraphicRaycaster::canvas() const {
+    // Components keep their order, so the first canvas stays first while it lives.
+    if (Canvas* c = canvas_.Get(); c && !c->IsDestroyed()) return c;
     Canvas* found = nullptr;
     gameObject()->ForEachComponent([&found](Component* c) {
         if (!found) found = ui_detail::CachedCast<Canvas>(c);
     });
+    canvas_ = found;
     return found;
 }
 

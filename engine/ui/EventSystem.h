@@ -167,6 +167,8 @@ public:
 
 private:
     bool ignoreReversed_ = true;
+    // The object's first canvas, looked up again once it goes.
+    mutable Ref<Canvas> canvas_;
 };
 
 class EventSystem : public UIBehaviour {
