@@ -96,22 +96,6 @@ Camera* PointerEventData::pressEventCamera() const {
 
 // --- execute --------------------------------------------------------------------
 
-std::vector<Component*> ExecuteEvents::Usable(GameObject* go) {
-    std::vector<Component*> out;
-    if (!go || !go->activeInHierarchy()) return out;
-    out.reserve(8);  // one allocation for the usual few components
-    go->ForEachComponent([&out](Component* c) {
-        if (auto* b = ui_detail::CachedCast<Behaviour>(c); b && !b->isActiveAndEnabled()) return;
-        out.push_back(c);
-    });
-    return out;
-}
-
-void ExecuteEvents::Guard(Component* c, const std::function<void()>& f) {
-    if (c->IsDestroyed()) return;
-    FrameLoop::Guarded(c, f);
-}
-
 // --- raycasters -------------------------------------------------------------------
 
 BaseRaycaster::~BaseRaycaster() { std::erase(Raycasters(), this); }
@@ -122,10 +106,13 @@ void BaseRaycaster::OnDisable() { std::erase(Raycasters(), this); }
 const std::vector<BaseRaycaster*>& BaseRaycaster::all() { return Raycasters(); }
 
 Canvas* GraphicRaycaster::canvas() const {
+    // Components keep their order, so the first canvas stays first while it lives.
+    if (Canvas* c = canvas_.Get(); c && !c->IsDestroyed()) return c;
     Canvas* found = nullptr;
     gameObject()->ForEachComponent([&found](Component* c) {
         if (!found) found = ui_detail::CachedCast<Canvas>(c);
     });
+    canvas_ = found;
     return found;
 }
 

@@ -3,10 +3,13 @@
 // finger is down) into down, up, click, enter, exit and drag events,
 // delivered to the nearest handler up the parents of what the raycasters
 // hit. Handlers are contained: one that throws is logged and the rest run.
-#include <functional>
+#include <iterator>
 #include <map>
 #include <vector>
 
+#include "engine/core/Behaviour.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -133,8 +136,11 @@ public:
     static bool CanHandle(GameObject* go);
 
 private:
-    static std::vector<Component*> Usable(GameObject* go);
-    static void Guard(Component* c, const std::function<void()>& f);
+    // Whether `c` may take events now: a behaviour must be active and enabled.
+    static bool Usable(Component* c) {
+        auto* b = ui_detail::CachedCast<Behaviour>(c);
+        return !b || b->isActiveAndEnabled();
+    }
 };
 
 class BaseRaycaster : public UIBehaviour {
@@ -161,6 +167,8 @@ public:
 
 private:
     bool ignoreReversed_ = true;
+    // The object's first canvas, looked up again once it goes.
+    mutable Ref<Canvas> canvas_;
 };
 
 class EventSystem : public UIBehaviour {
@@ -205,23 +213,46 @@ private:
 
 template <class T>
 bool ExecuteEvents::Execute(GameObject* go, PointerEventData& data, void (T::*fn)(PointerEventData&)) {
-    if (!go) return false;
-    bool any = false;
-    for (Component* c : Usable(go)) {
+    if (!go || !go->activeInHierarchy()) return false;
+    // The handlers are chosen before any runs (a handler may add, enable or
+    // disable components); usually one or two, so no allocation.
+    struct Target {
+        Component* c;
+        T* h;
+    };
+    Target few[8];
+    std::vector<Target> many;
+    size_t n = 0;
+    go->ForEachComponent([&](Component* c) {
         T* h = ui_detail::CachedCast<T>(c);
-        if (!h) continue;
-        any = true;
-        Guard(c, [&] { (h->*fn)(data); });
+        if (!h || !Usable(c)) return;
+        if (n < std::size(few)) {
+            few[n++] = {c, h};
+            return;
+        }
+        if (many.empty()) many.assign(few, few + n);
+        many.push_back({c, h});
+    });
+    if (n == 0) return false;
+    const Target* list = many.empty() ? few : many.data();
+    const size_t count = many.empty() ? n : many.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = list[i].c;
+        if (c->IsDestroyed()) continue;
+        T* h = list[i].h;
+        FrameLoop::Guarded(c, [h, fn, &data] { (h->*fn)(data); });
     }
-    return any;
+    return true;
 }
 
 template <class T>
 bool ExecuteEvents::CanHandle(GameObject* go) {
-    if (!go) return false;
-    for (Component* c : Usable(go))
-        if (ui_detail::CachedCast<T>(c)) return true;
-    return false;
+    if (!go || !go->activeInHierarchy()) return false;
+    bool found = false;
+    go->ForEachComponent([&found](Component* c) {
+        if (!found && ui_detail::CachedCast<T>(c) && Usable(c)) found = true;
+    });
+    return found;
 }
 
 template <class T>

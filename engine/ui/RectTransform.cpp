@@ -13,7 +13,7 @@
 
 namespace engine {
 
-RectTransform* UIBehaviour::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* UIBehaviour::rectTransform() const { return ui_detail::CachedCast<RectTransform>(transform()); }
 
 namespace {
 template <class F>
@@ -50,7 +50,7 @@ RectTransform::RectTransform() {
 }
 
 Rect RectTransform::parentRect() const {
-    if (auto* p = dynamic_cast<const RectTransform*>(parent())) return p->rect();
+    if (auto* p = ui_detail::CachedCast<const RectTransform>(parent())) return p->rect();
     return Rect{};
 }
 
@@ -85,7 +85,7 @@ void RectTransform::Recalculate(bool force) {
     ApplyLocalPosition();
     if (changed || force) {
         for (Transform* c : children())
-            if (auto* rc = dynamic_cast<RectTransform*>(c)) rc->Recalculate(false);
+            if (auto* rc = ui_detail::CachedCast<RectTransform>(c)) rc->Recalculate(false);
     }
     if (changed) NotifySizeChanged();
 }
@@ -195,7 +195,7 @@ void RectTransform::OnTransformParentChanged() {
             anchoredPosition_ = Vector2(lp.x, lp.y) - AnchorReference();
             seenLocal_ = lp;
             for (Transform* c : children())
-                if (auto* rc = dynamic_cast<RectTransform*>(c)) rc->Recalculate(false);
+                if (auto* rc = ui_detail::CachedCast<RectTransform>(c)) rc->Recalculate(false);
             if (changed) NotifySizeChanged();
         }
         ui_detail::HierarchyChanged();

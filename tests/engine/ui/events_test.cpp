@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "UiFixture.h"
 #include "engine/ui/Widgets.h"
@@ -23,6 +25,17 @@ public:
     void OnPointerEnter(PointerEventData&) override { log += "enter "; }
     void OnPointerExit(PointerEventData&) override { log += "exit "; }
     std::string log;
+};
+// Writes its number when clicked; may switch another handler off meanwhile.
+class Numbered : public UIBehaviour, public IPointerClickHandler {
+public:
+    void OnPointerClick(PointerEventData&) override {
+        *log += std::to_string(number) + " ";
+        if (disables) disables->SetEnabled(false);
+    }
+    std::string* log = nullptr;
+    int number = 0;
+    Numbered* disables = nullptr;
 };
 class Thrower : public UIBehaviour, public IPointerClickHandler {
 public:
@@ -196,6 +209,40 @@ TEST_F(EventsTest, ThrowingHandlerIsLoggedAndOthersStillRun) {
     button->onClick().RemoveAllListeners();
     TapAt(Vector2(540, 960));
     EXPECT_EQ(listener, 1);
+}
+
+TEST_F(EventsTest, EveryUsableHandlerOfTheObjectHearsTheEventInOrder) {
+    // More handlers than the dispatch keeps at hand; the ones that hear an
+    // event are chosen before the first runs.
+    Canvas* c = MakeCanvas("C");
+    Image* img = MakeImage("Many", c->gameObject(), Vector2::zero, Vector2(100, 100));
+    std::string heard;
+    std::vector<Numbered*> h;
+    for (int i = 0; i < 12; ++i) {
+        h.push_back(img->gameObject()->AddComponent<Numbered>());
+        h.back()->log = &heard;
+        h.back()->number = i;
+    }
+    h[4]->SetEnabled(false);
+    h[2]->disables = h[9];
+    TapAt(Vector2(540, 960));
+    EXPECT_EQ(heard, "0 1 2 3 5 6 7 8 9 10 11 ");
+    heard.clear();
+    h[2]->disables = nullptr;
+    Object::DestroyImmediate(h[0]);
+    TapAt(Vector2(540, 960));
+    EXPECT_EQ(heard, "1 2 3 5 6 7 8 10 11 ");
+}
+
+TEST_F(EventsTest, RaycasterFollowsItsCanvasBeingReplaced) {
+    Canvas* c = MakeCanvas("C");
+    auto* raycaster = c->GetComponent<GraphicRaycaster>();
+    ASSERT_EQ(raycaster->canvas(), c);
+    GameObject* go = c->gameObject();
+    Object::DestroyImmediate(c);
+    EXPECT_EQ(raycaster->canvas(), nullptr);
+    Canvas* again = go->AddComponent<Canvas>();
+    EXPECT_EQ(raycaster->canvas(), again);
 }
 
 TEST_F(EventsTest, MouseEntersExitsAndClicksWhenNoFingerIsDown) {
