@@ -121,12 +121,19 @@ TEST_F(ResumeTest, ACorruptSavedFileIsLogged) {
 TEST_F(ResumeTest, SavesAndRecordUpdatesFromOtherThreadsExcludeEachOther) {
     table.TempFileMgr().Init(Folder(), table);
     std::atomic<bool> stop{false};
+    std::atomic<bool> finishing{false};
     std::atomic<int> saves{0};
+    std::atomic<int> steps{0};
+    // The saver starts again once the updater has taken a step: saving back to
+    // back, it can hold the lock so often that the updater waits for minutes on
+    // an idle machine. The two still overlap, each save racing the next step.
     std::thread saver([&] {
         while (!stop) {
             table.SaveLocalFileDict();
             table.TrySaveCacheFileInfo();
             ++saves;
+            const int seenSteps = steps;
+            while (!stop && !finishing && steps == seenSteps) std::this_thread::yield();
         }
     });
     while (saves == 0) std::this_thread::yield();
@@ -134,7 +141,9 @@ TEST_F(ResumeTest, SavesAndRecordUpdatesFromOtherThreadsExcludeEachOther) {
         table.TrySaveTempFileData("part.quorl3d", i);
         table.UpdateABFileDict(i % 2 ? "part.quorl3d" : "resized.quorl3d", i % 2 ? "mp" : "mr");
         table.RemoveTempFileData("part.quorl3d");
+        ++steps;
     }
+    finishing = true;
     // One more whole save after the last update.
     const int seen = saves;
     while (saves < seen + 2) std::this_thread::yield();
