@@ -119,16 +119,7 @@ void ResetClientState() {
     KrelGame::AssetBundleModule::AssetBundleManager::ResetForTests();
     KrelGame::Resource::ResourceModule::ResetForTests();
     StartUpController::debugFileName = "debug.json";
-    SDKManager::isInitSucc = false;
-    SDKManager::isInitRetry = false;
-    SDKManager::loginSDKCBInfo.clear();
-    SDKManager::isShouldRelogin = false;
-    SDKManager::hasReceiveRelogin = false;
-    SDKManager::isLogoutSucc = false;
-    SDKManager::isSwitchAcc = false;
-    SDKManager::hasLogout = false;
-    SDKManager::logoutDoNotNeedRep = false;
-    SDKManager::Instance()->Clear();
+    SDKManager::ResetStaticsForTests();
     StartUpModule::ResetForTests();
     VersionLocationAndUpdate::ResetForTests();
     WebConfig::ResetForTests();

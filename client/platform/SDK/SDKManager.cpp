@@ -52,6 +52,19 @@ void SDKManager::ResetChannelsForTests() {
     subChannelId_ = -1;
 }
 
+void SDKManager::ResetStaticsForTests() {
+    isInitSucc = false;
+    isInitRetry = false;
+    loginSDKCBInfo.clear();
+    isShouldRelogin = false;
+    hasReceiveRelogin = false;
+    isLogoutSucc = false;
+    isSwitchAcc = false;
+    hasLogout = false;
+    logoutDoNotNeedRep = false;
+    Instance()->Clear();
+}
+
 SDKManager* SDKManager::Instance() {
     std::lock_guard<std::mutex> lock(_syncRoot);
     if (!_instance) {

@@ -160,6 +160,9 @@ public:
 
     // Replaces the one manager (tests put a recording one in); null drops it.
     static void SetInstanceForTests(std::unique_ptr<SDKManager> manager);
+    // The session flags and login record back to a fresh start, and the
+    // manager cleared (the channels stay).
+    static void ResetStaticsForTests();
 
 protected:
     std::optional<RoleAttribute> roleAttr_;

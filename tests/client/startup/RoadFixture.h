@@ -93,16 +93,7 @@ protected:
         KrelGame::Resource::ResourceModule::ResetForTests();
         engine::AssetBundle::UnloadAllAssetBundles(true);
         StartUpController::debugFileName = "debug.json";
-        SDKManager::isInitSucc = false;
-        SDKManager::isInitRetry = false;
-        SDKManager::loginSDKCBInfo.clear();
-        SDKManager::isShouldRelogin = false;
-        SDKManager::hasReceiveRelogin = false;
-        SDKManager::isLogoutSucc = false;
-        SDKManager::isSwitchAcc = false;
-        SDKManager::hasLogout = false;
-        SDKManager::logoutDoNotNeedRep = false;
-        SDKManager::Instance()->Clear();
+        SDKManager::ResetStaticsForTests();
     }
 
     void StopController() {
