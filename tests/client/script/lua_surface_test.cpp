@@ -6,6 +6,7 @@
 #include "client/content/utilities/PlatformHelper.h"
 #include "client/net/netutil/FTPTool.h"
 #include "client/script/Manager/GameManager.h"
+#include "client/ui/RuntimeAtlas/UIRuntimeAtlas.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -316,6 +317,7 @@ constexpr Member kMembers[] = {
     {"RuntimeAtlas.Atlas", "Destroy", Kind::Function},
     {"RuntimeAtlas.Atlas", "Capacity", Kind::Property, Access::ReadOnly},
     {"UIRuntimeAtlas", "Init", Kind::Function},
+    {"atlas", "Collections", Kind::Property, Access::Writable},
     {"UIRuntimeAtlas", "ReplaceAllImage", Kind::Function},
     {"TextImageDownloaderHelper", "InitStringAndDownloadImage", Kind::Function},
     {"TextImageDownloaderHelper", "InitString", Kind::Function},
@@ -425,6 +427,7 @@ protected:
         lua->Set("grid", part("Grid")->AddComponent<engine::GridLayoutGroup>());
         lua->Set("scroll", part("Scroll")->AddComponent<engine::ScrollRect>());
         lua->Set("events", part("Events")->AddComponent<engine::EventSystem>());
+        lua->Set("atlas", part("Atlas")->AddComponent<UIRuntimeAtlas>());
         lua->DoString(kCheck);
     }
     void TearDown() override {
