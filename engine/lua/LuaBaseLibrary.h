@@ -6,4 +6,7 @@
 
 namespace engine::lua {
 std::string_view BaseLibrarySource();
+// The same library compiled to LuaJIT bytecode when the engine was built (for
+// the LuaJIT it was built with; a state that refuses it parses the source).
+std::string_view BaseLibraryBytecode();
 }

@@ -29,7 +29,7 @@ template <class T>
 class LuaClass {
 public:
     LuaClass(LuaState& state, LuaState::ClassData& data, std::string fullName)
-        : state_(&state), data_(&data), fullName_(std::move(fullName)) {}
+        : state_(&state), data_(&data), fullName_(std::move(fullName)), alias_(data.meta && data.meta->name != fullName_) {}
 
     // New(args...) and Class(args...): a new instance owned by Lua.
     template <class... A>
@@ -44,8 +44,7 @@ public:
 
     template <class F>
     LuaClass& Method(std::string_view name, F f) {
-        detail::OverloadSet& set = state_->Overloads(Key(":", name));
-        set.name = std::string(name);
+        detail::OverloadSet& set = SetFor(&data_->methods, ":", name);
         set.fns.push_back(detail::MakeFunction<true>(std::move(f)));
         SetIn(data_->methods, name, set);
         return *this;
@@ -53,8 +52,7 @@ public:
 
     template <class F>
     LuaClass& Static(std::string_view name, F f) {
-        detail::OverloadSet& set = state_->Overloads(Key(".", name));
-        set.name = std::string(name);
+        detail::OverloadSet& set = SetFor(&data_->classTable, ".", name);
         set.fns.push_back(detail::MakeFunction<false>(std::move(f)));
         SetIn(data_->classTable, name, set);
         return *this;
@@ -63,8 +61,7 @@ public:
     // Read only.
     template <class G>
     LuaClass& Property(std::string_view name, G getter) {
-        detail::OverloadSet& set = state_->Overloads(Key(":get_", name));
-        set.name = std::string(name);
+        detail::OverloadSet& set = PropertySet(&data_->getters, ":get_", name);
         set.fns.clear();
         set.fns.push_back(detail::MakeFunction<true>(std::move(getter)));
         SetIn(data_->getters, name, set);
@@ -73,8 +70,7 @@ public:
     template <class G, class S>
     LuaClass& Property(std::string_view name, G getter, S setter) {
         Property(name, std::move(getter));
-        detail::OverloadSet& set = state_->Overloads(Key(":set_", name));
-        set.name = std::string(name);
+        detail::OverloadSet& set = PropertySet(&data_->setters, ":set_", name);
         set.fns.clear();
         set.fns.push_back(detail::MakeFunction<true>(std::move(setter)));
         SetRaw(data_->setters, name, &set);
@@ -93,8 +89,7 @@ public:
 
     template <class G>
     LuaClass& StaticProperty(std::string_view name, G getter) {
-        detail::OverloadSet& set = state_->Overloads(Key(".get_", name));
-        set.name = std::string(name);
+        detail::OverloadSet& set = PropertySet(&data_->staticGetters, ".get_", name);
         set.fns.clear();
         set.fns.push_back(detail::MakeFunction<false>(std::move(getter)));
         SetIn(data_->staticGetters, name, set);
@@ -103,8 +98,7 @@ public:
     template <class G, class S>
     LuaClass& StaticProperty(std::string_view name, G getter, S setter) {
         StaticProperty(name, std::move(getter));
-        detail::OverloadSet& set = state_->Overloads(Key(".set_", name));
-        set.name = std::string(name);
+        detail::OverloadSet& set = PropertySet(&data_->staticSetters, ".set_", name);
         set.fns.clear();
         set.fns.push_back(detail::MakeFunction<false>(std::move(setter)));
         SetRaw(data_->staticSetters, name, &set);
@@ -124,7 +118,7 @@ public:
     // tostring(obj).
     template <class F>
     LuaClass& ToString(F f) {
-        detail::OverloadSet& set = state_->Overloads(fullName_ + ":__tostring");
+        detail::OverloadSet& set = SetFor(&data_->toString, ":", "__tostring");
         set.fns.clear();
         set.fns.push_back(detail::MakeFunction<true>(std::move(f)));
         data_->toString = &set;
@@ -133,7 +127,7 @@ public:
     // a == b between two instances (bool(const T&, const T&)).
     template <class F>
     LuaClass& Equals(F f) {
-        detail::OverloadSet& set = state_->Overloads(fullName_ + ":__eq");
+        detail::OverloadSet& set = SetFor(&data_->equals, ":", "__eq");
         set.fns.clear();
         set.fns.push_back(detail::MakeFunction<true>(std::move(f)));
         data_->equals = &set;
@@ -142,9 +136,16 @@ public:
     // Any other metamethod ("__add", "__lt", "__len", ...).
     template <class F>
     LuaClass& MetaMethod(const char* name, F f) {
-        detail::OverloadSet& set = state_->Overloads(fullName_ + ":" + name);
+        detail::OverloadSet& set = SetFor(&data_->metatable, ":", name);
         set.fns.push_back(detail::MakeFunction<false>(std::move(f)));
         SetIn(data_->metatable, name, set);
+        return *this;
+    }
+
+    // Drops the overloads registered so far for the static `name` (the next
+    // Static of that name starts a new set).
+    LuaClass& ClearStatic(std::string_view name) {
+        SetFor(&data_->classTable, ".", name).fns.clear();
         return *this;
     }
 
@@ -158,12 +159,21 @@ public:
     }
 
 private:
-    // "<class><sep><member>" built in one allocation (called once per registered member).
-    std::string Key(std::string_view sep, std::string_view name) const {
+    // A member's overload set. A class registered again under another name
+    // (an alias) keeps sets of its own, by full name.
+    // A property's getter or setter: a new set that replaces the old one.
+    detail::OverloadSet& PropertySet(const void* slot, std::string_view sep, std::string_view name) {
+        if (!alias_) return state_->NewOverloads(name);
+        return SetFor(slot, sep, name);
+    }
+    detail::OverloadSet& SetFor(const void* slot, std::string_view sep, std::string_view name) {
+        if (!alias_) return state_->Overloads(slot, name);
         std::string key;
         key.reserve(fullName_.size() + sep.size() + name.size());
         key.append(fullName_).append(sep).append(name);
-        return key;
+        detail::OverloadSet& set = state_->Overloads(key);
+        set.name = std::string(name);
+        return set;
     }
     template <class C>
     static Ref<Object> LifeOf(C* self) {
@@ -190,6 +200,7 @@ private:
     LuaState* state_;
     LuaState::ClassData* data_;
     std::string fullName_;
+    bool alias_;
 };
 
 namespace detail {

@@ -480,6 +480,9 @@ void LuaState::Dispose() {
     lua_close(L);
     classes_.clear();
     overloads_.clear();
+    memberSlots_.clear();
+    memberCount_ = 0;
+    memberSets_.clear();
     keySlots_ = {};
     delegateMetas_.clear();
     delegates_.clear();
@@ -548,8 +551,19 @@ void LuaState::OpenNativeModules() {
 
 void LuaState::Start() {
     if (started_) return;
-    std::string_view lib = BaseLibrarySource();
-    DoString(lib, "=krel");
+    if (!L_) throw LuaException(std::string("the Lua state is closed"));
+    int base = lua_gettop(L_);
+    detail::StackRestore restore{L_, base};
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, life_->tracebackRef);
+    // The bytecode made at build time; the source when this LuaJIT refuses it.
+    const std::string_view bytecode = BaseLibraryBytecode();
+    if (luaL_loadbuffer(L_, bytecode.data(), bytecode.size(), "=krel") != 0) {
+        lua_pop(L_, 1);
+        const std::string_view source = BaseLibrarySource();
+        if (luaL_loadbuffer(L_, source.data(), source.size(), "=krel") != 0)
+            throw LuaException(std::string(lua_tostring(L_, -1)));
+    }
+    PCallCollect(base, 0);
     started_ = true;
 }
 
@@ -933,10 +947,45 @@ detail::OverloadSet& LuaState::Overloads(const std::string& fullName) {
     auto& slot = overloads_[fullName];
     if (!slot) {
         slot = std::make_unique<detail::OverloadSet>();
-        auto cut = fullName.find_last_of(".:");
-        slot->name = cut == std::string::npos ? fullName : fullName.substr(cut + 1);
+        size_t cut = fullName.size();
+        while (cut > 0 && fullName[cut - 1] != '.' && fullName[cut - 1] != ':') --cut;
+        slot->name = fullName.substr(cut);
     }
     return *slot;
+}
+
+detail::OverloadSet& LuaState::Overloads(const void* owner, std::string_view name) {
+    const size_t hash = std::hash<std::string_view>()(name) ^ (std::hash<const void*>()(owner) * 0x9E3779B97F4A7C15ull);
+    if (memberSlots_.empty()) memberSlots_.resize(1024);
+    size_t mask = memberSlots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        MemberSlot& slot = memberSlots_[i];
+        if (!slot.set) break;
+        if (slot.hash == hash && slot.owner == owner && slot.set->name == name) return *slot.set;
+    }
+    detail::OverloadSet& set = NewOverloads(name);
+    if ((memberCount_ + 1) * 2 > memberSlots_.size()) {
+        std::vector<MemberSlot> old(memberSlots_.size() * 2);
+        old.swap(memberSlots_);
+        mask = memberSlots_.size() - 1;
+        for (const MemberSlot& s : old) {
+            if (!s.set) continue;
+            size_t j = s.hash & mask;
+            while (memberSlots_[j].set) j = (j + 1) & mask;
+            memberSlots_[j] = s;
+        }
+    }
+    size_t j = hash & mask;
+    while (memberSlots_[j].set) j = (j + 1) & mask;
+    memberSlots_[j] = MemberSlot{owner, hash, &set};
+    ++memberCount_;
+    return set;
+}
+
+detail::OverloadSet& LuaState::NewOverloads(std::string_view name) {
+    detail::OverloadSet& set = memberSets_.emplace_back();
+    set.name = std::string(name);
+    return set;
 }
 
 void LuaState::PushOverloads(detail::OverloadSet& set) {

@@ -9,6 +9,7 @@
 // exceptions and raises them as Lua errors; every call into Lua is protected
 // and a Lua error reaches the native caller as LuaException.
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -143,6 +144,13 @@ public:
     ClassData* FindClass(const ClassMeta* meta);
     // The overload set of a script name (one per full name).
     detail::OverloadSet& Overloads(const std::string& fullName);
+    // The overload set of `name` in one member table of a class (`owner`:
+    // the address of that table's slot in its ClassData), without building
+    // the full name: registration makes thousands of these.
+    detail::OverloadSet& Overloads(const void* owner, std::string_view name);
+    // A new set for `name` that no later lookup finds (a property's getter
+    // or setter, which replaces any earlier one of that name).
+    detail::OverloadSet& NewOverloads(std::string_view name);
     // Pushes the C closure of an overload set.
     void PushOverloads(detail::OverloadSet& set);
     bool IsDelegateRegistered(const std::type_info& sig) const;
@@ -181,6 +189,16 @@ private:
     bool started_ = false;
     std::unordered_map<const ClassMeta*, std::unique_ptr<ClassData>> classes_;
     std::unordered_map<std::string, std::unique_ptr<detail::OverloadSet>> overloads_;
+    // Member sets by (owner, name): open addressing, as registration makes
+    // thousands of them in one go.
+    struct MemberSlot {
+        const void* owner = nullptr;
+        size_t hash = 0;
+        detail::OverloadSet* set = nullptr;  // null: empty
+    };
+    std::deque<detail::OverloadSet> memberSets_;  // never moved: closures point at them
+    std::vector<MemberSlot> memberSlots_;
+    size_t memberCount_ = 0;
     std::unordered_map<std::type_index, int> delegateMetas_;
     std::unordered_map<std::type_index, bool> delegates_;
     std::unique_ptr<LuaRoutines> routines_;

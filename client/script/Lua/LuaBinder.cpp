@@ -828,7 +828,9 @@ void LuaBinder::Bind(LuaState& state) {
         lua_State* L;
         bool was;
         ~CollectorPause() {
-            if (was) lua_gc(L, LUA_GCRESTART, 0);
+            // -1: the next cycle waits for the heap to grow by the pause as
+            // after any cycle, instead of starting at once over all of it.
+            if (was) lua_gc(L, LUA_GCRESTART, -1);
         }
     } pause{state.L(), lua_gc(state.L(), LUA_GCISRUNNING, 0) != 0};
     if (pause.was) lua_gc(state.L(), LUA_GCSTOP, 0);

@@ -122,8 +122,8 @@ void BindClient(LuaState& state) {
 
     // The path form joins the one script "Init": a text naming a file reads
     // that file, any other text is the file's content.
-    state.Overloads("DebugConfig.Init").fns.clear();
     g.Class<DebugConfig>("DebugConfig")
+        .ClearStatic("Init")
         .StaticProperty("jsonFile", [] { return DebugConfig::jsonFile; }, [](std::string v) { DebugConfig::jsonFile = std::move(v); })
         .Static("Init", [](const std::string& pathOrBytes) {
             std::error_code ec;

@@ -130,6 +130,31 @@ TEST_F(LuaBinding, AFunctionTakenBeforeMoreOverloadsSeesThem) {
     }
 }
 
+// Registering into a class again: methods and statics of one name gather
+// overloads, a property replaces the earlier one, ClearStatic starts a name
+// afresh; the type under a second name registers through that name.
+TEST_F(LuaBinding, RegisteringAgainAddsOverloadsAndReplacesProperties) {
+    auto m = lua->Module("Zoo");
+    m.Class<Dog, Animal>("Dog")
+        .Method("Add", [](Dog*, int a, int b, int c) { return a + b + c; })
+        .Property("weight", [](Dog* d) { return d->weight * 100; })
+        .Static("Make", [](std::string a, std::string b) { return a + b; });
+    EXPECT_EQ(Eval("return Zoo.Dog.New():Add(1, 2, 3)").ToNumber(), 6);
+    EXPECT_EQ(Eval("return Zoo.Dog.New():Add(2, 3)").ToNumber(), 5);
+    EXPECT_EQ(Eval("return Zoo.Dog.New().weight").ToNumber(), 1000);
+    EXPECT_EQ(Eval("local d = Zoo.Dog.New() d.weight = 2 return d.weight").ToNumber(), 200);
+    EXPECT_EQ(Eval("return Zoo.Dog.Make('a', 'b')").ToStringRef(), "ab");
+    EXPECT_EQ(Eval("return Zoo.Dog.Make('rex').Name").ToStringRef(), "rex");
+
+    m.Class<Dog, Animal>("Dog").ClearStatic("Make").Static("Make", [](int n) { return n * 2; });
+    EXPECT_EQ(Eval("return Zoo.Dog.Make(4)").ToNumber(), 8);
+    EXPECT_THROW(lua->DoString("Zoo.Dog.Make('a', 'b')"), LuaException);
+
+    m.Class<Dog, Animal>("Hound").Method("Add", [](Dog*, std::string a) { return a + "!"; });
+    EXPECT_EQ(Eval("return Zoo.Dog.New():Add('x')").ToStringRef(), "x!");
+    EXPECT_EQ(Eval("return Zoo.Hound.New():Add('y')").ToStringRef(), "y!");
+}
+
 TEST_F(LuaBinding, NativeExceptionsBecomeLuaErrorsThatScriptsCanCatch) {
     lua->Global().Function("Throw", []() -> int { throw std::runtime_error("native failure"); });
     lua->Global().Function("ThrowOdd", []() -> int { throw 42; });
