@@ -54,6 +54,38 @@ Decimal ExactDigits(double v) {
     return FromScientific(std::string_view(buf, n > 0 ? static_cast<size_t>(n) : 0), std::signbit(v));
 }
 
+// The digits that RoundToDigits(keep) reads of the exact ones, without
+// printing all of them: a print a few digits longer agrees with the exact
+// digits up to `keep` unless its own rounding carried into them, which leaves
+// only zeros after `keep` (whole numbers and short fractions, too).
+Decimal LeadingDigits(double v, int keep) {
+    const double a = std::fabs(v);
+    if (a < 9007199254740992.0 && std::floor(a) == a) {
+        char buf[32];
+        auto res = std::to_chars(buf, buf + sizeof buf, static_cast<uint64_t>(a));
+        Decimal d;
+        d.negative = std::signbit(v);
+        d.digits.assign(buf, res.ptr);
+        d.scale = static_cast<int>(d.digits.size());
+        TrimZeros(d);
+        return d;
+    }
+    constexpr int kExtra = 8;
+    if (keep < 0 || keep > 40) return ExactDigits(v);
+    char buf[80];
+    const int n = std::snprintf(buf, sizeof buf, "%.*e", keep + kExtra, a);
+    if (n <= 0 || n >= static_cast<int>(sizeof buf)) return ExactDigits(v);
+    // Digit i of the print: buf[0], then buf[i + 1] past the point.
+    bool carried = true;
+    for (int i = keep + 1; i <= keep + kExtra; ++i)
+        if (buf[i + 1] != '0') {
+            carried = false;
+            break;
+        }
+    if (carried) return ExactDigits(v);
+    return FromScientific(std::string_view(buf, static_cast<size_t>(n)), std::signbit(v));
+}
+
 Decimal ShortestDigits(double v, bool isFloat) {
     char buf[64];
     const double a = std::fabs(v);
@@ -405,8 +437,9 @@ std::string FormatNumber(const FormatArg& a, std::string_view format) {
         }
     }
     // Custom pattern, with optional positive;negative;zero sections.
-    Decimal d = isInt ? IntegerDigits(a) : ExactDigits(a.asDouble());
+    // Every use below rounds to `digits` first.
     const int digits = isInt ? 1000 : roundTrip;
+    Decimal d = isInt ? IntegerDigits(a) : LeadingDigits(a.asDouble(), digits);
     const auto sections = SplitSections(format);
     if (sections.size() == 1) return Custom(d, sections[0], false, digits);
     // The section is chosen by the value as rounded by the first section.

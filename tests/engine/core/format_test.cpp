@@ -104,6 +104,20 @@ TEST(Format, CustomPatterns) {
     });
 }
 
+// Patterns read only the leading digits of a value; where a shorter print
+// could have rounded into them (whole numbers, exact ties, runs of nines) the
+// answer is still that of the exact digits.
+TEST(Format, CustomPatternsRoundFromTheExactValue) {
+    Check({
+        {"100.00% 0.00% 0.00", Format("{0:0.00}% {1:0.00}% {2:0.00}", 100.0f, 0.0f, -0.0)},
+        {"0.13 2.5 -0.13", Format("{0:0.00} {1:0.0} {2:0.00}", 0.125, 2.45, -0.125)},
+        {"1.00 1.00", Format("{0:0.00} {1:0.00}", 0.99999999999999989, 0.9999999f)},
+        {"9007199254740990 123456789012346000000", Format("{0:0} {1:0}", 9007199254740992.0, 1.234567890123457e20)},
+        {"0.000000000000001 0.00", Format("{0:0.###############} {1:0.00}", 1e-15, 1e-30)},
+        {"3.141592653589790 2.718282", Format("{0:0.000000000000000} {1:0.000000}", 3.14159265358979312, 2.7182818f)},
+    });
+}
+
 TEST(Format, DefaultFloatTextIsShortestRoundTrip) {
     Check({
         {"0.1 0.30000000000000004 0.1", Format("{0} {1} {2}", 0.1, 0.1 + 0.2, 0.1f)},
