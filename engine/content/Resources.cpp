@@ -71,11 +71,15 @@ bool SplitPath(std::string_view path, std::vector<std::string>& parts) {
     return !parts.empty();
 }
 
-std::vector<fs::path> SortedChildren(const fs::path& dir) {
-    std::vector<fs::path> out;
+// Entries keep the type the listing gave, so that telling folders from
+// files needs no call per entry.
+std::vector<fs::directory_entry> SortedChildren(const fs::path& dir) {
+    std::vector<fs::directory_entry> out;
     std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) out.push_back(it->path());
-    std::sort(out.begin(), out.end());
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) out.push_back(*it);
+    std::sort(out.begin(), out.end(), [](const fs::directory_entry& a, const fs::directory_entry& b) {
+        return a.path() < b.path();
+    });
     return out;
 }
 
@@ -87,8 +91,8 @@ bool ResolveDir(const std::vector<std::string>& parts, size_t count, fs::path& d
         bool found = false;
         for (const auto& child : SortedChildren(dir)) {
             std::error_code ec;
-            if (fs::is_directory(child, ec) && AsciiLower(child.filename().string()) == want) {
-                dir = child;
+            if (child.is_directory(ec) && AsciiLower(child.path().filename().string()) == want) {
+                dir = child.path();
                 found = true;
                 break;
             }
@@ -168,11 +172,11 @@ Object* LoadImpl(std::string_view path, const std::optional<int>& wanted) {
     std::string stem = AsciiLower(parts.back());
     for (const auto& child : SortedChildren(dir)) {
         std::error_code ec;
-        if (!fs::is_regular_file(child, ec)) continue;
-        if (AsciiLower(child.stem().string()) != stem) continue;
-        int cls = ClassOfExtension(child.extension().string());
+        if (AsciiLower(child.path().stem().string()) != stem) continue;
+        if (!child.is_regular_file(ec)) continue;
+        int cls = ClassOfExtension(child.path().extension().string());
         if (!WantedMatches(cls, wanted)) continue;
-        if (auto obj = LoadFile(child, cls, wanted)) return obj.get();
+        if (auto obj = LoadFile(child.path(), cls, wanted)) return obj.get();
     }
     return nullptr;
 }
@@ -180,12 +184,12 @@ Object* LoadImpl(std::string_view path, const std::optional<int>& wanted) {
 void CollectAll(const fs::path& dir, const std::optional<int>& wanted, std::vector<Object*>& out) {
     for (const auto& child : SortedChildren(dir)) {
         std::error_code ec;
-        if (fs::is_directory(child, ec)) {
-            CollectAll(child, wanted, out);
-        } else if (fs::is_regular_file(child, ec)) {
-            int cls = ClassOfExtension(child.extension().string());
+        if (child.is_directory(ec)) {
+            CollectAll(child.path(), wanted, out);
+        } else if (child.is_regular_file(ec)) {
+            int cls = ClassOfExtension(child.path().extension().string());
             if (!WantedMatches(cls, wanted)) continue;
-            if (auto obj = LoadFile(child, cls, wanted)) out.push_back(obj.get());
+            if (auto obj = LoadFile(child.path(), cls, wanted)) out.push_back(obj.get());
         }
     }
 }
