@@ -86,6 +86,31 @@ Decimal LeadingDigits(double v, int keep) {
     return FromScientific(std::string_view(buf, static_cast<size_t>(n)), std::signbit(v));
 }
 
+// The same for RoundToDecimals(decimals): a fixed print a few decimals longer.
+Decimal FixedDigits(double v, int decimals) {
+    const double a = std::fabs(v);
+    if (a < 9007199254740992.0 && std::floor(a) == a) return LeadingDigits(v, 0);
+    constexpr int kExtra = 9;
+    if (decimals < 0 || decimals > 60 || !(a < 1e300)) return ExactDigits(v);
+    char buf[420];
+    const int n = std::snprintf(buf, sizeof buf, "%.*f", decimals + kExtra, a);
+    if (n <= 0 || n >= static_cast<int>(sizeof buf)) return ExactDigits(v);
+    const std::string_view text(buf, static_cast<size_t>(n));
+    const size_t point = text.find('.');
+    if (point == std::string_view::npos) return ExactDigits(v);
+    for (int i = decimals + 1; i < decimals + kExtra; ++i)
+        if (text[point + 1 + i] != '0') {
+            Decimal d;
+            d.negative = std::signbit(v);
+            d.digits.assign(text.substr(0, point));
+            d.digits.append(text.substr(point + 1));
+            d.scale = static_cast<int>(point);
+            TrimZeros(d);
+            return d;
+        }
+    return ExactDigits(v);
+}
+
 Decimal ShortestDigits(double v, bool isFloat) {
     char buf[64];
     const double a = std::fabs(v);
@@ -397,6 +422,8 @@ std::string FormatNumber(const FormatArg& a, std::string_view format) {
     }
     if (letter) {
         auto exact = [&] { return isInt ? IntegerDigits(a) : ExactDigits(a.asDouble()); };
+        // Fixed forms round to decimals first: only the digits up to them.
+        auto upTo = [&](int decimals) { return isInt ? IntegerDigits(a) : FixedDigits(a.asDouble(), decimals); };
         switch (letter) {
             case 'D':
             case 'd': {
@@ -411,12 +438,12 @@ std::string FormatNumber(const FormatArg& a, std::string_view format) {
                 if (!isInt) Fail("format \"" + std::string(format) + "\" is for integers only");
                 return Hex(a, precision, letter == 'X');
             case 'F':
-            case 'f': return Fixed(exact(), precision < 0 ? 2 : precision, false);
+            case 'f': return Fixed(upTo(precision < 0 ? 2 : precision), precision < 0 ? 2 : precision, false);
             case 'N':
-            case 'n': return Fixed(exact(), precision < 0 ? 2 : precision, true);
+            case 'n': return Fixed(upTo(precision < 0 ? 2 : precision), precision < 0 ? 2 : precision, true);
             case 'P':
             case 'p': {
-                Decimal d = exact();
+                Decimal d = upTo((precision < 0 ? 2 : precision) + 2);
                 if (!d.isZero()) d.scale += 2;
                 std::string s = Fixed(d, precision < 0 ? 2 : precision, true);
                 return s + " %";

@@ -104,7 +104,7 @@ TEST(Format, CustomPatterns) {
     });
 }
 
-// Patterns read only the leading digits of a value; where a shorter print
+// Patterns and fixed formats read only the leading digits of a value; where a shorter print
 // could have rounded into them (whole numbers, exact ties, runs of nines) the
 // answer is still that of the exact digits.
 TEST(Format, CustomPatternsRoundFromTheExactValue) {
@@ -115,6 +115,9 @@ TEST(Format, CustomPatternsRoundFromTheExactValue) {
         {"9007199254740990 123456789012346000000", Format("{0:0} {1:0}", 9007199254740992.0, 1.234567890123457e20)},
         {"0.000000000000001 0.00", Format("{0:0.###############} {1:0.00}", 1e-15, 1e-30)},
         {"3.141592653589790 2.718282", Format("{0:0.000000000000000} {1:0.000000}", 3.14159265358979312, 2.7182818f)},
+        {"0.13 2.45 100.00 -0.13", Format("{0:F} {1:F2} {2:F} {3:F}", 0.125, 2.45, 100.0f, -0.125)},
+        {"1.00KB/s 12.50 % 1,000.0", Format("{0:F}KB/s {1:P} {2:N1}", 0.99999999f, 0.125, 999.95)},
+        {"0.000 123456789012345677877719597056.00", Format("{0:F3} {1:F}", 1e-30, 1.2345678901234568e29)},
     });
 }
 
