@@ -907,9 +907,10 @@ LuaState::ClassData& LuaState::ClassFor(const ClassMeta* meta) {
         lua_pushcclosure(L_, f, 1);
     };
 
-    // The class table: statics, constructor, nested types.
+    // The class table: statics, constructor, nested types. Metatables are
+    // made at their size: about two hundred classes register at start-up.
     lua_newtable(L_);
-    lua_newtable(L_);
+    lua_createtable(L_, 0, 3);
     pushClosure(StaticIndex);
     lua_setfield(L_, -2, "__index");
     pushClosure(StaticNewIndex);
@@ -920,7 +921,7 @@ LuaState::ClassData& LuaState::ClassFor(const ClassMeta* meta) {
     cd->classTable = luaL_ref(L_, LUA_REGISTRYINDEX);
 
     // The instance metatable.
-    lua_newtable(L_);
+    lua_createtable(L_, 0, 8);
     lua_pushstring(L_, meta->name.c_str());
     lua_setfield(L_, -2, "__name");
     lua_pushcfunction(L_, ObjectGc);
