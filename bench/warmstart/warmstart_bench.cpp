@@ -315,6 +315,8 @@ void BM_WarmStart_Baseline(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_WarmStart_Client)->Name("warm_start_to_sdk_login/client")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WarmStart_Baseline)->Name("warm_start_to_sdk_login/baseline")->Unit(benchmark::kMillisecond);
+// Nine repetitions of each side, interleaved: three fsyncs are about a third of the
+// baseline, and with three repetitions the ratio moved by a tenth between runs.
+BENCHMARK(BM_WarmStart_Client)->Name("warm_start_to_sdk_login/client")->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(BM_WarmStart_Baseline)->Name("warm_start_to_sdk_login/baseline")->Unit(benchmark::kMillisecond)->Repetitions(9);
 KREL_BENCHMARK_INTERLEAVED_MAIN();

@@ -957,7 +957,7 @@ detail::OverloadSet& LuaState::Overloads(const std::string& fullName) {
 
 detail::OverloadSet& LuaState::Overloads(const void* owner, std::string_view name) {
     const size_t hash = std::hash<std::string_view>()(name) ^ (std::hash<const void*>()(owner) * 0x9E3779B97F4A7C15ull);
-    if (memberSlots_.empty()) memberSlots_.resize(1024);
+    if (memberSlots_.empty()) memberSlots_.resize(4096);  // room for the binder's members at half load
     size_t mask = memberSlots_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         MemberSlot& slot = memberSlots_[i];
