@@ -26,6 +26,7 @@
 #include "client/startup/Client/DebugConfig.h"
 #include "client/startup/ClientMain.h"
 #include "client/startup/PackageCustom/PackageCustomCfgMgr.h"
+#include "client/startup/RoadReset.h"
 #include "client/startup/StartUpController.h"
 #include "client/startup/Step3/VersionLocationAndUpdate.h"
 #include "client/startup/UI/StartUpUIManager.h"
@@ -110,29 +111,8 @@ public:
 
 // Static state of the client and the engine that a new process would not have.
 void ResetClientState() {
-    using namespace KrelGame::StartUp;
-    KrelGame::StartUp::Login::Login::ResetForTests();
-    KrelGame::StartUp::Login::RoleController::ResetForTests();
-    KrelGame::StartUp::Login::LoginRecord::ResetRecord();
-    Tovrel::GameManager::ResetStaticsForTests();
-    DebugConfig::ResetForTests();
-    KrelGame::AssetBundleModule::AssetBundleManager::ResetForTests();
-    KrelGame::Resource::ResourceModule::ResetForTests();
-    StartUpController::debugFileName = "debug.json";
-    SDKManager::ResetStaticsForTests();
-    StartUpModule::ResetForTests();
-    VersionLocationAndUpdate::ResetForTests();
-    WebConfig::ResetForTests();
-    NoticeConfig::ResetForTests();
-    ProductConfig::Instance().Clear();
-    ProductConfig::hasSeverConfig = false;
-    StartUpUIManager::ResetForTests();
-    KrelGame::Resource::AsyncHandler::Clear();
-    PackageCustomSystem::PackageCustomCfgMgr::ResetForTests();
-    KrelGame::AssetBundleModule::AssetBundleLoad::ResetForTests();
-    KrelGame::Utilities::PlatformHelper::SetForceWebPlatform(false);
-    Client::ResetForTests();
-    UI_MessageBox_Manager::ClearAll();
+    KrelGame::ResetLoginRoadForTests();
+    KrelGame::ResetVersionStepsForTests();
 }
 
 void ResetInterfaceState() {

@@ -25,6 +25,7 @@
 #include "client/script/Manager/LuaManager.h"
 #include "client/startup/Client/DebugConfig.h"
 #include "client/startup/Client/ZinAssetBundleConfig.h"
+#include "client/startup/RoadReset.h"
 #include "client/startup/StartUpController.h"
 #include "engine/content/AssetBundle.h"
 #include "engine/core/AndroidBridge.h"
@@ -84,16 +85,8 @@ protected:
     }
 
     void ResetRoad() {
-        KrelGame::StartUp::Login::Login::ResetForTests();
-        KrelGame::StartUp::Login::RoleController::ResetForTests();
-        KrelGame::StartUp::Login::LoginRecord::ResetRecord();
-        Tovrel::GameManager::ResetStaticsForTests();
-        DebugConfig::ResetForTests();
-        KrelGame::AssetBundleModule::AssetBundleManager::ResetForTests();
-        KrelGame::Resource::ResourceModule::ResetForTests();
+        KrelGame::ResetLoginRoadForTests();
         engine::AssetBundle::UnloadAllAssetBundles(true);
-        StartUpController::debugFileName = "debug.json";
-        SDKManager::ResetStaticsForTests();
     }
 
     void StopController() {

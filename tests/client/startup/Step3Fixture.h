@@ -19,6 +19,7 @@
 #include "client/startup/Base/StartUpModule.h"
 #include "client/startup/Client/Client.h"
 #include "client/startup/PackageCustom/PackageCustomCfgMgr.h"
+#include "client/startup/RoadReset.h"
 #include "client/startup/StartUpController.h"
 #include "client/startup/Step3/SubStepCheckBundleUpdate.h"
 #include "client/startup/Step3/SubStepCheckVersion.h"
@@ -89,20 +90,8 @@ protected:
         ResetInterface();
     }
     static void ResetState() {
-        StartUpModule::ResetForTests();
-        V::ResetForTests();
-        WebConfig::ResetForTests();
-        NoticeConfig::ResetForTests();
-        ProductConfig::Instance().Clear();
-        ProductConfig::hasSeverConfig = false;
-        StartUpUIManager::ResetForTests();
-        KrelGame::Resource::AsyncHandler::Clear();
-        PackageCustomSystem::PackageCustomCfgMgr::ResetForTests();
-        KrelGame::AssetBundleModule::AssetBundleLoad::ResetForTests();
-        KrelGame::Utilities::PlatformHelper::SetForceWebPlatform(false);
+        KrelGame::ResetVersionStepsForTests();
         engine::PlayerPrefs::ResetForTests();
-        Client::ResetForTests();
-        UI_MessageBox_Manager::ClearAll();
     }
     // The interface and the facade, while no panel is alive.
     static void ResetInterface() {
