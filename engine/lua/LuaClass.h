@@ -46,7 +46,7 @@ public:
     LuaClass& Method(std::string_view name, F f) {
         detail::OverloadSet& set = SetFor(&data_->methods, ":", name);
         set.fns.push_back(detail::MakeFunction<true>(std::move(f)));
-        SetIn(data_->methods, name, set);
+        state_->AddMember(*data_, Table::Methods, set);
         return *this;
     }
 
@@ -64,7 +64,7 @@ public:
         detail::OverloadSet& set = PropertySet(&data_->getters, ":get_", name);
         set.fns.clear();
         set.fns.push_back(detail::MakeFunction<true>(std::move(getter)));
-        SetIn(data_->getters, name, set);
+        state_->AddMember(*data_, Table::Getters, set);
         return *this;
     }
     template <class G, class S>
@@ -73,7 +73,7 @@ public:
         detail::OverloadSet& set = PropertySet(&data_->setters, ":set_", name);
         set.fns.clear();
         set.fns.push_back(detail::MakeFunction<true>(std::move(setter)));
-        SetRaw(data_->setters, name, &set);
+        state_->AddMember(*data_, Table::Setters, set);
         return *this;
     }
     template <class V, class C>
@@ -92,7 +92,7 @@ public:
         detail::OverloadSet& set = PropertySet(&data_->staticGetters, ".get_", name);
         set.fns.clear();
         set.fns.push_back(detail::MakeFunction<false>(std::move(getter)));
-        SetIn(data_->staticGetters, name, set);
+        state_->AddMember(*data_, Table::StaticGetters, set);
         return *this;
     }
     template <class G, class S>
@@ -101,7 +101,7 @@ public:
         detail::OverloadSet& set = PropertySet(&data_->staticSetters, ".set_", name);
         set.fns.clear();
         set.fns.push_back(detail::MakeFunction<false>(std::move(setter)));
-        SetRaw(data_->staticSetters, name, &set);
+        state_->AddMember(*data_, Table::StaticSetters, set);
         return *this;
     }
 
@@ -138,7 +138,7 @@ public:
     LuaClass& MetaMethod(const char* name, F f) {
         detail::OverloadSet& set = SetFor(&data_->metatable, ":", name);
         set.fns.push_back(detail::MakeFunction<false>(std::move(f)));
-        SetIn(data_->metatable, name, set);
+        state_->AddMember(*data_, Table::Metatable, set);
         return *this;
     }
 
@@ -159,6 +159,7 @@ public:
     }
 
 private:
+    using Table = LuaState::MemberTable;
     // A member's overload set. A class registered again under another name
     // (an alias) keeps sets of its own, by full name.
     // A property's getter or setter: a new set that replaces the old one.
@@ -185,14 +186,6 @@ private:
         lua_rawgeti(L, LUA_REGISTRYINDEX, tableRef);
         lua_pushlstring(L, name.data(), name.size());
         state_->PushOverloads(set);
-        lua_rawset(L, -3);
-        lua_pop(L, 1);
-    }
-    void SetRaw(int tableRef, std::string_view name, detail::OverloadSet* set) {
-        lua_State* L = state_->L();
-        lua_rawgeti(L, LUA_REGISTRYINDEX, tableRef);
-        lua_pushlstring(L, name.data(), name.size());
-        lua_pushlightuserdata(L, set);
         lua_rawset(L, -3);
         lua_pop(L, 1);
     }
@@ -237,7 +230,9 @@ void EnsureEventAccess(LuaState& state) {
 
 template <class T, class Base>
 LuaClass<T> LuaModule::Class(std::string_view name) {
-    ClassMeta& meta = ClassMetaRegistry::Declare(typeid(T));
+    // Declared once per process; the slot spares the registry's lookup.
+    ClassMeta& meta = detail::MetaSlot<T>::value ? const_cast<ClassMeta&>(*detail::MetaSlot<T>::value)
+                                                 : ClassMetaRegistry::Declare(typeid(T));
     std::string full = path_.empty() ? std::string(name) : path_ + "." + std::string(name);
     if (meta.name.empty()) meta.name = full;
     if constexpr (!std::is_void_v<Base>) {

@@ -69,6 +69,7 @@ int ObjectIndexSlow(lua_State* L) {
     for (const ClassMeta* b = cd->meta->Base(); b; b = b->Base()) {
         LuaState::ClassData* bd = S->FindClass(b);
         if (!bd) continue;
+        S->Build(*bd);
         if (RawGetRef(L, bd->methods, 2)) {
             RawSetRef(L, cd->methods, 2, -1);
             return 1;
@@ -89,6 +90,7 @@ bool FindSetter(lua_State* L, LuaState::ClassData* cd) {
     if (RawGetRef(L, cd->setters, 2)) return true;
     for (const ClassMeta* b = cd->meta->Base(); b; b = b->Base()) {
         LuaState::ClassData* bd = cd->state->FindClass(b);
+        if (bd) cd->state->Build(*bd);
         if (bd && RawGetRef(L, bd->setters, 2)) {
             RawSetRef(L, cd->setters, 2, -1);
             return true;
@@ -100,6 +102,7 @@ bool FindSetter(lua_State* L, LuaState::ClassData* cd) {
 bool HasGetter(lua_State* L, LuaState::ClassData* cd) {
     for (const ClassMeta* m = cd->meta; m; m = m->Base()) {
         LuaState::ClassData* d = cd->state->FindClass(m);
+        if (d) cd->state->Build(*d);
         if (d && RawGetRef(L, d->getters, 2)) {
             lua_pop(L, 1);
             return true;
@@ -191,6 +194,7 @@ int StaticIndex(lua_State* L) {
         LuaState::ClassData* d = cd->state->FindClass(m);
         if (!d) continue;
         if (m != cd->meta && RawGetRef(L, d->classTable, 2)) return 1;
+        cd->state->Build(*d);
         if (RawGetRef(L, d->staticGetters, 2)) {
             lua_call(L, 0, 1);
             return 1;
@@ -209,6 +213,7 @@ int StaticNewIndex(lua_State* L) {
     for (const ClassMeta* m = cd->meta; m; m = m->Base()) {
         LuaState::ClassData* d = cd->state->FindClass(m);
         if (!d) continue;
+        cd->state->Build(*d);
         if (RawGetRef(L, d->staticSetters, 2)) {
             auto* set = static_cast<detail::OverloadSet*>(lua_touserdata(L, -1));
             lua_pop(L, 1);
@@ -383,6 +388,7 @@ void PushBox(lua_State* L, void* ptr, const ClassMeta* cls, std::shared_ptr<void
     if (!S) throw std::runtime_error("not a binding state");
     LuaState::ClassData* cd = S->FindClass(cls);
     if (!cd) throw std::invalid_argument("class " + cls->name + " is not registered in this Lua state");
+    S->Build(*cd);
     lua_rawgeti(L, LUA_REGISTRYINDEX, S->objectCacheRef());
     lua_pushlightuserdata(L, ptr);
     lua_rawget(L, -2);
@@ -892,25 +898,15 @@ LuaState::ClassData& LuaState::ClassFor(const ClassMeta* meta) {
     ClassData* cd = data.get();
     cd->meta = meta;
     cd->state = this;
-    auto newRef = [this] {
-        lua_newtable(L_);
-        return luaL_ref(L_, LUA_REGISTRYINDEX);
-    };
-    cd->methods = newRef();
-    cd->getters = newRef();
-    cd->setters = newRef();
-    cd->staticGetters = newRef();
-    cd->staticSetters = newRef();
 
+    // The class table: statics, constructor, nested types. Its metatable is
+    // made at its size: about a hundred and fifty classes register at start-up.
+    lua_newtable(L_);
+    lua_createtable(L_, 0, 3);
     auto pushClosure = [this, cd](lua_CFunction f) {
         lua_pushlightuserdata(L_, cd);
         lua_pushcclosure(L_, f, 1);
     };
-
-    // The class table: statics, constructor, nested types. Metatables are
-    // made at their size: about two hundred classes register at start-up.
-    lua_newtable(L_);
-    lua_createtable(L_, 0, 3);
     pushClosure(StaticIndex);
     lua_setfield(L_, -2, "__index");
     pushClosure(StaticNewIndex);
@@ -920,9 +916,31 @@ LuaState::ClassData& LuaState::ClassFor(const ClassMeta* meta) {
     lua_setmetatable(L_, -2);
     cd->classTable = luaL_ref(L_, LUA_REGISTRYINDEX);
 
-    // The instance metatable.
-    lua_createtable(L_, 0, 8);
-    lua_pushstring(L_, meta->name.c_str());
+    classes_.emplace(meta, std::move(data));
+    return *cd;
+}
+
+void LuaState::BuildMembers(ClassData& cd) {
+    cd.built = true;
+    size_t counts[6] = {};
+    for (const auto& [table, set] : cd.pending) ++counts[size_t(table)];
+    auto newRef = [this, &counts](MemberTable t) {
+        lua_createtable(L_, 0, int(counts[size_t(t)]));
+        return luaL_ref(L_, LUA_REGISTRYINDEX);
+    };
+    cd.methods = newRef(MemberTable::Methods);
+    cd.getters = newRef(MemberTable::Getters);
+    cd.setters = newRef(MemberTable::Setters);
+    cd.staticGetters = newRef(MemberTable::StaticGetters);
+    cd.staticSetters = newRef(MemberTable::StaticSetters);
+
+    auto pushClosure = [this, &cd](lua_CFunction f) {
+        lua_pushlightuserdata(L_, &cd);
+        lua_pushcclosure(L_, f, 1);
+    };
+    // The instance metatable; metamethods registered for the class go over these.
+    lua_createtable(L_, 0, 6 + int(counts[size_t(MemberTable::Metatable)]));
+    lua_pushstring(L_, cd.meta->name.c_str());
     lua_setfield(L_, -2, "__name");
     lua_pushcfunction(L_, ObjectGc);
     lua_setfield(L_, -2, "__gc");
@@ -933,15 +951,49 @@ LuaState::ClassData& LuaState::ClassFor(const ClassMeta* meta) {
     pushClosure(ObjectNewIndex);
     lua_setfield(L_, -2, "__newindex");
     lua_rawgeti(L_, LUA_REGISTRYINDEX, indexMakerRef_);
-    lua_rawgeti(L_, LUA_REGISTRYINDEX, cd->methods);
-    lua_rawgeti(L_, LUA_REGISTRYINDEX, cd->getters);
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, cd.methods);
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, cd.getters);
     pushClosure(ObjectIndexSlow);
-    if (lua_pcall(L_, 3, 1, 0) != 0) throw LuaException(std::string(lua_tostring(L_, -1)));
+    if (lua_pcall(L_, 3, 1, 0) != 0) {
+        std::string why = lua_tostring(L_, -1) ? lua_tostring(L_, -1) : "?";
+        lua_pop(L_, 2);
+        throw LuaException(why);
+    }
     lua_setfield(L_, -2, "__index");
-    cd->metatable = luaL_ref(L_, LUA_REGISTRYINDEX);
+    cd.metatable = luaL_ref(L_, LUA_REGISTRYINDEX);
 
-    classes_.emplace(meta, std::move(data));
-    return *cd;
+    std::vector<std::pair<MemberTable, detail::OverloadSet*>> pending;
+    pending.swap(cd.pending);
+    for (const auto& [table, set] : pending) WriteMember(cd, table, *set);
+}
+
+void LuaState::AddMember(ClassData& cd, MemberTable table, detail::OverloadSet& set) {
+    if (cd.built) {
+        WriteMember(cd, table, set);
+        return;
+    }
+    // Overloads of one name come one after another: one entry for them all.
+    if (!cd.pending.empty() && cd.pending.back().first == table && cd.pending.back().second == &set) return;
+    cd.pending.emplace_back(table, &set);
+}
+
+void LuaState::WriteMember(ClassData& cd, MemberTable table, detail::OverloadSet& set) {
+    int ref = LUA_NOREF;
+    bool raw = false;
+    switch (table) {
+    case MemberTable::Methods: ref = cd.methods; break;
+    case MemberTable::Getters: ref = cd.getters; break;
+    case MemberTable::Setters: ref = cd.setters; raw = true; break;
+    case MemberTable::StaticGetters: ref = cd.staticGetters; break;
+    case MemberTable::StaticSetters: ref = cd.staticSetters; raw = true; break;
+    case MemberTable::Metatable: ref = cd.metatable; break;
+    }
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, ref);
+    lua_pushlstring(L_, set.name.data(), set.name.size());
+    if (raw) lua_pushlightuserdata(L_, &set);
+    else PushOverloads(set);
+    lua_rawset(L_, -3);
+    lua_pop(L_, 1);
 }
 
 detail::OverloadSet& LuaState::Overloads(const std::string& fullName) {

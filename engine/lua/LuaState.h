@@ -127,6 +127,8 @@ public:
     LuaRoutines* routines() const { return routines_.get(); }
 
     // ---- binding internals (used by the registration templates) ----
+    // The tables of a class other than its class table.
+    enum class MemberTable : uint8_t { Methods, Getters, Setters, StaticGetters, StaticSetters, Metatable };
     struct ClassData {
         const ClassMeta* meta = nullptr;
         int metatable = LUA_NOREF;
@@ -139,9 +141,22 @@ public:
         detail::OverloadSet* toString = nullptr;
         detail::OverloadSet* equals = nullptr;
         LuaState* state = nullptr;
+        // The member tables and the instance metatable are made when first
+        // needed (an instance pushed, a lookup through the class table or a
+        // derived class): most classes bound at start-up are never touched in
+        // a run. Until then their entries wait here, in registration order.
+        bool built = false;
+        std::vector<std::pair<MemberTable, detail::OverloadSet*>> pending;
     };
     ClassData& ClassFor(const ClassMeta* meta);
     ClassData* FindClass(const ClassMeta* meta);
+    // Puts a member's overload set into one of the class's tables under the
+    // set's name (setters as the set itself, the others as its closure).
+    void AddMember(ClassData& cd, MemberTable table, detail::OverloadSet& set);
+    // Makes the member tables and the instance metatable, if not made yet.
+    void Build(ClassData& cd) {
+        if (!cd.built) BuildMembers(cd);
+    }
     // The overload set of a script name (one per full name).
     detail::OverloadSet& Overloads(const std::string& fullName);
     // The overload set of `name` in one member table of a class (`owner`:
@@ -177,6 +192,8 @@ private:
     // when there is no such function.
     bool BeginCallByName(std::string_view dottedName, std::span<const LuaValue> args);
     void PCallByName(int base, int nargs);
+    void BuildMembers(ClassData& cd);
+    void WriteMember(ClassData& cd, MemberTable table, detail::OverloadSet& set);
     // Pushes the table that holds the last part of the path.
     void PushPathParent(std::string_view dottedName, bool create);
     std::optional<std::vector<LuaValue>> PCallCollect(int base, int nargs);

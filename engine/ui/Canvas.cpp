@@ -236,6 +236,9 @@ void Canvas::UpdateRootRect() {
                   parentScale.y != 0 ? worldScale / parentScale.y : worldScale,
                   parentScale.z != 0 ? worldScale / parentScale.z : worldScale);
     if (rt->localScale() != local) rt->SetLocalScale(local);
+    // A camera inside the canvas moves with it: placing the canvas in front of
+    // it would push both on by the plane distance every frame.
+    if (cam && cam->transform()->IsChildOf(rt)) return;
     if (rt->rotation() != rot) rt->SetRotation(rot);
     if (rt->position() != pos) rt->SetPosition(pos);
 }

@@ -155,6 +155,29 @@ TEST_F(LuaBinding, RegisteringAgainAddsOverloadsAndReplacesProperties) {
     EXPECT_EQ(Eval("return Zoo.Hound.New():Add('y')").ToStringRef(), "y!");
 }
 
+// Member tables are made when a class is first used; what is registered
+// before and after that, on the class or on a base never used itself, reads
+// the same.
+TEST_F(LuaBinding, MembersRegisteredBeforeAndAfterFirstUseAreReachable) {
+    auto m = lua->Module("Zoo");
+    m.Class<Dog, Animal>("Dog").MetaMethod("__len", [](Dog* d) { return d->legs; });
+    // Statics sit in the class table from the start; a base's static property through the derived class.
+    EXPECT_TRUE(Eval("return type(rawget(Zoo.Dog, 'Make')) == 'function' and rawget(Zoo.Dog, 'Add') == nil").ToBool());
+    EXPECT_EQ(Eval("Zoo.Dog.created = 7 return Zoo.Animal.created").ToNumber(), 7);
+    EXPECT_EQ(Eval("return Zoo.Dog.Speak(Zoo.Dog.New())").ToStringRef(), "woof");
+    lua->DoString("Kept = Zoo.Dog.New()");
+    EXPECT_EQ(Eval("return #Kept").ToNumber(), 4);
+    // After first use: a new method, a replaced property and a new metamethod reach the kept instance.
+    m.Class<Dog, Animal>("Dog")
+        .Method("Bark", [](Dog*, int n) { return std::string(size_t(n), 'w'); })
+        .Property("weight", [](Dog* d) { return -d->weight; })
+        .MetaMethod("__call", [](Dog* d, double k) { return d->weight * k; });
+    EXPECT_EQ(Eval("return Kept:Bark(3)").ToStringRef(), "www");
+    EXPECT_EQ(Eval("return Kept.weight").ToNumber(), -10);
+    EXPECT_EQ(Eval("return Kept(2)").ToNumber(), 20);
+    EXPECT_EQ(Eval("Kept.weight = 1 return Kept.weight").ToNumber(), -1);  // the field's setter stays
+}
+
 TEST_F(LuaBinding, NativeExceptionsBecomeLuaErrorsThatScriptsCanCatch) {
     lua->Global().Function("Throw", []() -> int { throw std::runtime_error("native failure"); });
     lua->Global().Function("ThrowOdd", []() -> int { throw 42; });

@@ -128,6 +128,38 @@ TEST_F(RectTransformTest, ScreenPointRoundTripsUnderAScaledCameraCanvas) {
     EXPECT_NEAR(local.y, -340 / 1.5f, 1e-2);
 }
 
+TEST_F(RectTransformTest, CameraCanvasStandsInFrontOfItsCameraAndStaysPutAroundItsOwn) {
+    // A camera elsewhere: the canvas stands the plane distance in front of it and follows it.
+    Camera* outside = MakeOrthoCamera(5);
+    Canvas* follows = MakeCanvas("Follows", outside);
+    follows->SetPlaneDistance(100);
+    Canvas::ForceUpdateCanvases();
+    EXPECT_EQ(follows->transform()->position(), Vector3(0, 0, 90));
+    outside->transform()->SetPosition(Vector3(3, 0, -10));
+    Canvas::ForceUpdateCanvases();
+    EXPECT_EQ(follows->transform()->position(), Vector3(3, 0, 90));
+
+    // The packaged canvas's layout: its camera is its own child. Frame after frame
+    // both stay where they are, scaled to the screen, and screen points still map.
+    Camera* inside = MakeOrthoCamera(1334 * 0.5f / 100);
+    Canvas* canvas = MakeCanvas("UICanvas", inside);
+    canvas->SetPlaneDistance(100);
+    inside->transform()->SetParent(canvas->transform(), false);
+    inside->transform()->SetLocalPosition(Vector3(0, 0, -100));
+    Canvas::ForceUpdateCanvases();
+    const Vector3 canvasAt = canvas->transform()->position(), cameraAt = inside->transform()->position();
+    for (int frame = 0; frame < 5; ++frame) Canvas::ForceUpdateCanvases();
+    EXPECT_EQ(canvas->transform()->position(), canvasAt);
+    EXPECT_EQ(inside->transform()->position(), cameraAt);
+    EXPECT_NEAR(canvas->transform()->lossyScale().y, 2 * inside->orthographicSize() / RT(canvas->gameObject())->size().y,
+                1e-6);
+    Vector2 local;
+    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(RT(canvas->gameObject()),
+                                                                         Vector2(540, 960), inside, local));
+    EXPECT_NEAR(local.x, 0, 1e-2);
+    EXPECT_NEAR(local.y, 0, 1e-2);
+}
+
 TEST_F(RectTransformTest, ScalerMatchesAndIgnoresEmptySizes) {
     CanvasScaler s;
     s.SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
