@@ -77,11 +77,13 @@ std::string UserBase() {
     return CurrentFolder() + "/krel-data";
 }
 
-std::string Resolve(const std::optional<std::string>& override, const char* env,
-                    const std::string& fallback) {
+// The fallback is made only when needed: it may ask for the working folder,
+// and the paths are read many times a frame.
+template <class F>
+std::string Resolve(const std::optional<std::string>& override, const char* env, F fallback) {
     if (override) return *override;
     if (auto e = FromEnv(env)) return *e;
-    return fallback;
+    return fallback();
 }
 
 void EnsureFolder(const std::string& path, std::string& ensured) {
@@ -136,20 +138,22 @@ std::string RuntimePlatformName(RuntimePlatform platform) {
 std::string Application::dataPath() {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    return Resolve(s.dataPath, "KREL_DATA_DIR", CurrentFolder());
+    return Resolve(s.dataPath, "KREL_DATA_DIR", CurrentFolder);
 }
 
 std::string Application::streamingAssetsPath() {
     auto& s = State();
-    std::string data = dataPath();
-    std::lock_guard lock(s.mutex);
-    return Resolve(s.streamingPath, "KREL_PACKAGED_DIR", data + "/packaged");
+    std::unique_lock lock(s.mutex);
+    return Resolve(s.streamingPath, "KREL_PACKAGED_DIR", [&] {
+        lock.unlock();
+        return dataPath() + "/packaged";
+    });
 }
 
 std::string Application::persistentDataPath() {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    std::string path = Resolve(s.persistentPath, "KREL_PERSISTENT_DIR", UserBase() + "/persistent");
+    std::string path = Resolve(s.persistentPath, "KREL_PERSISTENT_DIR", [] { return UserBase() + "/persistent"; });
     EnsureFolder(path, s.ensuredPersistent);
     return path;
 }
@@ -157,7 +161,7 @@ std::string Application::persistentDataPath() {
 std::string Application::temporaryCachePath() {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    std::string path = Resolve(s.tempPath, "KREL_TEMP_DIR", UserBase() + "/cache");
+    std::string path = Resolve(s.tempPath, "KREL_TEMP_DIR", [] { return UserBase() + "/cache"; });
     EnsureFolder(path, s.ensuredTemp);
     return path;
 }
