@@ -26,9 +26,31 @@ public:
     lua_CFunction alone = nullptr;
 };
 
+// The functions of one set: nearly always a single one, kept in place
+// (registration makes thousands of sets at start-up).
+class FunctionList {
+public:
+    size_t size() const { return first_ ? 1 + more_.size() : 0; }
+    bool empty() const { return !first_; }
+    const std::unique_ptr<NativeFunction>& front() const { return first_; }
+    const std::unique_ptr<NativeFunction>& operator[](size_t i) const { return i == 0 ? first_ : more_[i - 1]; }
+    void push_back(std::unique_ptr<NativeFunction> f) {
+        if (!first_) first_ = std::move(f);
+        else more_.push_back(std::move(f));
+    }
+    void clear() {
+        first_.reset();
+        more_.clear();
+    }
+
+private:
+    std::unique_ptr<NativeFunction> first_;
+    std::vector<std::unique_ptr<NativeFunction>> more_;
+};
+
 struct OverloadSet {
     std::string name;
-    std::vector<std::unique_ptr<NativeFunction>> fns;
+    FunctionList fns;
     int Call(lua_State* L);
 };
 

@@ -317,8 +317,8 @@ int RaiseError(lua_State* L, std::string& message) {
 int OverloadSet::Call(lua_State* L) {
     if (fns.size() == 1) [[likely]]
         return fns[0]->Call(L);
-    for (auto& f : fns)
-        if (f->Matches(L)) return f->Call(L);
+    for (size_t i = 0, n = fns.size(); i < n; ++i)
+        if (fns[i]->Matches(L)) return fns[i]->Call(L);
     std::string types;
     for (int i = 1; i <= lua_gettop(L); ++i) types += (i > 1 ? ", " : "") + TypeNameOf(L, i);
     throw std::runtime_error("no overload of '" + name + "' takes (" + types + ")");

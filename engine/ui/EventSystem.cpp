@@ -130,12 +130,14 @@ void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<Raycast
     const Vector2 p = data.position;
     if (cam) {
         // Points outside the camera's viewport see nothing of it.
-        Rect px = cam->pixelRect();
+        const Rect& px = project.px;
         if (p.x < px.x || p.y < px.y || p.x >= px.x + px.width || p.y >= px.y + px.height) return;
     }
     const size_t first = results.size();
+    const Transform* ownTransform = own->transform();
     for (Canvas* k : Canvas::enabledCanvases()) {
-        if (k != own && RaycastOwner(k) != own) continue;
+        // A canvas this one covers lies under it: most are passed over without the walk for their raycaster.
+        if (k != own && (!k->transform()->IsChildOf(ownTransform) || RaycastOwner(k) != own)) continue;
         const int layer = k->effectiveLayerValue(), order = k->effectiveOrder();
         for (const Canvas::GraphicEntry& e : k->graphics()) {
             const RectTransform* rt = e.rect;

@@ -420,8 +420,9 @@ void BindTovrel(LuaState& state) {
     lua_State* L = state.L();
     m.table().Push(L);
     lua_getfield(L, -1, "Util");
+    lua_pushstring(L, "CallMethod");
     lua_pushcfunction(L, CallMethodFromLua);
-    lua_setfield(L, -2, "CallMethod");
+    lua_rawset(L, -3);
     lua_pop(L, 2);
     using Tovrel::GameManager;
     m.Class<GameManager, Manager>("GameManager")

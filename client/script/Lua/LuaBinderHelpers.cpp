@@ -197,8 +197,9 @@ void SetRaw(LuaState& state, LuaModule& module, const char* cls, const char* nam
     lua_State* L = state.L();
     module.table().Push(L);
     lua_getfield(L, -1, cls);
+    lua_pushstring(L, name);
     lua_pushcfunction(L, fn);
-    lua_setfield(L, -2, name);
+    lua_rawset(L, -3);
     lua_pop(L, 2);
 }
 
