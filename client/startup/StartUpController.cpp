@@ -100,6 +100,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneOperation.h"
 #include "engine/ui/Canvas.h"
+#include "engine/web/WebRequest.h"
 #include "packet/login.pb.h"
 #include "packet/player.pb.h"
 
@@ -210,7 +211,17 @@ void StartUpController::Awake() {
 void StartUpController::Start() {
     ReadSceneFields();
     CheckABEncryption();
+    hostPrep_ = std::make_unique<LuaHostPrep>();
+    StartCoroutine(PrepareScriptHost());
     OnStart([this] { StartCoroutine(StartStep1()); });
+}
+
+engine::Routine StartUpController::PrepareScriptHost() {
+    // Only in frames that wait on a download: the start's own work is not held up.
+    while (hostPrep_ && !hostPrep_->Done()) {
+        if (engine::WebRequest::InFlight() > 0) hostPrep_->Step();
+        co_await engine::NextFrame{};
+    }
 }
 
 void StartUpController::OnDestroy() {

@@ -21,6 +21,7 @@
 
 #include "client/content/resource/AsyncHandler.h"
 #include "client/net/login/Step7/LoginCallBacks.h"
+#include "client/script/Manager/LuaHostPrep.h"
 #include "client/startup/Base/StartUpCallBacks.h"
 #include "client/startup/UI/UIResUpdateStateEnum.h"
 #include "client/startup/language/LanguageConfig.h"
@@ -238,6 +239,8 @@ private:
     bool StillCurrent(int32_t gen);
 
     engine::Routine StartStep1();
+    // The script host made a piece per frame while the start waits on the network.
+    engine::Routine PrepareScriptHost();
     engine::Routine LoadLoginScene(int32_t gen);
     engine::Routine StartStep2();
     engine::Routine StartStep3();
@@ -257,6 +260,7 @@ private:
     // The road holding the unload block and how many of its routines hold it.
     int32_t blockGeneration_ = 0;
     int32_t blockers_ = 0;
+    std::unique_ptr<LuaHostPrep> hostPrep_;
 };
 
 // Static hooks of the end of start-up; nothing in the client calls them.

@@ -1,5 +1,6 @@
 #include "client/script/Lua/LuaBinder.h"
 
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -835,23 +836,28 @@ void LuaBinder::Bind(LuaState& state) {
         }
     } pause{state.L(), lua_gc(state.L(), LUA_GCISRUNNING, 0) != 0};
     if (pause.was) lua_gc(state.L(), LUA_GCSTOP, 0);
-    BindGlobal(state);
-    BindFTPTool(state);
-    BindEngine(state);
-    BindTovrel(state);
-    BindKrelGame(state);
-    BindStartUpAndLanguage(state);
-    BindScrollLists(state);
-    BindScrollViews(state);
-    BindScrollListDelegates(state);
-    BindScrollListsTwo(state);
-    BindResource(state);
-    BindScriptHelpers(state);
-    BindPanelBehaviour(state);
-    BindInterfaceTools(state);
-    BindCanvas(state);
-    BindPlayerMirrors(state);
+    for (size_t i = 0; i < PieceCount(); ++i) BindPiece(state, i);
     lua_settop(state.L(), top);
-    double elapsed = engine::Time::realtimeSinceStartupAsDouble() - start;
-    engine::Log::Info(engine::Format("Register lua type cost time: {0}", elapsed));
+    LogCost(engine::Time::realtimeSinceStartupAsDouble() - start);
+}
+
+namespace {
+using Piece = void (*)(LuaState&);
+constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,          BindTovrel,
+                             BindKrelGame,         BindStartUpAndLanguage, BindScrollLists, BindScrollViews,
+                             BindScrollListDelegates, BindScrollListsTwo, BindResource,   BindScriptHelpers,
+                             BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindPlayerMirrors};
+}  // namespace
+
+size_t LuaBinder::PieceCount() { return std::size(kPieces); }
+
+void LuaBinder::BindPiece(LuaState& state, size_t piece) {
+    if (piece >= PieceCount()) return;
+    const int top = lua_gettop(state.L());
+    kPieces[piece](state);
+    lua_settop(state.L(), top);
+}
+
+void LuaBinder::LogCost(double seconds) {
+    engine::Log::Info(engine::Format("Register lua type cost time: {0}", seconds));
 }

@@ -5,6 +5,7 @@
 #include "client/script/Lua/LuaBinder.h"
 #include "client/script/Lua/LuaDefine.h"
 #include "client/script/Lua/LuaLoader.h"
+#include "client/script/Manager/LuaHostPrep.h"
 #include "client/script/Utility/Util.h"
 #include "engine/core/Log.h"
 #include "engine/lua/LuaLooper.h"
@@ -16,10 +17,17 @@ LuaManager::~LuaManager() = default;
 void LuaManager::InitStart() {
     Close();
     loader_ = std::make_unique<LuaLoader>();
-    lua_ = std::make_unique<engine::lua::LuaState>();
-    lua_->OpenNativeModules();
-    lua_settop(lua_->L(), 0);
-    LuaBinder::Bind(*lua_);
+    // A state made ahead by the start-up, if there is one; else one made here.
+    double bindSeconds = 0;
+    if (LuaHostPrep* prep = LuaHostPrep::Current()) lua_ = prep->Take(bindSeconds);
+    if (lua_) {
+        LuaBinder::LogCost(bindSeconds);
+    } else {
+        lua_ = std::make_unique<engine::lua::LuaState>();
+        lua_->OpenNativeModules();
+        lua_settop(lua_->L(), 0);
+        LuaBinder::Bind(*lua_);
+    }
     lua_->RegisterRoutines(this);
     lua_->AddSearchPath(Tovrel::Util::DataPath() + "lua");
     lua_->Start();

@@ -3,6 +3,7 @@
 #include "LuaClientFixture.h"
 #include "client/content/resource/Loader/ResourceModule.h"
 #include "client/script/Lua/LuaLoader.h"
+#include "client/script/Manager/LuaHostPrep.h"
 #include "client/script/Utility/Util.h"
 #include "engine/core/Time.h"
 #include "engine/lua/LuaException.h"
@@ -56,6 +57,34 @@ TEST_F(LuaHostClient, StartRunsConstantsThenMainAndTheBeatsFire) {
     EXPECT_EQ(Global("updates").ToNumber(), 3);
     EXPECT_EQ(Global("lates").ToNumber(), 3);
     EXPECT_GE(Global("fixeds").ToNumber(), 14);
+}
+
+// A state made ahead, part way or whole, is what the next start takes, once;
+// the start after that makes its own.
+TEST_F(LuaHostClient, AStateMadeAheadIsTakenOnceWithItsWholeBinding) {
+    PackDefault();
+    {
+        LuaHostPrep prep;
+        ASSERT_EQ(LuaHostPrep::Current(), &prep);
+        EXPECT_TRUE(prep.Step());  // the state and its native modules
+        EXPECT_TRUE(prep.Step());  // the first piece of the binding; the rest when taken
+        MakeLuaManager()->InitStart();
+        EXPECT_TRUE(prep.Done());
+        EXPECT_FALSE(prep.Step());
+        ASSERT_TRUE(manager->HasState());
+        EXPECT_EQ(Global("main_calls").ToNumber(), 1);
+        EXPECT_TRUE(Global("main_saw_cjson").ToBool());
+        manager->DoString("bound_last = LuaPlayer ~= nil and type(Tovrel.Util.CallMethod) == 'function'");
+        EXPECT_TRUE(Global("bound_last").ToBool()) << "the pieces left were bound at the take";
+        EXPECT_EQ(log->CountPart("Register lua type cost time: "), 1u);
+
+        manager->InitStart();
+        ASSERT_TRUE(manager->HasState());
+        EXPECT_EQ(Global("main_calls").ToNumber(), 1) << "a fresh state";
+        EXPECT_EQ(log->CountPart("Register lua type cost time: "), 2u);
+    }
+    EXPECT_EQ(LuaHostPrep::Current(), nullptr);
+    EXPECT_EQ(log->Count(LogType::Error) + log->Count(LogType::Exception), 0u) << ::testing::PrintToString(log->Messages());
 }
 
 TEST_F(LuaHostClient, GmFlagFollowsTheLoadedDebugSwitches) {
