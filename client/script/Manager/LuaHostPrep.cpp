@@ -15,15 +15,20 @@ LuaHostPrep::~LuaHostPrep() {
 
 LuaHostPrep* LuaHostPrep::Current() { return g_current; }
 
+std::unique_ptr<engine::lua::LuaState> LuaHostPrep::NewState() {
+    auto state = std::make_unique<engine::lua::LuaState>();
+    state->OpenNativeModules();
+    lua_settop(state->L(), 0);
+    return state;
+}
+
 bool LuaHostPrep::Done() const { return taken_ || next_ > LuaBinder::PieceCount(); }
 
 bool LuaHostPrep::Step() {
     if (Done()) return false;
     try {
         if (next_ == 0) {
-            state_ = std::make_unique<engine::lua::LuaState>();
-            state_->OpenNativeModules();
-            lua_settop(state_->L(), 0);
+            state_ = NewState();
             // Binding only adds reachable tables and closures: the collector
             // waits until the whole table is made, as in LuaBinder::Bind.
             lua_gc(state_->L(), LUA_GCSTOP, 0);

@@ -25,6 +25,9 @@ public:
 
     // The preparation that InitStart takes from, if any.
     static LuaHostPrep* Current();
+    // A new state with the native modules open, not bound yet: the first
+    // piece, and how InitStart starts when nothing was made ahead.
+    static std::unique_ptr<engine::lua::LuaState> NewState();
 
 private:
     std::unique_ptr<engine::lua::LuaState> state_;

@@ -23,9 +23,7 @@ void LuaManager::InitStart() {
     if (lua_) {
         LuaBinder::LogCost(bindSeconds);
     } else {
-        lua_ = std::make_unique<engine::lua::LuaState>();
-        lua_->OpenNativeModules();
-        lua_settop(lua_->L(), 0);
+        lua_ = LuaHostPrep::NewState();
         LuaBinder::Bind(*lua_);
     }
     lua_->RegisterRoutines(this);
