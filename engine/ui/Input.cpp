@@ -18,6 +18,7 @@ struct InputState {
     std::vector<Touch> touches;
     std::vector<Pending> pending;
     Vector2 mouse;
+    bool mousePresent = false;
     bool held[3] = {false, false, false};
     bool down[3] = {false, false, false};
     bool up[3] = {false, false, false};
@@ -75,6 +76,7 @@ const std::vector<Touch>& Input::touches() {
 }
 
 Vector3 Input::mousePosition() { return Vector3(S().mouse); }
+bool Input::mousePresent() { return S().mousePresent; }
 bool Input::GetMouseButtonDown(int button) { return ValidButton(button) && S().down[button]; }
 bool Input::GetMouseButton(int button) { return ValidButton(button) && S().held[button]; }
 bool Input::GetMouseButtonUp(int button) { return ValidButton(button) && S().up[button]; }
@@ -118,11 +120,14 @@ void Input::Advance() {
             break;
         case Kind::MousePos:
             s.mouse = p.pos;
+            s.mousePresent = true;
             break;
         case Kind::MouseDown:
+            s.mousePresent = true;
             if (ValidButton(p.id) && !s.held[p.id]) s.held[p.id] = s.down[p.id] = true;
             break;
         case Kind::MouseUp:
+            s.mousePresent = true;
             if (ValidButton(p.id) && s.held[p.id]) {
                 s.held[p.id] = false;
                 s.up[p.id] = true;
@@ -136,6 +141,7 @@ void Input::ResetForTests() {
     auto& s = S();
     s.hookedGeneration = ~uint64_t(0);
     s.mouse = Vector2::zero;
+    s.mousePresent = false;
     EnsureHooked();
 }
 

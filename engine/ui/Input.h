@@ -31,7 +31,8 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButton(int button);
     static bool GetMouseButtonUp(int button);
-    static bool mousePresent() { return true; }
+    // The emulated device has no mouse until something moves or presses one.
+    static bool mousePresent();
 
     // Injection.
     static void BeginTouch(int fingerId, Vector2 position);

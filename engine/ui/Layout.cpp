@@ -6,6 +6,7 @@
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/Canvas.h"
 
@@ -116,21 +117,40 @@ float LayoutProperty(const RectTransform* rect, Getter get, float fallback) {
 
 // --- tracker, utility, rebuilder ---------------------------------------------
 
+bool ui_detail::FiniteLayoutValue(float v, const char* what, const Object* context) {
+    if (std::isfinite(v)) return true;
+    Log::Error(std::string("Layout value ") + what + " must be a finite number", context);
+    return false;
+}
+
+bool ui_detail::FiniteLayoutValue(Vector2 v, const char* what, const Object* context) {
+    if (std::isfinite(v.x) && std::isfinite(v.y)) return true;
+    Log::Error(std::string("Layout value ") + what + " must be a finite number", context);
+    return false;
+}
+
 void DrivenRectTransformTracker::Add(const Object* driver, RectTransform* rect, uint32_t properties) {
     if (!rect) return;
-    for (auto& e : entries_)
-        if (e.driver == driver && e.rect.Get() == rect) {
-            e.properties |= properties;
-            return;
-        }
-    entries_.push_back({driver, rect, properties});
+    auto [key, added] = byKey_.try_emplace({driver, rect}, entries_.size());
+    if (added) {
+        entries_.push_back({driver, rect, 0});
+    } else if (entries_[key->second].rect.Get() != rect) {
+        // A rectangle destroyed since, and a new one at its address: start afresh.
+        entries_[key->second] = {driver, rect, 0};
+        byRect_.erase(rect);
+    }
+    Entry& e = entries_[key->second];
+    e.properties |= properties;
+    auto [info, first] = byRect_.try_emplace(rect, RectInfo{key->second, 0});
+    if (!first && entries_[info->second.entry].rect.Get() != rect) info->second = {key->second, 0};
+    info->second.properties |= properties;
 }
 
 uint32_t DrivenRectTransformTracker::DrivenOf(const RectTransform* rect) const {
-    uint32_t out = 0;
-    for (const auto& e : entries_)
-        if (e.rect.Get() == rect) out |= e.properties;
-    return out;
+    if (!rect) return 0;
+    auto it = byRect_.find(rect);
+    if (it == byRect_.end() || entries_[it->second.entry].rect.Get() != rect) return 0;
+    return it->second.properties;
 }
 
 float LayoutUtility::GetMinSize(const RectTransform* rect, int axis) {

@@ -4,6 +4,9 @@
 // canvas update rebuilds pending roots: sizes bottom-up then rectangles
 // top-down, horizontally first, then vertically.
 #include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -33,6 +36,13 @@ enum DrivenTransformProperties : uint32_t {
     kDrivenScaleX = 1 << 11, kDrivenScaleY = 1 << 12,
 };
 
+namespace ui_detail {
+// Sizes and spacings from scripts and templates: NaN or infinity is refused
+// with an error line and the old value kept.
+bool FiniteLayoutValue(float v, const char* what, const Object* context);
+bool FiniteLayoutValue(Vector2 v, const char* what, const Object* context);
+}  // namespace ui_detail
+
 class DrivenRectTransformTracker {
 public:
     struct Entry {
@@ -41,13 +51,29 @@ public:
         uint32_t properties;
     };
     void Add(const Object* driver, RectTransform* rect, uint32_t properties);
-    void Clear() { entries_.clear(); }
+    void Clear() {
+        entries_.clear();
+        byKey_.clear();
+        byRect_.clear();
+    }
     const std::vector<Entry>& entries() const { return entries_; }
     // What is driven of `rect` (0 when nothing).
     uint32_t DrivenOf(const RectTransform* rect) const;
 
 private:
+    struct KeyHash {
+        size_t operator()(const std::pair<const Object*, const RectTransform*>& k) const {
+            return std::hash<const void*>()(k.first) * 31 ^ std::hash<const void*>()(k.second);
+        }
+    };
     std::vector<Entry> entries_;
+    // A rebuild adds every child of a group: looked up, not searched.
+    std::unordered_map<std::pair<const Object*, const RectTransform*>, size_t, KeyHash> byKey_;
+    struct RectInfo {
+        size_t entry;  // one entry of this rectangle, to tell whether it still lives
+        uint32_t properties;
+    };
+    std::unordered_map<const RectTransform*, RectInfo> byRect_;
 };
 
 class LayoutUtility {
@@ -87,12 +113,36 @@ public:
     float flexibleWidth() const override { return flexibleWidth_; }
     float flexibleHeight() const override { return flexibleHeight_; }
     int layoutPriority() const override { return layoutPriority_; }
-    void SetMinWidth(float v) { minWidth_ = v; SetDirty(); }
-    void SetMinHeight(float v) { minHeight_ = v; SetDirty(); }
-    void SetPreferredWidth(float v) { preferredWidth_ = v; SetDirty(); }
-    void SetPreferredHeight(float v) { preferredHeight_ = v; SetDirty(); }
-    void SetFlexibleWidth(float v) { flexibleWidth_ = v; SetDirty(); }
-    void SetFlexibleHeight(float v) { flexibleHeight_ = v; SetDirty(); }
+    void SetMinWidth(float v) {
+        if (!ui_detail::FiniteLayoutValue(v, "minWidth", this)) return;
+        minWidth_ = v;
+        SetDirty();
+    }
+    void SetMinHeight(float v) {
+        if (!ui_detail::FiniteLayoutValue(v, "minHeight", this)) return;
+        minHeight_ = v;
+        SetDirty();
+    }
+    void SetPreferredWidth(float v) {
+        if (!ui_detail::FiniteLayoutValue(v, "preferredWidth", this)) return;
+        preferredWidth_ = v;
+        SetDirty();
+    }
+    void SetPreferredHeight(float v) {
+        if (!ui_detail::FiniteLayoutValue(v, "preferredHeight", this)) return;
+        preferredHeight_ = v;
+        SetDirty();
+    }
+    void SetFlexibleWidth(float v) {
+        if (!ui_detail::FiniteLayoutValue(v, "flexibleWidth", this)) return;
+        flexibleWidth_ = v;
+        SetDirty();
+    }
+    void SetFlexibleHeight(float v) {
+        if (!ui_detail::FiniteLayoutValue(v, "flexibleHeight", this)) return;
+        flexibleHeight_ = v;
+        SetDirty();
+    }
     void SetLayoutPriority(int v) { layoutPriority_ = v; SetDirty(); }
 
     void OnEnable() override { SetDirty(); }
@@ -157,7 +207,11 @@ private:
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 public:
     float spacing() const { return spacing_; }
-    void SetSpacing(float v) { spacing_ = v; SetDirty(); }
+    void SetSpacing(float v) {
+        if (!ui_detail::FiniteLayoutValue(v, "spacing", this)) return;
+        spacing_ = v;
+        SetDirty();
+    }
     bool childForceExpandWidth() const { return forceExpand_[0]; }
     bool childForceExpandHeight() const { return forceExpand_[1]; }
     bool childControlWidth() const { return control_[0]; }
@@ -214,9 +268,17 @@ public:
     Axis startAxis() const { return startAxis_; }
     void SetStartAxis(Axis a) { startAxis_ = a; SetDirty(); }
     Vector2 cellSize() const { return cellSize_; }
-    void SetCellSize(Vector2 v) { cellSize_ = v; SetDirty(); }
+    void SetCellSize(Vector2 v) {
+        if (!ui_detail::FiniteLayoutValue(v, "cellSize", this)) return;
+        cellSize_ = v;
+        SetDirty();
+    }
     Vector2 spacing() const { return spacing_; }
-    void SetSpacing(Vector2 v) { spacing_ = v; SetDirty(); }
+    void SetSpacing(Vector2 v) {
+        if (!ui_detail::FiniteLayoutValue(v, "spacing", this)) return;
+        spacing_ = v;
+        SetDirty();
+    }
     Constraint constraint() const { return constraint_; }
     void SetConstraint(Constraint c) { constraint_ = c; SetDirty(); }
     // At least 1.
