@@ -11,6 +11,7 @@
 #include "client/ui/ScrollRect/UIWarpContent.h"
 #include "client/ui/ScrollRect/UI_ScrollRectPileUp.h"
 #include "client/ui/ScrollRect/UI_ScrollRectPileUpY.h"
+#include "client/ui/ScrollRect/UI_ScrollRectSingleTab.h"
 #include "engine/core/Log.h"
 #include "tests/client/ui_lists/ListFixture.h"
 
@@ -40,6 +41,18 @@ std::string PilePanel(const std::string& type) {
                 R"("children":[)" + RectObject("Content", 11, R"("sizeDelta":[0,0])") + "," +
                 RectObject("ContentPreView", 12, R"("anchorMin":[0,1],"anchorMax":[0,1],"pivot":[0,1])") + "]") +
             R"(,{"name":"Item","id":20,"active":false,"transform":{"type":"RectTransform","fields":{"sizeDelta":[100,100]}}}])"));
+}
+
+// Titles 100 high and sub-items 50 high in a 1000 high view: 10 titles show.
+std::string TabPanel() {
+    return Template(RectObject("Tab", 1, R"("sizeDelta":[400,1000])",
+        R"("components":[{"type":"ScrollRect","fields":{"content":{"ref":11},"viewport":{"ref":10}}},
+            {"type":"UI_ScrollRectSingleTab","fields":{"title_prefab":{"ref":20},"sub_title_prefab":{"ref":21},"space":[0,10]}}],
+          "children":[)" +
+            RectObject("Viewport", 10, R"("sizeDelta":[400,1000])",
+                R"("children":[)" + RectObject("Content", 11, R"("sizeDelta":[400,0])") + "]") +
+            R"(,{"name":"Title","id":20,"active":false,"transform":{"type":"RectTransform","fields":{"sizeDelta":[400,100]}}})" +
+            R"(,{"name":"Sub","id":21,"active":false,"transform":{"type":"RectTransform","fields":{"sizeDelta":[400,50]}}}])"));
 }
 
 // What a script does from the callback of item 2, the first time it is called.
@@ -159,6 +172,34 @@ TYPED_TEST(PileReentryTest, PileUpRefreshedFromItsCallbackEndsAsTheInnerCallLeft
                 EXPECT_TRUE(go->activeSelf()) << i;
             }
         EXPECT_EQ(shown, k.shown);
+    }
+}
+
+TEST_F(ListReentryTest, SingleTabListRefreshedFromItsCallbackEndsAsTheInnerCallLeftIt) {
+    struct Case {
+        Nested nested;
+        std::set<int> titles;
+        const char* calls;
+    };
+    const std::vector<Case> cases = {
+        {{"shrink", "list:SetDataCount(1)"}, {1}, "1 2 1"},
+        {{"grow", "list:SetDataCount(20)"}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, "1 2 1 2 3 4 5 6 7 8 9 10"},
+        {{"clear", "list:ClearAllItem()"}, {}, "1 2"},
+        {{"open a title", "list:SetSubCount(1, 2)"}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, "1 2 1 2 3 4 5 6 7 8 9 1s 2s"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.nested.what);
+        TearDown();
+        SetUp();
+        auto* list = LoadPanel(TabPanel())->GetComponent<UI_ScrollRectSingleTab>();
+        lua->Set("list", list);
+        Arm("go, i, sub", "i .. (sub and 's' or '')", k.nested.script);
+        lua->DoString("list:RegisterRenderItemCallBack(item) list:SetDataCount(10)");
+        EXPECT_EQ(Calls(), k.calls);
+        std::set<int> titles;
+        for (int i = 0; i <= 21; ++i)
+            if (list->TitleAt(i)) titles.insert(i);
+        EXPECT_EQ(titles, k.titles);
     }
 }
 
