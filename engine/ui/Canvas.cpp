@@ -268,9 +268,10 @@ void Canvas::UpdateRootRect() {
 }
 
 void Canvas::ForceUpdateCanvases() {
-    auto canvases = R().enabled;
-    for (Canvas* c : canvases)
-        if (c->listed_ && c->isRootCanvas()) c->UpdateRootRect();
+    // By index: placing a root may enable or destroy canvases; one visited
+    // twice or missed this time is placed again the next frame.
+    for (size_t i = 0; i < R().enabled.size(); ++i)
+        if (Canvas* c = R().enabled[i]; c->isRootCanvas()) c->UpdateRootRect();
     LayoutRebuilder::RebuildPending();
 }
 
