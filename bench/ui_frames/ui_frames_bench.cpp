@@ -53,17 +53,19 @@ Canvas* Fresh() {
     return canvas;
 }
 
-// Panels of 100 images each, spread over the screen.
+// Panels of 10 rows of 10 images (canvas / panel / row / image), spread over the screen.
 std::vector<RectTransform*> Images(Canvas* canvas, int count) {
     std::vector<RectTransform*> out;
     for (int p = 0; p < count / 100; ++p) {
         RectTransform* panel = MakeRect("Panel", canvas->transform(), Vector2(float(p % 7) * 10, float(p % 11) * 10),
                                         Vector2(1000, 1000));
-        for (int i = 0; i < 100; ++i) {
-            RectTransform* img = MakeRect("Image", panel, Vector2(float(i % 10) * 90 - 450, float(i / 10) * 90 - 450),
-                                          Vector2(80, 80));
-            img->gameObject()->AddComponent<Image>();
-            out.push_back(img);
+        for (int r = 0; r < 10; ++r) {
+            RectTransform* row = MakeRect("Row", panel, Vector2(0, float(r) * 90 - 450), Vector2(1000, 80));
+            for (int i = 0; i < 10; ++i) {
+                RectTransform* img = MakeRect("Image", row, Vector2(float(i) * 90 - 450, 0), Vector2(80, 80));
+                img->gameObject()->AddComponent<Image>();
+                out.push_back(img);
+            }
         }
     }
     return out;
@@ -126,7 +128,9 @@ void Grid_Baseline(benchmark::State& state) { Rebuild<GridLayoutGroup>(state, 50
 void Vertical_Client(benchmark::State& state) { Rebuild<VerticalLayoutGroup>(state, 4000, 1); }
 void Vertical_Baseline(benchmark::State& state) { Rebuild<VerticalLayoutGroup>(state, 500, 8); }
 
-// No pointer on the device: nothing needs the new drawing order yet.
+// No pointer on the device: nothing needs the new drawing order yet. The
+// images moved are those of the first panel at both sizes, so that the pair
+// compares work that grows with the canvas, not which memory is still cached.
 void ReorderFrame(benchmark::State& state, int count) {
     ScopedVirtualClock clock;
     Canvas* canvas = Fresh();
@@ -135,7 +139,7 @@ void ReorderFrame(benchmark::State& state, int count) {
     size_t next = 0;
     for (auto _ : state) {
         images[next]->SetAsFirstSibling();
-        next = (next + 37) % images.size();
+        next = (next + 7) % 100;
         FrameLoop::Instance().Step(kFrame);
     }
     FrameLoop::Instance().Reset();

@@ -4,9 +4,6 @@
 // canvas update rebuilds pending roots: sizes bottom-up then rectangles
 // top-down, horizontally first, then vertically.
 #include <cstdint>
-#include <functional>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -51,29 +48,27 @@ public:
         uint32_t properties;
     };
     void Add(const Object* driver, RectTransform* rect, uint32_t properties);
-    void Clear() {
-        entries_.clear();
-        byKey_.clear();
-        byRect_.clear();
-    }
+    void Clear();
     const std::vector<Entry>& entries() const { return entries_; }
     // What is driven of `rect` (0 when nothing).
     uint32_t DrivenOf(const RectTransform* rect) const;
 
 private:
-    struct KeyHash {
-        size_t operator()(const std::pair<const Object*, const RectTransform*>& k) const {
-            return std::hash<const void*>()(k.first) * 31 ^ std::hash<const void*>()(k.second);
-        }
-    };
-    std::vector<Entry> entries_;
-    // A rebuild adds every child of a group: looked up, not searched.
-    std::unordered_map<std::pair<const Object*, const RectTransform*>, size_t, KeyHash> byKey_;
+    // A rebuild adds every child of a group, once per axis and in the same
+    // order: open-addressed tables (no allocation per child) find an entry,
+    // and the entry after the last one found is tried first.
     struct RectInfo {
+        const RectTransform* rect;
         size_t entry;  // one entry of this rectangle, to tell whether it still lives
         uint32_t properties;
     };
-    std::unordered_map<const RectTransform*, RectInfo> byRect_;
+    size_t FindEntry(const Object* driver, const RectTransform* rect) const;
+    size_t FindRect(const RectTransform* rect) const;
+    void Grow();
+    std::vector<Entry> entries_;
+    std::vector<RectInfo> rects_;
+    std::vector<uint32_t> entrySlots_, rectSlots_;  // index + 1; 0 is empty
+    size_t next_ = 0;
 };
 
 class LayoutUtility {
