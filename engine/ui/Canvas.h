@@ -16,7 +16,6 @@ namespace engine {
 
 class Camera;
 class Graphic;
-class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
@@ -83,8 +82,6 @@ private:
     friend class CanvasScaler;
     void UpdateRootRect();
     void SortingChanged();
-    // Renumbers one subtree within the depths it already holds.
-    static void RenumberSubtree(Transform* top);
 
     RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
     bool overrideSorting_ = false;
@@ -187,10 +184,6 @@ inline void HierarchyChanged() {
     ++g_hierarchyGeneration;
     CastInputsChanged();
 }
-// Only the order of `parent`'s children changed, with the graphics under it
-// the same: its subtree takes its own depths anew at the next cast, the rest
-// keep theirs.
-void ChildrenReordered(RectTransform* parent);
 // Makes sure canvases and pending layout are updated every frame.
 void EnsureCanvasUpdates();
 }  // namespace ui_detail

@@ -208,15 +208,7 @@ void RectTransform::OnTransformParentChanged() {
 
 void RectTransform::OnTransformChildrenChanged() {
     const uint64_t gen = ui_detail::g_hierarchyGeneration;
-    // A change of order alone (the same number of children) renumbers this subtree only.
-    const int count = childCount();
-    const bool reorder = count == seenChildCount_;
-    seenChildCount_ = count;
-    if (depthWalkGen_ != gen) ui_detail::HierarchyChanged();
-    else if (graphicsGen_ == gen) {
-        if (reorder) ui_detail::ChildrenReordered(this);
-        else ui_detail::HierarchyChanged();
-    }
+    if (depthWalkGen_ != gen || graphicsGen_ == gen) ui_detail::HierarchyChanged();
     ForEachUIBehaviour(gameObject(), [](UIBehaviour* b) { b->OnTransformChildrenChanged(); });
 }
 
