@@ -24,6 +24,7 @@
 #include <google/protobuf/message.h>
 
 #include "engine/lua/LuaNativeModules.h"
+#include "engine/lua/LuaPbSchema.h"
 
 namespace engine::lua {
 
@@ -526,21 +527,44 @@ struct Collector : gp::DescriptorPool::ErrorCollector {
     }
 };
 
-// A field's type left out means its default, double (encoders that skip
-// default values leave it out).
+// Registration checks what the published module checks, not the pool's
+// stricter rules, so sets that module takes are made acceptable first:
+// - a field's type left out means its default, double (encoders that skip
+//   default values leave it out);
+// - a default the module ignores is dropped: on a repeated or message field,
+//   and the "nil" that pure-Lua compilers write for fields with options;
+// - an extension or reserved range that ends at -1 ("to max" in the
+//   module's own parser) or not after its start runs to the largest number.
+constexpr int kRangeMax = 536870912;  // one past the largest field number
+
+void FixField(gp::FieldDescriptorProto& f) {
+    using FDP = gp::FieldDescriptorProto;
+    if (!f.has_type() && !f.has_type_name()) f.set_type(FDP::TYPE_DOUBLE);
+    if (!f.has_default_value()) return;
+    bool text = f.type() == FDP::TYPE_STRING || f.type() == FDP::TYPE_BYTES;
+    if (f.label() == FDP::LABEL_REPEATED || f.type() == FDP::TYPE_MESSAGE || f.type() == FDP::TYPE_GROUP ||
+        (!text && f.default_value() == "nil"))
+        f.clear_default_value();
+}
+
+// Message ranges end one past their last number.
+template <class Range>
+void FixRange(Range& r) {
+    if (r.end() < 0) r.set_end(kRangeMax);
+    else if (r.end() <= r.start()) r.set_end(r.start() + 1);
+}
+
 void FillFieldTypes(gp::DescriptorProto& m) {
-    auto fill = [](gp::FieldDescriptorProto& f) {
-        if (!f.has_type() && !f.has_type_name()) f.set_type(gp::FieldDescriptorProto::TYPE_DOUBLE);
-    };
-    for (auto& f : *m.mutable_field()) fill(f);
-    for (auto& f : *m.mutable_extension()) fill(f);
+    for (auto& f : *m.mutable_field()) FixField(f);
+    for (auto& f : *m.mutable_extension()) FixField(f);
+    for (auto& r : *m.mutable_extension_range()) FixRange(r);
+    for (auto& r : *m.mutable_reserved_range()) FixRange(r);
     for (auto& n : *m.mutable_nested_type()) FillFieldTypes(n);
 }
 
 void FillFieldTypes(gp::FileDescriptorProto& file) {
     for (auto& m : *file.mutable_message_type()) FillFieldTypes(m);
-    for (auto& f : *file.mutable_extension())
-        if (!f.has_type() && !f.has_type_name()) f.set_type(gp::FieldDescriptorProto::TYPE_DOUBLE);
+    for (auto& f : *file.mutable_extension()) FixField(f);
 }
 
 int EnvRegister(lua_State* L) {
@@ -1785,6 +1809,7 @@ const luaL_Reg kFunctions[] = {
 }  // namespace
 
 int luaopen_protobuf_c(lua_State* L) {
+    pbschema::InstallProtobufLogHandler();
     // Also makes the global table `protobuf` with the module as its field `c`.
     luaL_register(L, "protobuf.c", kFunctions);
     return 1;

@@ -426,6 +426,59 @@ TEST_F(ProtobufWrapperTest, PatternsEnumsAndChecks) {
     EXPECT_EQ(Failures(), "");
 }
 
+// Sets written by the module's own Lua parser: extension ranges to max (end
+// -1), fields with options and the "nil" default, packed lists, nested enums.
+TEST_F(ProtobufWrapperTest, SetsOfTheModulesOwnParserRegister) {
+    lua->DoString(R"LUA(
+        local parser = dofile(scripts_dir .. "/pbc_parser.lua")
+        local ok, err = pcall(pbw.register, parser.compile(pbw, "shapes.proto", [[
+          package shapes;
+          message Box {
+            enum Kind { SMALL = 1; LARGE = 2; }
+            optional Kind kind = 1 [default = LARGE];
+            repeated int32 sizes = 2 [packed = true];
+            repeated Kind kinds = 3 [packed = true];
+            optional string label = 4 [deprecated = true];
+            optional int32 weight = 5 [deprecated = true];
+            message Lid { optional bool open = 1; }
+            optional Lid lid = 6;
+            extensions 100 to max;
+          }
+          message Crate { repeated Box boxes = 1; extensions 10 to 20; }
+        ]]))
+        check("registers", ok, tostring(err) .. " " .. pbw.lasterror())
+        local t = { kind = "SMALL", sizes = { 1, 2, 300 }, kinds = { "LARGE", "SMALL" }, label = "b", weight = 3, lid = { open = true } }
+        local bytes = pbw.encode("shapes.Box", t)
+        check("round trip", deepeq(pbw.extract(pbw.decode("shapes.Box", bytes)), t))
+        check("packed where declared", pbw.encode("shapes.Box", { sizes = { 1, 2 } }) == "\18\2\1\2")
+        local d = pbw.decode("shapes.Box", "")
+        check("a declared default", d.kind == "LARGE")
+        check("nil is no default of a number, a string keeps it", d.weight == 0 and d.label == "nil")
+        check("nested types", pbw.check("shapes.Box.Lid") and pbw.enum_id("shapes.Box.Kind", "LARGE") == 2)
+        local crate = pbw.extract(pbw.decode("shapes.Crate", pbw.encode("shapes.Crate", { boxes = { { weight = 1 }, {} } })))
+        check("nested messages", #crate.boxes == 2 and crate.boxes[1].weight == 1)
+    )LUA");
+    EXPECT_EQ(Failures(), "");
+    // A set that is really broken still fails as before.
+    gp::FileDescriptorSet broken;
+    auto* f = broken.add_file();
+    f->set_name("broken.proto");
+    auto* m = f->add_message_type();
+    m->set_name("B");
+    auto* x = m->add_field();
+    x->set_name("x");
+    x->set_number(1);
+    x->set_label(gp::FieldDescriptorProto::LABEL_OPTIONAL);
+    x->set_type(gp::FieldDescriptorProto::TYPE_MESSAGE);
+    x->set_type_name(".nowhere.T");
+    lua->Set("broken", broken.SerializeAsString());
+    auto r = lua->DoStringResults("local ok, err = pcall(pbw.register, broken) return ok, tostring(err), pbw.lasterror()");
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_FALSE(r[0].ToBool());
+    EXPECT_NE(r[1].ToString().find("register fail"), std::string::npos) << r[1].ToString();
+    EXPECT_NE(r[2].ToString().find("nowhere.T"), std::string::npos) << r[2].ToString();
+}
+
 TEST_F(ProtobufWrapperTest, DescriptorSetsDecodeThroughTheModuleItself) {
     lua->DoString(R"LUA(
         local set = pbw.extract(pbw.decode("google.protobuf.FileDescriptorSet", schemas))
