@@ -720,7 +720,7 @@ TEST_F(PbWireTest, MalformedBytesAreErrors) {
         {std::string("\x28\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01", 12), "invalid varint"},
         {std::string("\x0a\x80", 2), "invalid varint"},
         {std::string("\x0a\x05" "ab", 4), "invalid bytes length"},
-        {std::string("\x0d\x01\x02", 3), "type mismatch for field 'name'"},
+        {std::string("\x0d\x01\x02", 3), "type mismatch for field 'name' at offset 2, bytes expected for type string, got 32bit"},
         {std::string("\x1a\x02\x08", 3), "invalid bytes length"},
         {std::string("\x1a\x02\x0a\x05", 4), "invalid bytes length"},
         {std::string("\x3b\x08\x01", 3), "unfinished group"},
@@ -900,6 +900,7 @@ protected:
                                  names = { "a" }, colors = { "RED", "BLUE" }, fx = { 1 }, flags = { true } }) },
               { "kinds.Node", pb.encode("kinds.Node", { name = "a", children = { { name = "b", next = { name = "c" } } }, next = { name = "d" } }) },
               { "kinds.Choice", pb.encode("kinds.Choice", { node = { name = "x" }, after = 3 }) },
+              { "kinds.Lists", pb.encode("kinds.Lists", { packed = {}, flags = {}, plain = { 0 } }) },
               { "p3.Flat", pb.encode("p3.Flat", { n = 7, s = "x", b = true, mood = "ANGRY", d = 2.5, nums = { 1, 2 }, inner = { v = 3 },
                                  m = { k = 5 }, y = "yy", raw = "\0", loose = { 4 }, inners = { { v = 1 } } }) },
             }
@@ -917,6 +918,7 @@ TEST_F(PbMutationTest, BothDecodersSurviveMutatedMessages) {
         local options = { "enum_as_value", "int64_as_string", "int64_as_hexstring", "use_default_values",
                           "use_default_metatable", "decode_default_array", "decode_default_message", "enable_hooks" }
         pb.hook("kinds.Node", function(t) t.seen = true end)
+        local state = pb.state()
         local decoded, refused = 0, 0
         for round = 1, 20000 do
           local seed = seeds[(round % #seeds) + 1]
@@ -924,6 +926,7 @@ TEST_F(PbMutationTest, BothDecodersSurviveMutatedMessages) {
           if round % 97 == 0 then pb.option(options[(round / 97) % #options + 1]) end
           local ok = pcall(pb.decode, seed[1], bytes)
           if ok then decoded = decoded + 1 else refused = refused + 1 end
+          if round % 7 == 0 then pcall(state.decode, state, seed[1], bytes) end
           pcall(pb.unpack, seed[1], bytes)
           local t = pbw.decode(seed[1], bytes)
           if t then pcall(pbw.extract, t) end

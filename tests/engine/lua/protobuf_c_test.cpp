@@ -415,6 +415,9 @@ TEST_F(ProtobufWrapperTest, PatternsEnumsAndChecks) {
         check("and the buffer is gone", raises(c._decode, env, function() end, {}, "kinds.Node", ptr, len):find("unknown buffer", 1, true))
         check("deleted pattern", raises(c._pattern_pack, p, "s", c._pattern_size("s"), "x"):find("pattern expected", 1, true))
         check("malformed bytes unpack to nothing", select("#", pbw.unpack("kinds.Node name", "\10\99")) == 0)
+        -- A packed list given unpacked is read as well (bools included).
+        local flags = pbw.decode("kinds.Lists", "\64\1\64\0\66\1\1").flags
+        check("unpacked bools of a packed field", #flags == 3 and flags[1] == true and flags[2] == false and flags[3] == true)
         -- Enum ids and checks.
         check("enum_id", pbw.enum_id("kinds.Color", "BLUE") == 2 and pbw.enum_id("kinds.Color", "PINK") == nil)
         check("check a type", pbw.check("kinds.Node") == true and pbw.check("kinds.Color") == false)
@@ -430,7 +433,7 @@ TEST_F(ProtobufWrapperTest, PatternsEnumsAndChecks) {
 // -1), fields with options and the "nil" default, packed lists, nested enums.
 TEST_F(ProtobufWrapperTest, SetsOfTheModulesOwnParserRegister) {
     lua->DoString(R"LUA(
-        local parser = dofile(scripts_dir .. "/pbc_parser.lua")
+        local parser = dofile(scripts_dir .. "/parser.lua")
         local ok, err = pcall(pbw.register, parser.compile(pbw, "shapes.proto", [[
           package shapes;
           message Box {

@@ -3,7 +3,7 @@
 -- "extensions a to max" ends at -1, a field with options carries them with
 -- the default "nil" unless it declares one, enums may nest in messages.
 --
---   local parser = dofile("pbc_parser.lua")
+--   local parser = dofile("parser.lua")
 --   local bytes = parser.compile(protobuf, "a.proto", text)
 --   protobuf.register(bytes)
 --
