@@ -23,14 +23,25 @@ std::string Basename(const std::string& name) {
 
 }  // namespace
 
+namespace {
+thread_local std::string t_lastLogLine;
+}  // namespace
+
 void InstallProtobufLogHandler() {
     static std::once_flag once;
     std::call_once(once, [] {
         gp::SetLogHandler([](gp::LogLevel level, const char*, int, const std::string& message) {
+            t_lastLogLine = message;
             if (level >= gp::LOGLEVEL_FATAL) engine::Log::Error("protobuf: " + message);
             else engine::Log::Warning("protobuf: " + message);
         });
     });
+}
+
+std::string TakeProtobufLogLine() {
+    std::string line = std::move(t_lastLogLine);
+    t_lastLogLine.clear();
+    return line;
 }
 
 const char* TypeNameOf(FieldType t) {

@@ -115,9 +115,14 @@ private:
     std::map<std::string, std::unique_ptr<Type>> types_;
 };
 
-// Sends libprotobuf's own log lines (bad UTF-8 in a descriptor set, say) to
-// the engine log as warnings; installed once, by the modules when they open.
+// Sends libprotobuf's own log lines (bad UTF-8 in a descriptor set or a
+// packet, say) to the engine log as warnings, fatal ones as errors. One
+// handler for the program, installed once by whichever user of the library
+// comes first (these modules when they open, the packet serializer).
 void InstallProtobufLogHandler();
+// The calling thread's last library line since the last take, or "": for
+// failures the library reports only through its log.
+std::string TakeProtobufLogLine();
 
 const char* TypeNameOf(FieldType t);
 bool IsPackable(FieldType t);

@@ -482,6 +482,90 @@ TEST_F(ProtobufWrapperTest, SetsOfTheModulesOwnParserRegister) {
     EXPECT_NE(r[2].ToString().find("nowhere.T"), std::string::npos) << r[2].ToString();
 }
 
+// Writers used in any order give the bytes of separate per-writer messages:
+// children spliced where they were made, packed lists at the end of their
+// own writer, lengths of 128 and more widened, a child written after its
+// sibling or after a buffer, a child's own buffer.
+TEST_F(ProtobufWrapperTest, WritersInAnyOrderGiveTheSameBytes) {
+    lua->DoString(R"LUA(
+        local parser = dofile(scripts_dir .. "/parser.lua")
+        local c = protobuf.c
+        local env = c._env_new()
+        c._env_register(env, parser.compile(pbw, "mix.proto", [[
+          package mix;
+          message Leaf { repeated int32 p = 1 [packed = true]; optional string s = 2; }
+          message Tree { repeated int32 p = 1 [packed = true]; optional string s = 2; repeated Tree kids = 3; optional Leaf leaf = 4; }
+        ]]))
+        local long = string.rep("x", 200)
+        local function hex(s)
+          return (s:gsub(".", function(ch) return string.format("%02X", ch:byte()) end):gsub(string.rep("78", 200), "<200 x>"))
+        end
+        local cases = {
+          { "in nesting order", "1201721AD90122CE0112C801<200 x>0A010712016B0A0301AC021ACB0112C801<200 x>0A0105", function(w)
+              c._wmessage_string(w, "s", "r")
+              local k = c._wmessage_message(w, "kids")
+              c._wmessage_integer(k, "p", 1) c._wmessage_integer(k, "p", 300)
+              local l = c._wmessage_message(k, "leaf")
+              c._wmessage_string(l, "s", long) c._wmessage_integer(l, "p", 7)
+              c._wmessage_string(k, "s", "k")
+              c._wmessage_integer(w, "p", 5)
+              c._wmessage_string(c._wmessage_message(w, "kids"), "s", long)
+              return c._wmessage_buffer_string(w)
+            end },
+          { "out of order", "1AD7011201611ACE0112C801<200 x>0A01090A01041A061201620A01030A0102", function(w)
+              local a = c._wmessage_message(w, "kids")
+              local b = c._wmessage_message(w, "kids")
+              c._wmessage_string(a, "s", "a")
+              c._wmessage_integer(w, "p", 2)
+              c._wmessage_integer(b, "p", 3)
+              local a2 = c._wmessage_message(a, "kids")
+              c._wmessage_integer(a, "p", 4)
+              c._wmessage_string(a2, "s", long)
+              c._wmessage_integer(a2, "p", 9)
+              c._wmessage_string(b, "s", "b")
+              return c._wmessage_buffer_string(w)
+            end },
+          { "written again after a buffer", "1A0522030A01010A01017C1AD10122040A02010212C801<200 x>0A020102", function(w)
+              local k = c._wmessage_message(w, "kids")
+              local l = c._wmessage_message(k, "leaf")
+              c._wmessage_integer(l, "p", 1)
+              c._wmessage_integer(w, "p", 1)
+              local first = c._wmessage_buffer_string(w)
+              c._wmessage_integer(l, "p", 2)
+              c._wmessage_string(k, "s", long)
+              c._wmessage_integer(w, "p", 2)
+              return first .. "|" .. c._wmessage_buffer_string(w)
+            end },
+          { "a child's own buffer", "12016B22030A01060A01087C747275657C1A0B12016B22030A01060A0108120177", function(w)
+              local k = c._wmessage_message(w, "kids")
+              c._wmessage_string(k, "s", "k")
+              local l = c._wmessage_message(k, "leaf")
+              c._wmessage_integer(l, "p", 6)
+              c._wmessage_integer(k, "p", 8)
+              local ptr, len = c._wmessage_buffer(k)
+              local r = c._rmessage_new(env, "mix.Tree", ptr, len)
+              local ok = c._rmessage_string(r, "s", 0) == "k" and c._rmessage_integer(c._rmessage_message(r, "leaf", 0), "p", 0) == 6
+              c._rmessage_delete(r)
+              c._wmessage_string(w, "s", "w")
+              return c._wmessage_buffer_string(k) .. "|" .. tostring(ok) .. "|" .. c._wmessage_buffer_string(w)
+            end },
+        }
+        for _, case in ipairs(cases) do
+          local w = c._wmessage_new(env, "mix.Tree")
+          local got = hex(case[3](w))
+          c._wmessage_delete(w)
+          check(case[1], got == case[2], got)
+        end
+        -- A writer's handles go with it; a new writer may reuse them, old ones are refused.
+        local w = c._wmessage_new(env, "mix.Tree")
+        local k = c._wmessage_message(w, "kids")
+        c._wmessage_delete(w)
+        check("children go with their root", raises(c._wmessage_integer, k, "p", 1):find("writer expected", 1, true))
+        check("a made-up handle", raises(c._wmessage_integer, c._env_new(), "p", 1):find("writer expected", 1, true))
+    )LUA");
+    EXPECT_EQ(Failures(), "");
+}
+
 TEST_F(ProtobufWrapperTest, DescriptorSetsDecodeThroughTheModuleItself) {
     lua->DoString(R"LUA(
         local set = pbw.extract(pbw.decode("google.protobuf.FileDescriptorSet", schemas))
