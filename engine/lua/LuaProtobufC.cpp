@@ -1135,6 +1135,8 @@ inline bool AtDefault(const WField* wf, int64_t i, uint64_t u, double d) {
 void WriteNumber(Writer* w, const WField* wf, int64_t i, uint64_t u, double d) {
     if (wf->skippable && AtDefault(wf, i, u, d)) return;
     if (wf->packed) {
+        // A writer already left has written its packed lists into the buffer.
+        if (!w->open && !w->root->tree) ToTree(w->root);
         NumberBytes(PackedList(w, wf->f), wf->type, wf->f, i, u, d);
         return;
     }
@@ -1260,10 +1262,11 @@ int WMessage(lua_State* L) {
     c->number = wf->number;
     c->nextInRoot = r->nextInRoot;
     r->nextInRoot = c;
+    // Placed before it joins its parent's children, which a split walks.
+    Buf& b = OwnBytes(w);
     if (w->lastChild) w->lastChild->nextSibling = c;
     else w->firstChild = c;
     w->lastChild = c;
-    Buf& b = OwnBytes(w);
     if (r->tree) {
         w->subs.push_back({w->bytes.size(), c->number, c});
     } else {

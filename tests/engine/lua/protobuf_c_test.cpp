@@ -549,6 +549,23 @@ TEST_F(ProtobufWrapperTest, WritersInAnyOrderGiveTheSameBytes) {
               c._wmessage_string(w, "s", "w")
               return c._wmessage_buffer_string(k) .. "|" .. tostring(ok) .. "|" .. c._wmessage_buffer_string(w)
             end },
+          { "a child made under a writer already left", "1A081201611A031201781A03120162", function(w)
+              local a = c._wmessage_message(w, "kids")
+              c._wmessage_string(a, "s", "a")
+              local b = c._wmessage_message(w, "kids")
+              local a2 = c._wmessage_message(a, "kids")
+              c._wmessage_string(a2, "s", "x")
+              c._wmessage_string(b, "s", "b")
+              return c._wmessage_buffer_string(w)
+            end },
+          { "a packed value for a writer already left", "1A040A0201021A030A0103", function(w)
+              local a = c._wmessage_message(w, "kids")
+              c._wmessage_integer(a, "p", 1)
+              local b = c._wmessage_message(w, "kids")
+              c._wmessage_integer(a, "p", 2)
+              c._wmessage_integer(b, "p", 3)
+              return c._wmessage_buffer_string(w)
+            end },
         }
         for _, case in ipairs(cases) do
           local w = c._wmessage_new(env, "mix.Tree")
