@@ -90,19 +90,17 @@ protected:
     }
     // A switch with logging callbacks and no contributor.
     void Goto(int alias, const std::string& contributor = "nil", float ratio = 0.0f) {
+        gotoMark = log->CountPart("cb:complete");
         Lua("SceneSchedulerNative.Goto(" + std::to_string(alias) + ", cb('start'), cb('complete'), " + contributor +
             ", " + std::to_string(ratio) + ")");
     }
-    // Steps until the last switch's complete callback ran; false after `frames`.
+    // Steps until the last Goto's complete callback ran and the scheduler is idle; false after `frames`.
     bool Finish(int frames = 60) {
-        const size_t before = completes;
         for (int i = 0; i < frames; ++i) {
-            completes = log->CountPart("cb:complete");
-            if (completes > before && !SceneSchedulerNative::IsBusy()) return true;
+            if (log->CountPart("cb:complete") > gotoMark && !SceneSchedulerNative::IsBusy()) return true;
             Step();
         }
-        completes = log->CountPart("cb:complete");
-        return completes > before && !SceneSchedulerNative::IsBusy();
+        return log->CountPart("cb:complete") > gotoMark && !SceneSchedulerNative::IsBusy();
     }
     // The index of the first log line containing `part`, or -1.
     int LineOf(const std::string& part) {
@@ -123,7 +121,7 @@ protected:
     SceneSchedulerNative* scheduler = nullptr;
     std::vector<std::string> loads;
     engine::EventHandle loadedHandle = 0;
-    size_t completes = 0;
+    size_t gotoMark = 0;
 };
 
 }  // namespace krel::test

@@ -158,6 +158,7 @@ TEST_F(SceneSchedulerTest, AContributorHoldsTheSwitchAndFeedsTheProgress) {
 
     // A start callback that raises is logged with its traceback; the switch still ends.
     log->Clear();
+    gotoMark = 0;
     Lua("SceneSchedulerNative.Goto(1, function() error('start broke') end, cb('complete'), nil, 0)");
     ASSERT_TRUE(Finish());
     EXPECT_TRUE(log->HasPart("start broke"));
@@ -169,6 +170,7 @@ TEST_F(SceneSchedulerTest, TheFillFadeReasonsArriveInOrder) {
     ASSERT_TRUE(Finish());
     S::GCMode = SceneSchedulerGCMode::ALWAYS;
     Lua("events = {}");
+    log->Clear();
     Goto(2);
     ASSERT_TRUE(Finish());
     EXPECT_EQ(Events(), (std::vector<std::string>{"OnSceneGoto.FillFade|Load Before SceneSchedulerImpl.UnloadAssets",
