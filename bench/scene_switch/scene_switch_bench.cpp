@@ -92,8 +92,10 @@ void Baseline(benchmark::State& state) {
     int target = 2;
     for (auto _ : state) {
         for (int i = 0; i < kSwitches; ++i) {
-            for (GameObject* go : roots[size_t(3 - target)])
-                if (go->activeSelf()) go->SetActive(false);
+            // Hide both groups, show the target.
+            for (int g = 1; g <= 2; ++g)
+                for (GameObject* go : roots[size_t(g)])
+                    if (go->activeSelf()) go->SetActive(false);
             for (GameObject* go : roots[size_t(target)])
                 if (!go->activeSelf()) go->SetActive(true);
             SceneManager::SetActiveScene(mains[size_t(target)]);

@@ -44,11 +44,10 @@ void LogFailure(const char* what) {
 }
 }  // namespace
 
-template <class... A>
-bool Impl::CallLua(const LuaFunction& fn, const A&... args) {
+bool Impl::CallLua(const LuaFunction& fn) {
     if (!fn.IsAlive()) return true;
     try {
-        fn.Call(args...);
+        fn.Call();
         return true;
     } catch (const engine::lua::LuaException& e) {
         // what() carries the traceback.

@@ -73,9 +73,8 @@ public:
     // The end of a switch: hides what the target does not hold, shows the target and activates its main scene.
     void ShowTarget(SceneBundle& loading, SceneBundle& to, int32_t alias);
 
-    // Calls a held Lua function with the arguments; a Lua error is logged with its traceback. False on an error.
-    template <class... A>
-    static bool CallLua(const LuaFunction& fn, const A&... args);
+    // Calls a held Lua function without arguments; a Lua error is logged with its traceback. False on an error.
+    static bool CallLua(const LuaFunction& fn);
 
 private:
     engine::Routine Switch(int32_t alias);

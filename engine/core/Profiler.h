@@ -7,7 +7,7 @@ namespace engine {
 
 class Profiler {
 public:
-    // Bytes.
+    // Bytes, read once per frame.
     static int64_t GetTotalReservedMemoryLong();
     // A figure the reserved memory reads as from now on; a negative one gives the allocator's own back.
     static void SetTotalReservedMemory(int64_t bytes);

@@ -176,6 +176,7 @@ TEST_F(SceneSchedulerTest, TheFillFadeReasonsArriveInOrder) {
     EXPECT_EQ(Events(), (std::vector<std::string>{"OnSceneGoto.FillFade|Load Before SceneSchedulerImpl.UnloadAssets",
                                                   "OnSceneGoto.FillFade|SceneSchedulerImpl.UnloadAssets",
                                                   "OnSceneGoto.FillFade|Load After SceneSchedulerImpl.UnloadAssets"}));
+    EXPECT_LT(LineOf("cb:start"), LineOf("[Goto]gc start")) << "the start callback comes before the pass";
     EXPECT_LT(LineOf("[Goto]gc start"), LineOf("[Goto]gc end."));
     EXPECT_LT(LineOf("[Goto]gc end."), LineOf("cb:complete"));
 }
