@@ -13,6 +13,20 @@
 
 using Loader = SceneSchedulerNative::SceneLoader;
 
+namespace {
+// A switch hides and shows thousands of roots, most of them already as asked. A loader remembers what its last
+// pass left; that memory holds while every change of the engine's activity epoch since was one of the loaders'
+// own flag changes. Any other change (a script toggling a root, a destroy, a reparent) moves the epoch past
+// `g_trackedEpoch` and forgets what every loader remembers, so the next pass reads the flags again.
+uint64_t g_trackedEpoch = 0;
+uint64_t g_knownGeneration = 1;
+
+void ForgetAllVisibility() {
+    ++g_knownGeneration;
+    g_trackedEpoch = engine::detail::g_activeEpoch;
+}
+}  // namespace
+
 Loader::SceneLoader(const std::string& name) : SceneName(engine::AsciiLower(name)), m_sEngineName(name) {}
 
 engine::Scene* Loader::LoadedScene() const {
@@ -29,6 +43,7 @@ void Loader::FailLoad() {
         isAssetbundleScene = false;
     }
     m_kLoadAsynOp.reset();
+    ForgetVisibility();
     // Counts as done for the progress; the next switch tries again.
     m_fLoadProgress = 1.0f;
     m_bIsLoaded = false;
@@ -45,6 +60,7 @@ engine::Routine Loader::LoadScene() {
     m_bIsLoaded = false;
     m_bCaptured = false;
     m_kAllGameObjects.clear();
+    ForgetVisibility();
     m_fLoadProgress = 0.0f;
     // A name that is no file name can be neither packaged nor a bundle's: never let it reach a path.
     const bool fileName = !engine::SceneLoader::PackagedScenePath(m_sEngineName).empty();
@@ -95,6 +111,7 @@ engine::Routine Loader::LoadScene() {
 engine::Routine Loader::UnloadScene() {
     m_kAllGameObjects.clear();
     m_bCaptured = false;
+    ForgetVisibility();
     m_bIsLoaded = false;
     m_fLoadProgress = 0.0f;
     if (AppConst::SceneBundleMode && isAssetbundleScene) {
@@ -125,13 +142,63 @@ const std::vector<engine::Ref<engine::GameObject>>& Loader::AllGameObjects() {
     return m_kAllGameObjects;
 }
 
+bool Loader::KnowsVisible(bool visible) {
+    if (engine::detail::g_activeEpoch != g_trackedEpoch) ForgetAllVisibility();
+    return m_iKnownGeneration == g_knownGeneration && m_bKnownVisible == visible;
+}
+
 void Loader::SetVisible(bool visible) {
     if (!m_bIsLoaded) return;
-    AllGameObjects();
-    // By index: an object's enable or disable callback may reach back into the scheduler.
-    for (size_t i = 0; i < m_kAllGameObjects.size(); ++i) {
-        engine::GameObject* go = m_kAllGameObjects[i].Get();
-        if (go && go->activeSelf() != visible) go->SetActive(visible);
+    if (KnowsVisible(visible)) return;
+    const auto& roots = AllGameObjects();
+    const uint64_t generation = g_knownGeneration;
+    bool clean = true;
+    bool alive = true;
+    size_t resume = roots.size();
+    if (m_iKnownGeneration == generation && m_bRootsAlive) {
+        // Known to be all the other way and nothing destroyed since (a destroy moves the epoch): every root
+        // changes, and the handles need no check. One epoch step per change means no callback ran, so nothing
+        // else changed, moved or died; after any other step the rest is checked afresh.
+        const engine::Ref<engine::GameObject>* root = roots.data();
+        for (size_t i = 0, n = roots.size(); i < n; ++i) {
+            const uint64_t before = engine::detail::g_activeEpoch;
+            root[i].Raw()->SetActive(visible);
+            if (engine::detail::g_activeEpoch != before + 1) {
+                clean = false;
+                resume = i + 1;
+                break;
+            }
+        }
+    } else {
+        for (size_t i = 0; i < roots.size(); ++i) {
+            engine::GameObject* go = roots[i].Get();
+            if (!go) {
+                alive = false;
+            } else if (go->activeSelf() != visible) {
+                const uint64_t before = engine::detail::g_activeEpoch;
+                go->SetActive(visible);
+                if (engine::detail::g_activeEpoch != before + 1) {
+                    clean = false;
+                    resume = i + 1;
+                    break;
+                }
+            }
+        }
+    }
+    if (!clean) {
+        // By index: an object's enable or disable callback may reach back into the scheduler.
+        for (size_t i = resume; i < m_kAllGameObjects.size(); ++i) {
+            engine::GameObject* go = m_kAllGameObjects[i].Get();
+            if (go && go->activeSelf() != visible) go->SetActive(visible);
+        }
+    }
+    if (clean && m_bIsLoaded && generation == g_knownGeneration) {
+        g_trackedEpoch = engine::detail::g_activeEpoch;
+        m_bKnownVisible = visible;
+        m_bRootsAlive = alive;
+        m_iKnownGeneration = generation;
+    } else {
+        ForgetAllVisibility();
     }
 }
 

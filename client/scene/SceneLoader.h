@@ -2,6 +2,7 @@
 // One engine scene under the scene scheduler: loads it additively (from its content bundle when it is not in the
 // application build), hides and shows it through its root objects, finds objects in it and unloads it. One loader
 // per scene name, shared by every group that holds the scene.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ public:
 private:
     engine::Scene* LoadedScene() const;
     void FailLoad();
+    // True when every captured root is known to have the flag `visible` already.
+    bool KnowsVisible(bool visible);
+    void ForgetVisibility() { m_iKnownGeneration = 0; }
 
     std::string m_sEngineName;
     bool m_bIsLoaded = false;
@@ -51,4 +55,8 @@ private:
     bool m_bCaptured = false;
     float m_fLoadProgress = 0.0f;
     int m_iSceneHandle = 0;
+    // The roots' flag as the last clean pass left it, valid while its generation is the current one.
+    bool m_bKnownVisible = false;
+    bool m_bRootsAlive = false;
+    uint64_t m_iKnownGeneration = 0;
 };

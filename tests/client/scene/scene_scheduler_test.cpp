@@ -123,6 +123,51 @@ TEST_F(SceneSchedulerTest, OldGroupsAreHiddenByDefaultAndUnloadedOnlyWhenAskedAn
     EXPECT_FALSE(S::IsSceneLoaded(1));
 }
 
+// A switch skips roots it knows to be as asked already; whatever else changes a root's flag, or destroys one,
+// between or during switches must not leave a scene shown or hidden wrongly.
+TEST_F(SceneSchedulerTest, RootsChangedBehindTheSchedulersBackAreShownAndHiddenByTheNextSwitch) {
+    WriteScene("Town", {"TownRoot", "TownTree"});
+    S::AddScene(9, "Hud");
+    S::SetPreloadScene(9);
+    Goto(1);
+    ASSERT_TRUE(Finish());
+    Goto(2);
+    ASSERT_TRUE(Finish());
+    Goto(1);
+    ASSERT_TRUE(Finish());
+
+    // Between switches: a script shows a preload scene's root and hides one of the shown group's.
+    Lua("SceneSchedulerNative.Find('HudRoot'):SetActive(true) SceneSchedulerNative.Find('TownTree'):SetActive(false)");
+    Goto(2);
+    ASSERT_TRUE(Finish());
+    EXPECT_FALSE(RootActive("Hud", "HudRoot")) << "hidden again although the scheduler had hidden it before";
+    EXPECT_FALSE(RootActive("Town", "TownRoot"));
+    Goto(1);
+    ASSERT_TRUE(Finish());
+    EXPECT_TRUE(RootActive("Town", "TownTree"));
+    EXPECT_FALSE(RootActive("Hud", "HudRoot"));
+
+    // During a switch, after the loading set was hidden: the start callback shows a scene the target does not hold.
+    gotoMark = log->CountPart("cb:complete");
+    Lua("SceneSchedulerNative.Goto(2, function() SceneSchedulerNative.Find('TownRoot'):SetActive(true) end, "
+        "cb('complete'), nil, 0)");
+    ASSERT_TRUE(Finish());
+    EXPECT_FALSE(RootActive("Town", "TownRoot"));
+    EXPECT_TRUE(RootActive("Island", "IslandRoot"));
+
+    // A destroyed root: the others still follow, and nothing reaches the dead one.
+    engine::Object::Destroy(S::Find("TownTree"));
+    Step();
+    Goto(1);
+    ASSERT_TRUE(Finish());
+    EXPECT_TRUE(RootActive("Town", "TownRoot"));
+    EXPECT_FALSE(RootActive("Island", "IslandRoot"));
+    Goto(2);
+    ASSERT_TRUE(Finish());
+    EXPECT_FALSE(RootActive("Town", "TownRoot"));
+    EXPECT_TRUE(RootActive("Shared", "SharedRoot"));
+}
+
 TEST_F(SceneSchedulerTest, AContributorHoldsTheSwitchAndFeedsTheProgress) {
     // Already loaded, contributor done at once: no load, no wait; the switch ends within the call.
     Goto(1);
