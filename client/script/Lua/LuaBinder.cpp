@@ -31,6 +31,7 @@
 #include "client/script/Lua/DelayLuaFun.h"
 #include "client/script/Lua/LuaBinderCanvas.h"
 #include "client/script/Lua/LuaBinderResource.h"
+#include "client/script/Lua/LuaBinderScene.h"
 #include "client/script/Lua/LuaBinderPlayer.h"
 #include "client/script/Lua/LuaBinderStartUp.h"
 #include "client/script/Manager/GameManager.h"
@@ -863,7 +864,8 @@ using Piece = void (*)(LuaState&);
 constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,          BindTovrel,
                              BindKrelGame,         BindStartUpAndLanguage, BindScrollLists, BindScrollViews,
                              BindScrollListDelegates, BindScrollListsTwo, BindResource,   BindScriptHelpers,
-                             BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindPlayerMirrors};
+                             BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindPlayerMirrors,
+                             BindSceneScheduler};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }
