@@ -19,6 +19,7 @@
 #include "client/startup/Client/DebugConfig.h"
 #include "client/startup/Utility/ProductConfig.h"
 #include "client/startup/Utility/WebConfig.h"
+#include "client/startup/language/LanguageService.h"
 #include "client/ui/Other/UI_MessageBox_Manager.h"
 #include "client/ui/UITools.h"
 #include "engine/core/AndroidBridge.h"
