@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/AndroidBridge.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Preferences.h"
@@ -77,6 +78,9 @@ CommandLineOptions CommandLine::Parse(const std::vector<std::string>& args) {
                 throw CommandLineError("option --set: '" + setting + "' is not key=value");
             }
             options.settings.push_back(std::move(setting));
+        } else if (name == "--android-profile") {
+            // The same as --set android-profile=FILE, applied in its place among the settings.
+            options.settings.push_back(std::string(AndroidBridge::kProfileSetting) + "=" + value());
         } else if (arg.rfind("-", 0) == 0) {
             throw CommandLineError("unknown option " + name);
         } else {
@@ -123,6 +127,7 @@ std::string CommandLine::Usage(std::string_view program) {
         "  --seconds S         stop after S seconds of frame time\n"
         "  --fps N             target frame rate (default 60)\n"
         "  --fast              run frames back to back on a virtual clock\n"
+        "  --android-profile FILE  the JSON profile of the device's Android side\n"
         "  --set KEY=VALUE     device setting (repeatable), KEY one of:\n";
     text += Platform::SettingKeysHelp();
     text +=
