@@ -45,6 +45,7 @@
 #include "client/script/Lua/LuaBinderPanel.h"
 #include "client/script/Lua/LuaBinderUITools.h"
 #include "client/script/Lua/LuaBinderFTPTool.h"
+#include "client/script/Lua/LuaBinderTween.h"
 #include "client/ui/PanelManager.h"
 #include "client/ui/ScrollRect/UIWarpContent.h"
 #include "client/script/Lua/LuaBinderListsTwo.h"
@@ -846,7 +847,8 @@ using Piece = void (*)(LuaState&);
 constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,          BindTovrel,
                              BindKrelGame,         BindStartUpAndLanguage, BindScrollLists, BindScrollViews,
                              BindScrollListDelegates, BindScrollListsTwo, BindResource,   BindScriptHelpers,
-                             BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindPlayerMirrors};
+                             BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindPlayerMirrors,
+                             BindTweens};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }
