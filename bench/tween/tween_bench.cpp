@@ -94,3 +94,5 @@ BENCHMARK(tween_moves_10k_client)->Name("tween_moves_10k/client")->Unit(benchmar
 BENCHMARK(tween_moves_10k_baseline)->Name("tween_moves_10k/baseline")->Unit(benchmark::kMicrosecond);
 BENCHMARK(tween_kill_by_target_client)->Name("tween_kill_by_target/client")->Unit(benchmark::kMicrosecond);
 BENCHMARK(tween_kill_by_target_baseline)->Name("tween_kill_by_target/baseline")->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -40,13 +40,20 @@ Tween& Tween::SetDelay(float seconds) {
 }
 
 Tween& Tween::OnComplete(std::function<void()> fn) {
-    if (active_) onComplete_ = std::move(fn);
+    if (active_ && (fn || calls_)) calls().complete = std::move(fn);
     return *this;
 }
 
 Tween& Tween::OnUpdate(std::function<void()> fn) {
-    if (active_) onUpdate_ = std::move(fn);
+    if (!active_ || (!fn && !calls_)) return *this;
+    if (fn) steady_ = false;
+    calls().update = std::move(fn);
     return *this;
+}
+
+Tween::Callbacks& Tween::calls() {
+    if (!calls_) calls_ = std::make_unique<Callbacks>();
+    return *calls_;
 }
 
 void Tween::Kill(bool complete) {
@@ -90,29 +97,38 @@ bool Tween::ConsumeDelay(double& dt) {
 
 bool Tween::Tick(double dt) {
     if (!active_) return false;
-    if (!ConsumeDelay(dt)) return true;
+    // Safe mode; a chain's members are checked by their chain, which stops as a whole.
+    if (hasTarget_ && !owner_ && target_.IsNull() && Tweens::stopWhenTargetDestroyed()) {
+        End();
+        return false;
+    }
+    if (delay_ > 0 && !ConsumeDelay(dt)) return true;
     if (!started_) {
         started_ = true;
+        // Float frame times add up a little short of the durations written as floats.
+        endAt_ = duration_ - detail::FloatSlack(duration_);
+        perSecond_ = duration_ > 0 ? 1.0 / duration_ : 0;
         Begin();
         if (!active_) return false;
+        steady_ = !(calls_ && calls_->update);
     }
     elapsed_ += dt;
-    // Float frame times add up a little short of the durations written as floats.
-    if (elapsed_ + detail::FloatSlack(duration_) >= duration_) {
+    if (elapsed_ >= endAt_) {
         elapsed_ = duration_;
         Finish();
         return false;
     }
-    Apply(EvaluateEase(ease_, float(elapsed_ / duration_)));
+    const float t = float(elapsed_ * perSecond_);
+    Apply(ease_ == Ease::Linear ? t : EvaluateEase(ease_, t));
     if (!active_) return false;
-    RunUpdate();
+    if (calls_) RunUpdate();
     return active_;
 }
 
 void Tween::RunUpdate() {
-    if (!onUpdate_) return;
+    if (!calls_ || !calls_->update) return;
     // A copy: the callback may replace it or kill the tween.
-    auto fn = onUpdate_;
+    auto fn = calls_->update;
     fn();
 }
 
@@ -124,7 +140,7 @@ void Tween::Finish() {
     RunUpdate();
     if (!active_) return;
     completed_ = true;
-    auto fn = std::move(onComplete_);
+    std::function<void()> fn = calls_ ? std::move(calls_->complete) : nullptr;
     End();
     if (fn) fn();
 }
@@ -132,9 +148,10 @@ void Tween::Finish() {
 void Tween::End() {
     if (!active_) return;
     active_ = false;
+    steady_ = false;
     if (registered_) Tweens::Retire(this);
-    onComplete_ = nullptr;
-    onUpdate_ = nullptr;
+    // Moved out first: releasing a script's function may run a collector.
+    auto calls = std::move(calls_);
     ReleaseValue();
 }
 

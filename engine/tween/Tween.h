@@ -81,6 +81,16 @@ protected:
     // Safe mode: whether a target it works on is gone.
     virtual bool TargetGone() const { return targetDestroyed(); }
 
+    // The common frame of a running tween, for subclasses' own Tick: past its
+    // delay and start, no callbacks and not at its end. Advances and gives the
+    // eased progress; false leaves everything to Tween::Tick.
+    bool SteadyStep(double dt, float& progress) {
+        if (!steady_ || elapsed_ + dt >= endAt_) return false;
+        elapsed_ += dt;
+        progress = float(elapsed_ * perSecond_);
+        if (ease_ != Ease::Linear) progress = EvaluateEase(ease_, progress);
+        return true;
+    }
     // Seconds as a tween takes them: NaN and infinity give an error line
     // naming `what`, and they and negative values count as 0.
     static double CheckedSeconds(double seconds, const char* what);
@@ -95,27 +105,42 @@ protected:
     bool targetAlive() const { return !target_.IsNull(); }
     const Ref<Object>& targetRef() const { return target_; }
     bool hasTarget() const { return hasTarget_; }
+    // What every frame reads comes first, so that a tick touches few cache lines.
     double duration_;
     double elapsed_ = 0;
+    double endAt_ = 0;      // elapsed time that counts as the end, set at the start
+    double perSecond_ = 0;  // 1 / duration
     bool started_ = false;
     bool active_ = true;
-    bool finishing_ = false;  // between its end value and its completion
+    bool steady_ = false;  // running past its start, without an update callback
 
 private:
     friend class Tweens;
     friend class TweenChain;
 
-    double delay_ = 0;
-    Ease ease_ = Ease::Unset;
-    Ref<Object> target_;
+    bool registered_ = false;  // counted and indexed by the registry
     bool hasTarget_ = false;
     bool unscaled_ = false;
+    bool chain_ = false;  // a TweenChain (ticked and checked its own way)
+    Ease ease_ = Ease::Unset;
+    double delay_ = 0;
+    Ref<Object> target_;
+
+protected:
+    bool finishing_ = false;  // between its end value and its completion
+
+private:
     bool completed_ = false;
-    bool attached_ = false;    // taken by the registry or a chain
-    bool registered_ = false;  // counted and indexed by the registry
+    bool attached_ = false;  // taken by the registry or a chain
     TweenChain* owner_ = nullptr;
-    std::function<void()> onComplete_;
-    std::function<void()> onUpdate_;
+    // Most tweens have no callbacks: they are kept aside, so that the ones a
+    // frame walks stay small.
+    struct Callbacks {
+        std::function<void()> complete;
+        std::function<void()> update;
+    };
+    std::unique_ptr<Callbacks> calls_;
+    Callbacks& calls();
 };
 
 // How a value moves from `from` to `to` at progress t.

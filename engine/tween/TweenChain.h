@@ -12,7 +12,7 @@ namespace engine {
 
 class TweenChain : public Tween {
 public:
-    TweenChain() : Tween(0.0f) {}
+    TweenChain() : Tween(0.0f) { chain_ = true; }
 
     // After everything appended so far. A tween already running in the
     // registry leaves it for the chain; one that has ended, belongs to

@@ -72,6 +72,13 @@ public:
     MemberTween(C* obj, T to, float duration) : Tween(duration), obj_(obj), to_(to) { SetTarget(obj); }
 
 protected:
+    // Most frames of the many moves a screen runs at once take this path.
+    bool Tick(double dt) override {
+        float p;
+        if (!targetAlive() || !SteadyStep(dt, p)) return Tween::Tick(dt);
+        (obj_->*Set)(TweenLerp(from_, to_, p));
+        return active_;
+    }
     void Begin() override {
         if (targetAlive()) from_ = (obj_->*Get)();
     }
@@ -315,7 +322,8 @@ void Tweens::Update(float deltaTime, float unscaledDeltaTime) {
     for (size_t i = 0; i < n && s.clears == clears; ++i) {
         Tween* t = s.tweens[i].get();
         if (!t->active_ || !t->registered_) continue;
-        if (s.safeMode && t->TargetGone()) {
+        // Plain tweens check their own target as they tick.
+        if (t->chain_ && s.safeMode && t->TargetGone()) {
             t->End();
             continue;
         }
