@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/tween/TweenArena.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -156,7 +157,7 @@ protected:
 template <class W, class C, class... A>
 std::shared_ptr<Tween> Start(const char* what, C* target, A... args) {
     if (!target) return Tweens::Refused(what);
-    auto tween = std::make_shared<W>(target, args...);
+    auto tween = detail::MakeTween<W>(target, args...);
     Tweens::Add(tween);
     return tween;
 }
@@ -210,14 +211,14 @@ std::shared_ptr<Tween> Tweens::Fade(CanvasGroup* group, float to, float duration
 
 std::shared_ptr<Tween> Tweens::DelayedCall(float seconds, std::function<void()> fn) {
     if (!fn) return Refused("Tweens.DelayedCall: no function");
-    auto tween = std::make_shared<CallTween>(seconds);
+    auto tween = detail::MakeTween<CallTween>(seconds);
     tween->OnComplete(std::move(fn));
     Add(tween);
     return tween;
 }
 
 std::shared_ptr<TweenChain> Tweens::Chain() {
-    auto chain = std::make_shared<TweenChain>();
+    auto chain = detail::MakeTween<TweenChain>();
     Add(chain);
     return chain;
 }
@@ -319,7 +320,19 @@ void Tweens::Update(float deltaTime, float unscaledDeltaTime) {
     ++s.ticking;
     // Tweens started by callbacks during this tick wait for the next one.
     const size_t n = s.tweens.size();
+    constexpr size_t kAhead = 8;  // tweens live apart on the heap: fetch the next ones early
     for (size_t i = 0; i < n && s.clears == clears; ++i) {
+        if (i + kAhead < n) {
+            const char* ahead = reinterpret_cast<const char*>(s.tweens[i + kAhead].get());
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+        }
+        // And the liveness of the targets a little closer, once their tweens are in.
+        if (i + kAhead / 2 < n) {
+            const Tween* soon = s.tweens[i + kAhead / 2].get();
+            __builtin_prefetch(soon->target_.LifeBlock());
+        }
         Tween* t = s.tweens[i].get();
         if (!t->active_ || !t->registered_) continue;
         // Plain tweens check their own target as they tick.

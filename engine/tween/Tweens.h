@@ -19,6 +19,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
 #include "engine/tween/Tween.h"
+#include "engine/tween/TweenArena.h"
 #include "engine/tween/TweenChain.h"
 
 namespace engine {
@@ -43,7 +44,7 @@ public:
     static std::shared_ptr<Tween> To(T from, T to, float duration,
                                      std::type_identity_t<std::function<void(const T&)>> setter) {
         if (!setter) return Refused("Tweens.To: no setter");
-        auto tween = std::make_shared<ValueTween<T>>(from, to, duration, std::move(setter));
+        auto tween = detail::MakeTween<ValueTween<T>>(from, to, duration, std::move(setter));
         Add(tween);
         return tween;
     }
@@ -54,7 +55,7 @@ public:
                                      std::type_identity_t<std::function<void(const T&)>> setter, T to,
                                      float duration) {
         if (!getter || !setter) return Refused(!getter ? "Tweens.To: no getter" : "Tweens.To: no setter");
-        auto tween = std::make_shared<ValueTween<T>>(std::move(getter), std::move(setter), to, duration);
+        auto tween = detail::MakeTween<ValueTween<T>>(std::move(getter), std::move(setter), to, duration);
         Add(tween);
         return tween;
     }
