@@ -94,9 +94,7 @@ void BindTweenClasses(LuaState& state) {
         .Method("SetUpdate", [](Tween* t, bool unscaled) { return t->SetUpdate(unscaled).shared_from_this(); })
         .Method("OnComplete", [](Tween* t, LuaFunction fn) { return t->OnComplete(Callback(fn)).shared_from_this(); })
         .Method("OnUpdate", [](Tween* t, LuaFunction fn) { return t->OnUpdate(Callback(fn)).shared_from_this(); })
-        .Property("Target", [](Tween* t) { return t->Target(); })
-        .Property("Duration", [](Tween* t) { return t->Duration(); })
-        .Property("Elapsed", [](Tween* t) { return t->Elapsed(); });
+        .Property("Target", [](Tween* t) { return t->Target(); });
     m.Class<TweenChain, Tween>("TweenChain")
         .Method("Append", [](TweenChain* c, TweenPtr t) {
             c->Append(t);

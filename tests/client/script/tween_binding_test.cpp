@@ -66,7 +66,7 @@ TEST_F(TweenBindingTest, ModulesClassesAndMembers) {
         EXPECT_TRUE(Eval(std::string("type(chain.") + m + ") == 'function' and not pcall(function() return tw." + m +
                          " end)"))
             << m;
-    EXPECT_TRUE(Eval("tw.Target == mover and tw.Duration == 1 and chain.Length == 0")) << "read-only values, not functions";
+    EXPECT_TRUE(Eval("tw.Target == mover and chain.Length == 0")) << "read-only values, not functions";
     EXPECT_TRUE(Eval("not pcall(function() tw.Target = nil end)"));
     EXPECT_TRUE(Eval("Tweens.TotalPlaying() == 2 and Tweens.KillAll() == 2 and not tw:IsPlaying()"));
 }

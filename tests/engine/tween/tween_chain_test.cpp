@@ -1,6 +1,7 @@
 // Chains: tweens, pauses and callbacks on one timeline, one tween for the registry.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
