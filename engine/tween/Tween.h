@@ -82,7 +82,7 @@ protected:
     virtual bool TargetGone() const { return targetDestroyed(); }
 
     // The common frame of a running tween, for subclasses' own Tick: past its
-    // delay and start, no callbacks and not at its end. Advances and gives the
+    // delay and start, no update callback and not at its end. Advances and gives the
     // eased progress; false leaves everything to Tween::Tick.
     bool SteadyStep(double dt, float& progress) {
         if (!steady_ || elapsed_ + dt >= endAt_) return false;
