@@ -46,6 +46,7 @@
 #include "client/script/Lua/LuaBinderPanel.h"
 #include "client/script/Lua/LuaBinderUITools.h"
 #include "client/script/Lua/LuaBinderFTPTool.h"
+#include "client/script/Lua/LuaBinderTween.h"
 #include "client/ui/PanelManager.h"
 #include "client/ui/ScrollRect/ListSupport.h"
 #include "client/ui/ScrollRect/UIWarpContent.h"
@@ -865,7 +866,7 @@ constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,
                              BindKrelGame,         BindStartUpAndLanguage, BindScrollLists, BindScrollViews,
                              BindScrollListDelegates, BindScrollListsTwo, BindResource,   BindScriptHelpers,
                              BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindPlayerMirrors,
-                             BindSceneScheduler};
+                             BindSceneScheduler,   BindTweens};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }
