@@ -222,6 +222,10 @@ bool InputScript::Apply(const std::string& line, size_t number, const std::strin
     try {
         json parsed = json::parse(line, nullptr, true);
         f = Parse(parsed, warnings);
+    } catch (const json::out_of_range&) {
+        // The parser's only range failure is a number too large for a double.
+        Log::Error(where + "a number is not finite; its events are dropped");
+        return false;
     } catch (const json::exception&) {
         Log::Error(where + "not a JSON object; its events are dropped");
         return false;
