@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <bit>
+#include <cstdint>
 
 #include "engine/content/ScreenCapture.h"
 #include "engine/core/GameObject.h"
@@ -88,15 +90,29 @@ float Camera::aspect() const {
     return r.height > 0 ? r.width / r.height : 1.0f;
 }
 
-const Camera::Cache& Camera::Cached() const {
+namespace {
+// Bitwise: cheaper than sixteen float compares, and a NaN still matches itself.
+bool SameBits(const Matrix4x4& a, const Matrix4x4& b) {
+    uint32_t diff = 0;
+    for (int i = 0; i < 16; ++i) diff |= std::bit_cast<uint32_t>(a.m[i]) ^ std::bit_cast<uint32_t>(b.m[i]);
+    return diff == 0;
+}
+}  // namespace
+
+inline const Camera::Cache& Camera::Cached() const {
     Cache& c = cache_;
-    const Matrix4x4& world = transform()->localToWorldMatrix();
+    const Matrix4x4& world = gameObject()->transform()->localToWorldMatrix();
     const int tw = target_ ? target_->width() : -1, th = target_ ? target_->height() : -1;
     // The screen is read only when no target decides the size.
     const uint64_t screen = target_ ? 0 : Screen::sizeVersion();
     if (c.valid && c.lensVersion == lensVersion_ && c.screenVersion == screen && c.targetWidth == tw &&
-        c.targetHeight == th && c.transformKey == world) [[likely]]
+        c.targetHeight == th && SameBits(c.transformKey, world)) [[likely]]
         return c;
+    return Refresh(world, screen, tw, th);
+}
+
+const Camera::Cache& Camera::Refresh(const Matrix4x4& world, uint64_t screen, int tw, int th) const {
+    Cache& c = cache_;
     c.transformKey = world;
     c.lensVersion = lensVersion_;
     c.screenVersion = screen;
@@ -150,6 +166,27 @@ void Camera::Rebuild(Cache& c) const {
     }
     c.halfHeightPerDepth = std::tan(fieldOfView_ * 0.5f * Mathf::Deg2Rad);
     c.halfHeight = orthographicSize_;
+    const float half = orthographic_ ? c.halfHeight : c.halfHeightPerDepth;
+    c.toViewportY = 0.5f / half;
+    c.toViewportX = c.toViewportY / c.aspect;
+    c.invPixelWidth = 1.0f / c.pixels.width;
+    c.invPixelHeight = 1.0f / c.pixels.height;
+    // Screen to view: x_view = (sx - r.x) / W * 2 h a - h a, with h the half height per depth.
+    const Rect& r = c.pixels;
+    const float hx = 2.0f * half * c.aspect * c.invPixelWidth, hy = 2.0f * half * c.invPixelHeight;
+    Matrix4x4 screenToView = Matrix4x4::identity;
+    screenToView(0, 0) = hx;
+    screenToView(0, 2) = -r.x * hx - half * c.aspect;
+    screenToView(1, 1) = hy;
+    screenToView(1, 2) = -r.y * hy - half;
+    c.screenToDirection = c.cameraToWorld * screenToView;
+    // View to screen: sx = r.x + W (x * kx / z + 0.5), times z.
+    Matrix4x4 viewToScreen = Matrix4x4::identity;
+    viewToScreen(0, 0) = r.width * c.toViewportX;
+    viewToScreen(0, 2) = r.x + 0.5f * r.width;
+    viewToScreen(1, 1) = r.height * c.toViewportY;
+    viewToScreen(1, 2) = r.y + 0.5f * r.height;
+    c.worldToScreen = viewToScreen * c.worldToLocal;
     if (orthographic_) {
         const float h = orthographicSize_, w = h * c.aspect;
         c.projection = Matrix4x4::Ortho(-w, w, -h, h, near_, far_);
@@ -159,11 +196,13 @@ void Camera::Rebuild(Cache& c) const {
 }
 
 Matrix4x4 Camera::projectionMatrix() const { return Cached().projection; }
+bool Camera::degenerate() const { return Cached().degenerate; }
 Matrix4x4 Camera::worldToCameraMatrix() const { return Cached().worldToCamera; }
 
 Vector3 Camera::ToViewport(const Cache& c, Vector3 p) {
     const Rect& r = c.pixels;
-    return Vector3(r.width > 0 ? (p.x - r.x) / r.width : 0, r.height > 0 ? (p.y - r.y) / r.height : 0, p.z);
+    if (c.degenerate) return Vector3(r.width > 0 ? (p.x - r.x) / r.width : 0, r.height > 0 ? (p.y - r.y) / r.height : 0, p.z);
+    return Vector3((p.x - r.x) * c.invPixelWidth, (p.y - r.y) * c.invPixelHeight, p.z);
 }
 
 Vector3 Camera::FromViewport(const Cache& c, Vector3 p) {
@@ -180,10 +219,12 @@ Vector3 Camera::ViewportToWorld(const Cache& c, Vector3 p) {
 
 Vector3 Camera::WorldToViewport(const Cache& c, Vector3 p) {
     const Vector3 local = c.worldToLocal.MultiplyPoint3x4(p);
-    const float halfH = c.orthographic ? c.halfHeight : local.z * c.halfHeightPerDepth;
-    const float halfW = halfH * c.aspect;
-    if (c.degenerate || std::abs(halfH) < 1e-12f || std::abs(halfW) < 1e-12f) return Vector3(0.5f, 0.5f, local.z);
-    return Vector3(local.x / (2.0f * halfW) + 0.5f, local.y / (2.0f * halfH) + 0.5f, local.z);
+    if (c.degenerate) return Vector3(0.5f, 0.5f, local.z);
+    if (c.orthographic) return Vector3(local.x * c.toViewportX + 0.5f, local.y * c.toViewportY + 0.5f, local.z);
+    // On the camera's plane a point has no place on the screen: the centre.
+    if (std::abs(local.z * c.halfHeightPerDepth * std::min(c.aspect, 1.0f)) < 1e-12f) return Vector3(0.5f, 0.5f, local.z);
+    const float inv = 1.0f / local.z;
+    return Vector3(local.x * inv * c.toViewportX + 0.5f, local.y * inv * c.toViewportY + 0.5f, local.z);
 }
 
 Ray Camera::ViewportRay(const Cache& c, Vector3 p) const {
@@ -206,14 +247,21 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 p) const {
 
 Vector3 Camera::WorldToScreenPoint(Vector3 p) const {
     const Cache& c = Cached();
-    return FromViewport(c, WorldToViewport(c, p));
+    if (c.degenerate || c.orthographic) return FromViewport(c, WorldToViewport(c, p));
+    const Vector3 s = c.worldToScreen.MultiplyPoint3x4(p);
+    if (std::abs(s.z * c.halfHeightPerDepth * std::min(c.aspect, 1.0f)) < 1e-12f)
+        return FromViewport(c, Vector3(0.5f, 0.5f, s.z));
+    const float inv = 1.0f / s.z;
+    return Vector3(s.x * inv, s.y * inv, s.z);
 }
 
 Ray Camera::ViewportPointToRay(Vector3 p) const { return ViewportRay(Cached(), p); }
 
 Ray Camera::ScreenPointToRay(Vector3 p) const {
     const Cache& c = Cached();
-    return ViewportRay(c, ToViewport(c, p));
+    if (c.degenerate || c.orthographic) return ViewportRay(c, ToViewport(c, p));
+    const Vector3 dir = c.screenToDirection.MultiplyVector(Vector3(p.x, p.y, 1.0f));
+    return Ray(c.position + dir * near_, dir);
 }
 
 void Camera::Render() {

@@ -82,7 +82,7 @@ public:
     // view or orthographic size <= 0, near >= far). Such a camera answers the
     // view centre, rays along its forward, and logs one error line per
     // settings change.
-    bool degenerate() const { return Cached().degenerate; }
+    bool degenerate() const;
 
     // Screen points are pixels with z the distance along the view.
     Vector3 ScreenToViewportPoint(Vector3 p) const;
@@ -121,6 +121,13 @@ private:
         bool orthographic = false;
         float halfHeightPerDepth = 0;  // perspective: tan(fov / 2)
         float halfHeight = 0;          // orthographic: the size
+        float toViewportX = 0, toViewportY = 0;  // view-space x and y (over depth) to viewport units
+        float invPixelWidth = 0, invPixelHeight = 0;
+        // Screen pixels (x, y, 1) to a world direction whose view depth is 1
+        // (perspective), and world points to (x * depth, y * depth, depth)
+        // in screen pixels; made once per change, used by the hot paths.
+        Matrix4x4 screenToDirection;
+        Matrix4x4 worldToScreen;
         Vector3 position;
         Vector3 forward{0, 0, 1};
         Matrix4x4 cameraToWorld;  // position and rotation, +z forward
@@ -129,6 +136,8 @@ private:
         Matrix4x4 worldToCamera;
     };
     const Cache& Cached() const;
+    // The slow path, kept out of line so that the check above inlines.
+    [[gnu::noinline]] const Cache& Refresh(const Matrix4x4& world, uint64_t screen, int tw, int th) const;
     void Rebuild(Cache& c) const;
     template <class T>
     void Lens(T& field, T v) {
