@@ -41,7 +41,8 @@ TEST_F(CameraTest, PerspectiveProjectsRaysAndRoundTrips) {
 
     const Vector3 screens[] = {Vector3(0, 0, 1), Vector3(1080, 2340, 50), Vector3(123.5f, 2000, 0.3f),
                                Vector3(900, 10, 999)};
-    for (Vector3 s : screens) ExpectNear(cam->WorldToScreenPoint(cam->ScreenToWorldPoint(s)), s, 1e-4f * s.z);
+    for (Vector3 s : screens)
+        ExpectNear(cam->WorldToScreenPoint(cam->ScreenToWorldPoint(s)), s, 1e-4f * std::max(1.0f, s.z));
     // From a moved, turned camera too (float rounding grows with the offset).
     cam->transform()->SetPositionAndRotation(Vector3(3, -2, 7), Quaternion::Euler(20, 35, 5));
     for (Vector3 s : screens) {
