@@ -79,6 +79,33 @@ GameObject* CommonRoot(GameObject* a, GameObject* b) {
 
 }  // namespace
 
+namespace {
+
+// One raycaster's own hits, topmost first (the order RaycastAll gives within a raycaster).
+void SortTopmostFirst(std::vector<RaycastResult>& results, size_t first) {
+    std::stable_sort(results.begin() + long(first), results.end(), [](const RaycastResult& a, const RaycastResult& b) {
+        if (a.sortingLayer != b.sortingLayer) return a.sortingLayer > b.sortingLayer;
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+        return a.depth > b.depth;
+    });
+}
+
+// Where the pointer is now: a finger that is down, or the mouse (-1).
+bool CurrentPointerPosition(int pointerId, Vector2& out) {
+    if (pointerId == -1) {
+        out = Vector2(Input::mousePosition());
+        return true;
+    }
+    for (const Touch& t : Input::touches()) {
+        if (t.fingerId != pointerId) continue;
+        out = t.position;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 // --- data -------------------------------------------------------------------
 
 void PointerEventData::SetPointerPress(GameObject* go) {
@@ -184,6 +211,7 @@ void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<Raycast
         return !CanvasGroup::BlocksRaycastsFor(t);
     });
     results.erase(end, results.end());
+    SortTopmostFirst(results, first);
 }
 
 // --- event system -------------------------------------------------------------------
@@ -229,8 +257,16 @@ const PointerEventData* EventSystem::GetPointerData(int pointerId) const {
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
-    const PointerEventData* d = GetPointerData(pointerId);
-    return d && d->pointerEnter() != nullptr;
+    // Cast now rather than read the last update's enter object: a finger that
+    // went down this frame counts for components updated before this system.
+    Vector2 position;
+    if (!CurrentPointerPosition(pointerId, position)) return false;
+    PointerEventData probe;
+    probe.pointerId = pointerId;
+    probe.position = probe.pressPosition = position;
+    std::vector<RaycastResult> hits;
+    RaycastAll(probe, hits);
+    return !hits.empty();
 }
 
 EventSystem::DataPtr EventSystem::Data(int id, bool& created) {
