@@ -45,9 +45,9 @@ std::string Key(std::string_view className, std::string_view method) {
 
 [[noreturn]] void Fail(const std::string& what) { throw AndroidJavaException(what); }
 
-void CheckSpec(const json& spec, const std::string& where) {
-    if (!spec.is_object()) throw AndroidProfileError(where + " is not an object");
-    if (auto it = spec.find("replies"); it != spec.end()) {
+void CheckEntry(const json& entry, const std::string& where) {
+    if (!entry.is_object()) throw AndroidProfileError(where + " is not an object");
+    if (auto it = entry.find("replies"); it != entry.end()) {
         if (!it->is_array()) throw AndroidProfileError(where + ".replies is not an array");
         for (const json& r : *it) {
             if (!r.is_object() || !r.contains("object") || !r["object"].is_string() || !r.contains("method") ||
@@ -61,18 +61,18 @@ void CheckSpec(const json& spec, const std::string& where) {
         }
     }
     for (const char* table : {"args", "cases"}) {
-        if (auto it = spec.find(table); it != spec.end()) {
+        if (auto it = entry.find(table); it != entry.end()) {
             if (!it->is_object()) throw AndroidProfileError(where + "." + table + " is not an object");
-            for (auto c = it->begin(); c != it->end(); ++c) CheckSpec(c.value(), where + "." + table + "." + c.key());
+            for (auto c = it->begin(); c != it->end(); ++c) CheckEntry(c.value(), where + "." + table + "." + c.key());
         }
     }
-    if (spec.contains("by") && !spec["by"].is_string()) throw AndroidProfileError(where + ".by is not a text");
+    if (entry.contains("by") && !entry["by"].is_string()) throw AndroidProfileError(where + ".by is not a text");
 }
 
 void CheckMethods(const json& owner, const std::string& where) {
     if (auto it = owner.find("methods"); it != owner.end()) {
         if (!it->is_object()) throw AndroidProfileError(where + ".methods is not an object");
-        for (auto m = it->begin(); m != it->end(); ++m) CheckSpec(m.value(), where + "." + m.key());
+        for (auto m = it->begin(); m != it->end(); ++m) CheckEntry(m.value(), where + "." + m.key());
     }
     for (const char* table : {"statics", "fields"})
         if (owner.contains(table) && !owner[table].is_object())
@@ -146,10 +146,10 @@ struct State {
         return it == t->end() ? nullptr : &*it;
     }
 
-    // A method spec of the JSON profile, narrowed by the first argument or a
+    // A method entry of the JSON profile, narrowed by the first argument or a
     // member of its JSON text.
-    Outcome FromSpec(const json& spec, const AndroidArgs& args) const {
-        const json* s = &spec;
+    Outcome FromEntry(const json& entry, const AndroidArgs& args) const {
+        const json* s = &entry;
         for (;;) {
             const json* next = nullptr;
             if (!args.empty() && args[0].kind == AndroidArg::Kind::String) {
@@ -204,11 +204,11 @@ struct State {
     Outcome Resolve(const AndroidObjectState* object, std::string_view className, std::string_view method,
                     const AndroidArgs& args) const {
         if (!profile) return DefaultCall(className, method, args);
-        const json* spec = nullptr;
-        if (object && !object->objectName.empty()) spec = Member(ProfileObject(object->objectName), "methods", method);
-        if (!spec) spec = Member(ProfileClass(className), "methods", method);
-        if (!spec) Fail("no method " + Key(className, method));
-        return FromSpec(*spec, args);
+        const json* entry = nullptr;
+        if (object && !object->objectName.empty()) entry = Member(ProfileObject(object->objectName), "methods", method);
+        if (!entry) entry = Member(ProfileClass(className), "methods", method);
+        if (!entry) Fail("no method " + Key(className, method));
+        return FromEntry(*entry, args);
     }
 
     // A static field's value as the profile gives it.
@@ -246,9 +246,9 @@ struct State {
             Fail("the answer is not an object");
         const std::string name = value["object"].get<std::string>();
         if (!profile) return std::make_shared<AndroidObjectState>(AndroidObjectState{activityClass, "", false});
-        const json* spec = ProfileObject(name);
-        if (!spec) Fail("no object " + name);
-        return std::make_shared<AndroidObjectState>(AndroidObjectState{spec->value("class", ""), name, false});
+        const json* entry = ProfileObject(name);
+        if (!entry) Fail("no object " + name);
+        return std::make_shared<AndroidObjectState>(AndroidObjectState{entry->value("class", ""), name, false});
     }
 };
 
