@@ -7,15 +7,15 @@
 // and long fields, and for each method an answer and replies: messages to a
 // named scene object (ObjectMessage) some frames later. Layout:
 //   {"classes": {"CLASS": {"statics": {"NAME": VALUE},
-//                          "methods": {"METHOD": SPEC},
+//                          "methods": {"METHOD": ENTRY},
 //                          "fields": {"NAME": LONG},      // of its instances
 //                          "constructor": true}},
 //    "objects": {"NAME": {"class": "CLASS", "methods": {...}, "fields": {...}}}}
 //   VALUE:  a number, a text, or {"object": "NAME"} (null: no object)
-//   SPEC:   {"answer": VALUE or [VALUE...],
+//   ENTRY:   {"answer": VALUE or [VALUE...],
 //            "replies": [{"object": "OBJ", "method": "M", "text": TEXT or {...}, "frames": 1}],
-//            "args": {"FIRST ARGUMENT": SPEC},              // chosen by the first argument
-//            "by": "MEMBER", "cases": {"VALUE": SPEC}}      // by a member of the JSON argument
+//            "args": {"FIRST ARGUMENT": ENTRY},              // chosen by the first argument
+//            "by": "MEMBER", "cases": {"VALUE": ENTRY}}      // by a member of the JSON argument
 //   A method without "answer" answers nothing.
 //
 // Without a JSON profile the default profile answers, built from the
