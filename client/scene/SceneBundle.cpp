@@ -48,6 +48,7 @@ std::vector<std::string> Bundle::GetAllSceneName() const {
 
 Bundle::BundlePtr Bundle::Union(const SceneBundle& other, BundlePtr result, bool isIgnoreResident) const {
     if (!result) result = std::make_shared<SceneBundle>();
+    result->m_kLoaders.reserve(result->m_kLoaders.size() + other.m_kLoaders.size() + m_kLoaders.size());
     if (isIgnoreResident || other.IsResident || other.NeedPreload)
         for (const auto& l : other.m_kLoaders) result->AddSceneLoader(l);
     for (const auto& l : m_kLoaders) result->AddSceneLoader(l);

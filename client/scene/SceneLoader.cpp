@@ -2,6 +2,7 @@
 
 #include "client/content/assetbundle/Load/AssetBundleManager.h"
 #include "client/script/ConstDefine/AppConst.h"
+#include "engine/core/ActiveEpoch.h"
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -23,7 +24,7 @@ uint64_t g_knownGeneration = 1;
 
 void ForgetAllVisibility() {
     ++g_knownGeneration;
-    g_trackedEpoch = engine::detail::g_activeEpoch;
+    g_trackedEpoch = engine::ActiveEpoch();
 }
 }  // namespace
 
@@ -143,7 +144,7 @@ const std::vector<engine::Ref<engine::GameObject>>& Loader::AllGameObjects() {
 }
 
 bool Loader::KnowsVisible(bool visible) {
-    if (engine::detail::g_activeEpoch != g_trackedEpoch) ForgetAllVisibility();
+    if (engine::ActiveEpoch() != g_trackedEpoch) ForgetAllVisibility();
     return m_iKnownGeneration == g_knownGeneration && m_bKnownVisible == visible;
 }
 
@@ -155,31 +156,32 @@ void Loader::SetVisible(bool visible) {
     bool clean = true;
     bool alive = true;
     size_t resume = roots.size();
+    // One epoch step per change means no callback ran, so nothing else changed, moved or died; after any other
+    // step the rest is checked afresh.
+    const engine::Ref<engine::GameObject>* const first = roots.data();
+    const engine::Ref<engine::GameObject>* const last = first + roots.size();
+    uint64_t expected = engine::ActiveEpoch();
     if (m_iKnownGeneration == generation && m_bRootsAlive) {
         // Known to be all the other way and nothing destroyed since (a destroy moves the epoch): every root
-        // changes, and the handles need no check. One epoch step per change means no callback ran, so nothing
-        // else changed, moved or died; after any other step the rest is checked afresh.
-        const engine::Ref<engine::GameObject>* root = roots.data();
-        for (size_t i = 0, n = roots.size(); i < n; ++i) {
-            const uint64_t before = engine::detail::g_activeEpoch;
-            root[i].Raw()->SetActive(visible);
-            if (engine::detail::g_activeEpoch != before + 1) {
+        // changes, and the handles need no check.
+        for (const engine::Ref<engine::GameObject>* root = first; root != last; ++root) {
+            root->Raw()->SetActive(visible);
+            if (engine::ActiveEpoch() != ++expected) [[unlikely]] {
                 clean = false;
-                resume = i + 1;
+                resume = size_t(root - first) + 1;
                 break;
             }
         }
     } else {
-        for (size_t i = 0; i < roots.size(); ++i) {
-            engine::GameObject* go = roots[i].Get();
+        for (const engine::Ref<engine::GameObject>* root = first; root != last; ++root) {
+            engine::GameObject* go = root->Get();
             if (!go) {
                 alive = false;
             } else if (go->activeSelf() != visible) {
-                const uint64_t before = engine::detail::g_activeEpoch;
                 go->SetActive(visible);
-                if (engine::detail::g_activeEpoch != before + 1) {
+                if (engine::ActiveEpoch() != ++expected) [[unlikely]] {
                     clean = false;
-                    resume = i + 1;
+                    resume = size_t(root - first) + 1;
                     break;
                 }
             }
@@ -193,7 +195,7 @@ void Loader::SetVisible(bool visible) {
         }
     }
     if (clean && m_bIsLoaded && generation == g_knownGeneration) {
-        g_trackedEpoch = engine::detail::g_activeEpoch;
+        g_trackedEpoch = engine::ActiveEpoch();
         m_bKnownVisible = visible;
         m_bRootsAlive = alive;
         m_iKnownGeneration = generation;

@@ -1,7 +1,10 @@
 #include "client/scene/SceneSchedulerImpl.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <exception>
+#include <tuple>
 
 #include "client/content/assetbundle/Load/AssetBundleManager.h"
 #include "client/content/assetbundle/Update/AssetBundleUpdater.h"
@@ -32,6 +35,30 @@ using KrelGame::AssetBundleModule::AssetBundleManager;
 
 namespace {
 float Megabytes(float bytes) { return bytes / QuorlMemoryHelper::RATIO; }
+
+// The memory figures are read once a frame, and switches between loaded groups come many to a frame: a line's
+// text is made again only when its figures changed.
+template <size_t N>
+class FigureLine {
+public:
+    explicit FigureLine(const char* format) : format_(format) {}
+    const std::string& Text(const std::array<float, N>& figures) {
+        if (!made_ || std::memcmp(figures.data(), figures_.data(), sizeof(float) * N) != 0) {
+            text_ = std::apply([this](auto... f) { return engine::Format(format_, f...); }, figures);
+            figures_ = figures;
+            made_ = true;
+        }
+        return text_;
+    }
+
+private:
+    const char* format_;
+    bool made_ = false;
+    std::array<float, N> figures_{};
+    std::string text_;
+};
+FigureLine<1> g_memoryLine{"[GOTO]:Quorl内存:{0}MB"};
+FigureLine<2> g_memoryAfterLine{"Quorl内存Goto完成之后:{0}MB,设备内存:{1}GB"};
 
 void LogFailure(const char* what) {
     try {
@@ -323,7 +350,7 @@ engine::Routine Impl::Switch(int32_t alias) {
     }
     // 8: the start callback.
     CallLua(m_luaLoadStartCallback);
-    engine::Log::Warning(engine::Format("[GOTO]:Quorl内存:{0}MB", Megabytes(QuorlMemoryHelper::TotalAllocMemory())));
+    engine::Log::Warning(g_memoryLine.Text({Megabytes(QuorlMemoryHelper::TotalAllocMemory())}));
     // 9: a switch after a full clear waits one frame.
     if (scenario) co_await engine::NextFrame{};
     // 10: the contributor.
@@ -378,9 +405,8 @@ engine::Routine Impl::Switch(int32_t alias) {
     m_luaLoadStartCallback = nullptr;
     m_luaLoadCompleteCallback = nullptr;
     m_luaLoadProgressContributor = nullptr;
-    engine::Log::Warning(engine::Format("Quorl内存Goto完成之后:{0}MB,设备内存:{1}GB",
-                                        Megabytes(QuorlMemoryHelper::TotalAllocMemory()),
-                                        QuorlMemoryHelper::GetDeviceMemory() / 1024.0f));
+    engine::Log::Warning(g_memoryAfterLine.Text(
+        {Megabytes(QuorlMemoryHelper::TotalAllocMemory()), QuorlMemoryHelper::GetDeviceMemory() / 1024.0f}));
 }
 
 // ---- memory ------------------------------------------------------------------------------------------------
