@@ -91,6 +91,7 @@ struct DField {
 struct Layout {
     std::vector<DField> decodeByNumber;  // parallel to byNumber
     std::vector<WField> byKey;  // writers' fields, with what writing needs of them
+    std::vector<const char*> keys;  // byKey's keys in its order: the lookups walk these alone
     size_t hint = 0;  // where the next key is looked for first
     std::vector<const gp::FieldDescriptor*> byNumber;  // small numbers
     // A registry table of the Lua strings the decoder stores under: [2i+1]
@@ -108,6 +109,8 @@ struct Env {
     Writer* writers = nullptr;  // live writer roots
     const char* lastTypeKey = nullptr;  // the type the last writer was made for
     const gp::Descriptor* lastType = nullptr;
+    const gp::Descriptor* lastLayoutType = nullptr;  // the last root writer's type, and its layout
+    Layout* lastLayout = nullptr;
     std::vector<std::unique_ptr<Node>> spare;  // freed nodes kept for reuse, with their buffers' room
     std::set<Pattern*> patterns;
     std::vector<Env*>* owner = nullptr;  // the Lua state's list of its envs
@@ -468,8 +471,10 @@ void SetNumber(gp::Message& m, const gp::FieldDescriptor* f, int64_t i, uint64_t
     }
 }
 
-int64_t NumberToInt64(double d, const char* what) {
-    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) Fail(std::string(what) + " out of range");
+[[noreturn, gnu::noinline]] void FailRange(const char* what) { Fail(std::string(what) + " out of range"); }
+
+inline int64_t NumberToInt64(double d, const char* what) {
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) [[unlikely]] FailRange(what);
     return int64_t(d);
 }
 
@@ -739,8 +744,9 @@ public:
     }
     void Commit(size_t k) { n_ += k; }
     void push_back(char c) {
+        const size_t n = n_;  // read before the byte store, which may alias it
         *Room(1) = c;
-        ++n_;
+        n_ = n + 1;
     }
     void append(const char* p, size_t k) {
         if (!k) return;
@@ -1158,8 +1164,8 @@ void WriteNumber(Writer* w, const WField* wf, int64_t i, uint64_t u, double d) {
 [[gnu::noinline]] const WField* FindWriterField(lua_State* L, Writer* w, int idx, const char* key) {
     Layout* layout = w->layout;
     std::vector<WField>& fields = layout->byKey;
-    for (size_t i = 0; i < fields.size(); ++i)
-        if (fields[i].key == key) {
+    for (size_t i = 0; i < layout->keys.size(); ++i)
+        if (layout->keys[i] == key) {
             layout->hint = i + 1;
             return &fields[i];
         }
@@ -1182,6 +1188,7 @@ void WriteNumber(Writer* w, const WField* wf, int64_t i, uint64_t u, double d) {
     }
     if (wf.cpp == FD::CPPTYPE_MESSAGE) wf.subType = f->message_type();
     fields.push_back(wf);
+    layout->keys.push_back(wf.key);
     layout->hint = fields.size();
     return &fields.back();
 }
@@ -1192,13 +1199,14 @@ inline const WField* WriterField(lua_State* L, Writer* w, int idx) {
     Layout* layout = w->layout;
     // Tables of one shape give their keys in one order: try the one after the last.
     // A repeated field's items come one after another: then the last one.
-    size_t n = layout->byKey.size();
+    const std::vector<const char*>& keys = layout->keys;
+    size_t n = keys.size();
     size_t hint = layout->hint < n ? layout->hint : 0;
-    if (hint < n && layout->byKey[hint].key == key) [[likely]] {
+    if (hint < n && keys[hint] == key) [[likely]] {
         layout->hint = hint + 1;
         return &layout->byKey[hint];
     }
-    if (layout->hint > 0 && layout->hint <= n && layout->byKey[layout->hint - 1].key == key) return &layout->byKey[layout->hint - 1];
+    if (layout->hint > 0 && layout->hint <= n && keys[layout->hint - 1] == key) return &layout->byKey[layout->hint - 1];
     return FindWriterField(L, w, idx, key);
 }
 
@@ -1233,7 +1241,11 @@ int WNew(lua_State* L) {
     r->root = r;
     r->top = r;
     r->open = true;
-    r->layout = LayoutOf(env, d);
+    if (d != env->lastLayoutType) [[unlikely]] {
+        env->lastLayout = LayoutOf(env, d);
+        env->lastLayoutType = d;
+    }
+    r->layout = env->lastLayout;
     r->nextRoot = env->writers;
     if (env->writers) env->writers->prevRoot = r;
     env->writers = r;
@@ -1271,8 +1283,12 @@ int WMessage(lua_State* L) {
         w->subs.push_back({w->bytes.size(), c->number, c});
     } else {
         c->tagRel = b.size() - w->start;
-        Tag(b, c->number, 2);
-        b.push_back(0);
+        // Tag and the reserved length byte in one go: a byte store through the buffer would make every later
+        // read of its size wait for it.
+        char* at = b.Room(6);
+        size_t k = PutVarint(at, uint64_t(uint32_t(c->number) << 3 | 2));
+        at[k] = 0;
+        b.Commit(k + 1);
         c->start = b.size();
         c->open = true;
         r->top = c;

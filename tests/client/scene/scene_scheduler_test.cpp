@@ -55,6 +55,21 @@ TEST_F(SceneSchedulerTest, TheFirstSwitchLoadsTheTargetAndEveryPreloadGroupAndSh
     EXPECT_FALSE(impl().m_luaLoadCompleteCallback.IsAlive()) << "the callbacks are released at the end";
 }
 
+// Switches between loaded groups come many to a frame: the memory lines must still follow the figure.
+TEST_F(SceneSchedulerTest, TheMemoryLinesFollowTheFigureFromOneSwitchToTheNext) {
+    Goto(1);
+    ASSERT_TRUE(Finish());
+    for (int64_t mb : {768, 512, 512}) {
+        engine::Profiler::SetTotalReservedMemory(mb * kMB);
+        log->Clear();
+        Goto(impl().m_sCurrSceneAlias == 1 ? 2 : 1);
+        ASSERT_TRUE(Finish());
+        const std::string figure = std::to_string(mb) + "MB";
+        EXPECT_TRUE(log->Has(engine::LogType::Warning, "[GOTO]:Quorl内存:" + figure)) << figure;
+        EXPECT_TRUE(log->Has(engine::LogType::Warning, "Quorl内存Goto完成之后:" + figure + ",设备内存:4GB")) << figure;
+    }
+}
+
 TEST_F(SceneSchedulerTest, RefusedSwitches) {
     // The current alias: a warning, nothing called.
     Goto(1);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/core/ActiveEpoch.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Scene.h"
@@ -485,3 +487,36 @@ TEST_F(ObjectsTest, ActivationReachesBehavioursThroughPlainObjects) {
 }
 
 }  // namespace
+
+// Code outside the engine caches what it saw of the active hierarchy while the
+// activity counter stands still: it must move on every change and only then.
+TEST_F(ObjectsTest, ActiveEpochMovesOnEveryHierarchyChangeAndOnlyThen) {
+    auto* a = GameObject::Create("A");
+    auto* b = GameObject::Create("B");
+    auto* c = GameObject::Create("C");
+    c->AddComponent<Quiet>();
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"reading the flags",
+         [&] {
+             EXPECT_TRUE(a->activeSelf());
+             EXPECT_TRUE(b->activeInHierarchy());
+         },
+         false},
+        {"setting the flag it has", [&] { a->SetActive(true); }, false},
+        {"deactivating", [&] { a->SetActive(false); }, true},
+        {"activating", [&] { a->SetActive(true); }, true},
+        {"reparenting", [&] { b->transform()->SetParent(a->transform()); }, true},
+        {"deactivating an object with a behaviour", [&] { c->SetActive(false); }, true},
+        {"destroying", [&] { DestroyImmediate(b); }, true},
+    };
+    for (const Case& k : cases) {
+        const uint64_t before = ActiveEpoch();
+        k.act();
+        EXPECT_EQ(ActiveEpoch() != before, k.moves) << k.what;
+    }
+}
