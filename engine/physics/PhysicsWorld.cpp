@@ -194,7 +194,6 @@ void PhysicsWorld::RayAll(Vector3 origin, Vector3 direction, float maxDistance, 
                           std::vector<RaycastHit>& out) {
     Sync();
     out.clear();
-    std::vector<uint64_t> orders;
     float limit = maxDistance;
     tree_.Ray(origin, Inverse(direction), limit, [&](int32_t id) {
         const Entry& e = entries_[size_t(id)];
