@@ -20,8 +20,8 @@ namespace engine {
 namespace {
 
 std::vector<NavigationMesh*>& Built() {
-    static std::vector<NavigationMesh*> meshes;
-    return meshes;
+    static auto* meshes = new std::vector<NavigationMesh*>();  // outlives the objects that leave it
+    return *meshes;
 }
 
 // Recast's working sets, freed together whatever step fails.
@@ -99,8 +99,15 @@ bool NavigationMesh::Build() {
     // Room above the floor for the agent, and below it for the rasteriser's rounding.
     bmin[1] -= agentHeight_;
     bmax[1] += agentHeight_;
+    // A cell of margin around the triangles: the rasteriser must never see a grid without rows or columns
+    // (a wall in one vertical plane has no width on the ground).
+    bmin[0] -= cellSize_;
+    bmin[2] -= cellSize_;
+    bmax[0] += cellSize_;
+    bmax[2] += cellSize_;
     int w = 0, h = 0;
     rcCalcGridSize(bmin, bmax, cellSize_, &w, &h);
+    if (w < 1 || h < 1) return fail("the walkable area has no extent");
     if (int64_t(w) * int64_t(h) > int64_t(64) << 20) return fail("the walkable area is too large for its cell size");
 
     const int walkableHeight = int(std::ceil(agentHeight_ / cellHeight_));

@@ -11,8 +11,8 @@ namespace engine {
 
 namespace {
 std::vector<Collider2D*>& Listed() {
-    static std::vector<Collider2D*> all;
-    return all;
+    static auto* all = new std::vector<Collider2D*>();  // outlives the objects that leave it
+    return *all;
 }
 float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
 

@@ -92,8 +92,9 @@ TEST_F(PhysicsTest, RaysHitEachShapeAtTheHandComputedPointNormalAndDistance) {
         {"sphere", {20, 1, 0}, {0, 0, 1}, {20, 1, cz}, Vector3(0, 1, cz - 5) / 3.0f, cz},
         {"capsule side", {40, 0.25f, 0}, {0, 0, 1}, {40, 0.25f, 4.5f}, {0, 0, -1}, 4.5f},
         {"capsule cap", {40, 5, 5}, {0, -1, 0}, {40, 1, 5}, {0, 1, 0}, 4},
-        {"capsule cap, slanted", {40 - 3, 1 + 3, 5}, Vector3(1, -1, 0), Vector3(40, 0.5f, 5) + Vector3(-kS, kS, 0) * 0.5f,
-         {-kS, kS, 0}, (Vector3(37, 4, 5) - (Vector3(40, 0.5f, 5) + Vector3(-kS, kS, 0) * 0.5f)).magnitude()},
+        // Aimed at the top cap's centre: it enters half a radius before it.
+        {"capsule cap, slanted", {37, 3.5f, 5}, Vector3(1, -1, 0), Vector3(40 - 0.5f * kS, 0.5f + 0.5f * kS, 5),
+         {-kS, kS, 0}, 3 * std::sqrt(2.0f) - 0.5f},
         {"scaled mesh box", {60, 0.5f, 0}, {0, 0, 1}, {60, 0.5f, 9}, {0, 0, -1}, 9},
     };
     for (const Case& c : cases) {
@@ -427,7 +428,7 @@ TEST_F(TriggerTest, ExactOverlapIsUsedNotBounds) {
 TEST_F(PhysicsTest, CollidersAndBodiesLoadInstantiateAndWriteBack) {
     const char* doc = R"({"format":"krel-template","version":1,"root":{"name":"Thing","components":[
         {"type":"BoxCollider","fields":{"isTrigger":true,"center":[1,2,3],"size":[4,5,6]}},
-        {"type":"SphereCollider","fields":{"center":[0,1,0],"radius":2.5}},
+        {"type":"SphereCollider","fields":{"center":[0,50,0],"radius":2.5}},
         {"type":"CapsuleCollider","enabled":false,"fields":{"radius":0.25,"height":3,"direction":2}},
         {"type":"MeshCollider","fields":{"convex":true}},
         {"type":"Rigidbody","fields":{"isKinematic":true,"useGravity":false,"constraints":126,"mass":2}}]}})";

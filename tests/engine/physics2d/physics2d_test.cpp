@@ -95,5 +95,5 @@ TEST_F(Physics2DTest, TwoDimensionalCollidersLoadCopyAndWriteBack) {
 
     const char* bad = R"({"format":"krel-template","version":1,"root":{"components":[
         {"type":"PolygonCollider2D","fields":{"paths":[[[0,"x"]]]}}]}})";
-    EXPECT_FALSE(Prototype::Load(bad));
+    EXPECT_THROW(Prototype::Load(bad), std::exception);
 }
