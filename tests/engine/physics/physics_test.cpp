@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -280,6 +281,57 @@ TEST_F(PhysicsTest, BadRaysAndMeshlessCollidersGiveTheirLinesAndNoHit) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast(Vector3::zero, Vector3::forward, hit));
     EXPECT_NEAR(hit.distance, 4, kEps);
+}
+
+TEST_F(PhysicsTest, TheTreeAnswersAsATestOfEveryColliderWouldAfterMovesAndRemovals) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> pos(-50, 50), size(0.2f, 6), unit(-1, 1);
+    std::vector<Collider*> all;
+    for (int i = 0; i < 300; ++i) {
+        Vector3 p(pos(rng), pos(rng) * 0.2f, pos(rng));
+        if (i % 3 == 0) {
+            auto* s = Make<SphereCollider>("S", p);
+            s->SetRadius(size(rng) * 0.5f);
+            all.push_back(s);
+        } else if (i % 3 == 1) {
+            auto* c = Make<CapsuleCollider>("C", p);
+            c->SetDirection(i % 2);
+            all.push_back(c);
+        } else {
+            BoxCollider* b = Box("B", p, Vector3(size(rng), size(rng), size(rng)));
+            b->transform()->SetEulerAngles(Vector3(unit(rng) * 90, unit(rng) * 90, 0));
+            all.push_back(b);
+        }
+    }
+    auto check = [&](int rays) {
+        for (int r = 0; r < rays; ++r) {
+            Vector3 o(pos(rng), pos(rng) * 0.2f, pos(rng));
+            Vector3 d(unit(rng), unit(rng) * 0.3f, unit(rng));
+            if (d.sqrMagnitude() < 1e-3f) continue;
+            Ray ray(o, d);
+            std::vector<RaycastHit> hits = Physics::RaycastAll(ray, 80, Physics::AllLayers);
+            std::vector<std::pair<float, Collider*>> expected;
+            for (Collider* c : all) {
+                RaycastHit h;
+                if (c->isActiveAndEnabled() && c->Raycast(ray, h, 80)) expected.emplace_back(h.distance, c);
+            }
+            std::stable_sort(expected.begin(), expected.end(),
+                             [](auto& a, auto& b) { return a.first < b.first; });
+            ASSERT_EQ(hits.size(), expected.size()) << r;
+            // Grazing hits far away differ in the last float digits between the two paths.
+            for (size_t i = 0; i < hits.size(); ++i) EXPECT_NEAR(hits[i].distance, expected[i].first, 2e-3f);
+        }
+    };
+    check(200);
+    // Move half of them far, disable a few, destroy a few: the tree keeps up.
+    for (size_t i = 0; i < all.size(); i += 2) all[i]->transform()->SetPosition(Vector3(pos(rng), 0, pos(rng)));
+    for (size_t i = 1; i < all.size(); i += 7) all[i]->SetEnabled(false);
+    for (size_t i = 3; i < all.size(); i += 11) {
+        Object::DestroyImmediate(all[i]->gameObject());
+        all[i] = all.back();
+        all.pop_back();
+    }
+    check(200);
 }
 
 // --- trigger contacts ----------------------------------------------------------
