@@ -109,7 +109,7 @@ TEST_F(ClientProgram, TheSampleStartsFromItsFirstScene) {
 }
 
 // Engine libraries that register their component types themselves (physics, 2D physics, navigation, virtual
-// cameras) do so in the program too, where nothing else names their classes: a first scene carrying them loads.
+// cameras, the joystick) do so in the program too, where nothing else names their classes: a first scene carrying them loads.
 TEST_F(ClientProgram, AFirstSceneWithEngineComponentsLoads) {
     fs::copy(sample_, dir_ / "packaged", fs::copy_options::recursive);
     {
@@ -120,7 +120,8 @@ TEST_F(ClientProgram, AFirstSceneWithEngineComponentsLoads) {
     {"type": "BoxCollider2D", "id": 3, "fields": {}},
     {"type": "NavigationMesh", "id": 4, "fields": {"vertices": [0, 0, 0, 4, 0, 0, 4, 0, 4, 0, 0, 4],
                                                    "triangles": [0, 2, 1, 0, 3, 2]}}]},
-  {"id": 5, "name": "View", "components": [{"type": "VirtualCamera", "id": 6, "fields": {}}]}]})";
+  {"id": 5, "name": "View", "components": [{"type": "VirtualCamera", "id": 6, "fields": {}}]},
+  {"id": 7, "name": "Stick", "components": [{"type": "JoystickStick", "id": 8, "fields": {}}]}]})";
     }
     auto args = Folders();
     for (const char* a : {"--frames", "3", "--fast", "--set", "app:first_scene=Scenes_Engine"}) args.push_back(a);
