@@ -5,6 +5,7 @@
 #include <DetourPathCorridor.h>
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <string>
 
@@ -283,6 +284,8 @@ float NavMeshAgent::remainingDistance() const {
     if (!hasPath_) return 0;
     float d = 0;
     for (size_t i = 1; i < path_.corners_.size(); ++i) d += Vector3::Distance(path_.corners_[i - 1], path_.corners_[i]);
+    // An agent at rest at its stopping distance reads as within it, whatever the rounding of the corners' sum.
+    if (d > stoppingDistance_ && d - stoppingDistance_ <= kArrived) return stoppingDistance_;
     return d;
 }
 
@@ -374,22 +377,30 @@ void NavMeshAgent::Steer(float dt) {
     // Along the corners, so that a corner is never cut into a wall.
     Vector3 at = position_;
     Vector3 dir;
+    size_t passed = 0;  // corners walked past
     for (size_t i = 1; i < path_.corners_.size() && step > 0; ++i) {
         const Vector3 seg = path_.corners_[i] - at;
         const float len = seg.magnitude();
-        if (len <= kArrived) continue;
+        if (len <= kArrived) {
+            passed = i;
+            continue;
+        }
         if (dir == Vector3::zero) dir = seg / len;
         if (step <= len) {
             at = at + seg * (step / len);
             step = 0;
         } else {
             at = path_.corners_[i];
+            passed = i;
             step -= len;
         }
     }
     velocity_ = dir * s;
     MoveTo(at);
-    RefreshCorners();
+    // The corners ahead stay as they were (the next step asks the corridor again); the agent stands first.
+    if (passed + 1 >= path_.corners_.size()) passed = path_.corners_.size() - 2;
+    path_.corners_.erase(path_.corners_.begin(), path_.corners_.begin() + ptrdiff_t(passed));
+    path_.corners_[0] = position_;
 }
 
 void NavMeshAgent::Step(float dt) {

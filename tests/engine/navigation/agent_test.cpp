@@ -116,7 +116,7 @@ TEST_F(NavAgentTest, APathAcrossTheWallGoesThroughTheGapAndTheAgentStaysWithinIt
     }
     EXPECT_FALSE(crossedWallOutsideGap);
     EXPECT_TRUE(a->hasPath());  // arrival keeps the path
-    EXPECT_LE(a->remainingDistance(), 0.5f + 1e-3f);
+    EXPECT_LE(a->remainingDistance(), a->stoppingDistance());  // exactly: callers compare the two
     EXPECT_LE(Horizontal(a->transform()->position(), goal), 0.5f + 0.05f);
     EXPECT_GE(Horizontal(a->transform()->position(), goal), 0.4f);  // it braked, it did not run onto the goal
     const Vector3 rest = a->transform()->position();
