@@ -192,7 +192,7 @@ void NavAgents200_Baseline(benchmark::State& state) {
         for (int f = 0; f < kFrames; ++f) {
             for (Walker& w : walkers) steer(w);
             for (Walker& w : walkers)
-                if (w.remaining <= kStop) {
+                if (w.remaining <= kStop + 1e-4f) {  // at rest at the stopping distance, as the agents read it
                     plan(w, targets.Next());
                     ++retargets;
                 }
