@@ -16,8 +16,13 @@
 #include "client/script/Manager/GameManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunSettings.h"
+#include "engine/joystick/JoystickStick.h"
+#include "engine/navigation/NavigationTypes.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics2d/Physics2DTypes.h"
 #include "engine/scene/Prototype.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/vcam/VcamTypes.h"
 
 namespace KrelGame {
 
@@ -60,6 +65,13 @@ void StartPackagedResources(std::function<void()> ready, std::shared_ptr<AssetBu
 }
 
 void ClientMain() {
+    // Engine libraries and packages whose types register from their own static initialisers: a static link drops
+    // those unless client code names a class of theirs, and scenes or templates naming them would not load.
+    engine::RegisterPhysicsTypes();
+    engine::RegisterPhysics2DTypes();
+    engine::RegisterNavigationTypes();
+    engine::RegisterVcamTypes();
+    engine::RegisterJoystickTypes();
     // Object templates in bundles and built-in resources load as live prototypes.
     engine::Prototype::InstallAssetReader();
     // The queue and activation panels' templates may be opened by anyone.

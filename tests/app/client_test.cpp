@@ -108,6 +108,31 @@ TEST_F(ClientProgram, TheSampleStartsFromItsFirstScene) {
     EXPECT_EQ(all.find("[Error]"), std::string::npos) << all;
 }
 
+// Engine libraries that register their component types themselves (physics, 2D physics, navigation, virtual
+// cameras, the joystick) do so in the program too, where nothing else names their classes: a first scene carrying them loads.
+TEST_F(ClientProgram, AFirstSceneWithEngineComponentsLoads) {
+    fs::copy(sample_, dir_ / "packaged", fs::copy_options::recursive);
+    {
+        std::ofstream scene(dir_ / "packaged" / "Scenes" / "Scenes_Engine.scene.json");
+        scene << R"({"format": "krel-scene", "version": 1, "name": "Scenes_Engine", "roots": [
+  {"id": 1, "name": "Floor", "components": [
+    {"type": "BoxCollider", "id": 2, "fields": {}},
+    {"type": "BoxCollider2D", "id": 3, "fields": {}},
+    {"type": "NavigationMesh", "id": 4, "fields": {"vertices": [0, 0, 0, 4, 0, 0, 4, 0, 4, 0, 0, 4],
+                                                   "triangles": [0, 2, 1, 0, 3, 2]}}]},
+  {"id": 5, "name": "View", "components": [{"type": "VirtualCamera", "id": 6, "fields": {}}]},
+  {"id": 7, "name": "Stick", "components": [{"type": "JoystickStick", "id": 8, "fields": {}}]}]})";
+    }
+    auto args = Folders();
+    for (const char* a : {"--frames", "3", "--fast", "--set", "app:first_scene=Scenes_Engine"}) args.push_back(a);
+    auto r = Run(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string all = r.out + r.err;
+    EXPECT_EQ(all.find("unknown component type"), std::string::npos) << all;
+    EXPECT_EQ(all.find("cannot be loaded"), std::string::npos) << all;
+    EXPECT_EQ(all.find("no first scene"), std::string::npos) << all;
+}
+
 // A script's Application.Quit(code) is the program's exit code; the run ends
 // after that frame, long before the frame limit.
 TEST_F(ClientProgram, AScriptsQuitCodeIsTheExitCode) {

@@ -51,6 +51,7 @@
 #include "client/ui/ScrollRect/ListSupport.h"
 #include "client/ui/ScrollRect/UIWarpContent.h"
 #include "client/script/Lua/LuaBinderListsTwo.h"
+#include "client/script/Lua/LuaBinderNavigation.h"
 #include "client/ui/ScrollRect/UI_ScrollRectPileUp.h"
 #include "client/ui/ScrollRect/UI_ScrollRectPileUpY.h"
 #include "client/ui/ScrollRect/UI_ScrollRectSingleTab.h"
@@ -866,7 +867,7 @@ constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,
                              BindKrelGame,         BindStartUpAndLanguage, BindScrollLists, BindScrollViews,
                              BindScrollListDelegates, BindScrollListsTwo, BindResource,   BindScriptHelpers,
                              BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindPlayerMirrors,
-                             BindSceneScheduler,   BindTweens};
+                             BindSceneScheduler,   BindTweens,       BindNavigation};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }

@@ -1,0 +1,45 @@
+#include "engine/navigation/NavigationTypes.h"
+
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavigationMesh.h"
+#include "engine/scene/ComponentRegistry.h"
+
+namespace engine {
+
+template <class F, class C>
+void DeclareNavigationMeshFields(F& field, C& c) {
+    field("vertices", c.vertices_);
+    field("triangles", c.triangles_);
+    field("areas", c.areas_);
+    field("agentRadius", c.agentRadius_);
+    field("agentHeight", c.agentHeight_);
+    field("agentClimb", c.agentClimb_);
+    field("agentSlope", c.agentSlope_);
+    field("cellSize", c.cellSize_);
+    field("cellHeight", c.cellHeight_);
+}
+
+template <class F, class C>
+void DeclareNavMeshAgentFields(F& field, C& c) {
+    field("radius", c.radius_);
+    field("height", c.height_);
+    field("angularSpeed", c.angularSpeed_);
+    field("speed", c.speed_);
+    field("acceleration", c.acceleration_);
+    field("stoppingDistance", c.stoppingDistance_);
+    field("obstacleAvoidanceType", c.avoidance_);
+    field("updateRotation", c.updateRotation_);
+}
+
+void RegisterNavigationTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterComponentFields<NavigationMesh>("NavigationMesh",
+                                            [](auto& f, auto& c) { DeclareNavigationMeshFields(f, c); });
+    RegisterComponentFields<NavMeshAgent>("NavMeshAgent", [](auto& f, auto& c) { DeclareNavMeshAgentFields(f, c); });
+}
+
+const bool kNavigationTypesRegistered = (RegisterNavigationTypes(), true);
+
+}  // namespace engine
