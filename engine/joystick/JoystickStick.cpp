@@ -4,6 +4,7 @@
 
 #include "engine/joystick/JoystickAxes.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/Input.h"
 
 namespace engine {
 
@@ -17,6 +18,9 @@ void RegisterJoystickTypes() {
     if (done) return;
     done = true;
     RegisterComponentFields<JoystickStick>("JoystickStick", [](auto& f, auto& c) { DeclareJoystickStickFields(f, c); });
+    // The stick's axes are named axes of the input source too.
+    Input::SetAxisReader(JoystickAxes::kHorizontal, &JoystickAxes::GetAxis);
+    Input::SetAxisReader(JoystickAxes::kVertical, &JoystickAxes::GetAxis);
 }
 
 const bool kJoystickTypesRegistered = (RegisterJoystickTypes(), true);

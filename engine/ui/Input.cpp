@@ -109,9 +109,30 @@ bool Input::GetMouseButtonDown(int button) { return ValidButton(button) && S().d
 bool Input::GetMouseButton(int button) { return ValidButton(button) && S().held[button]; }
 bool Input::GetMouseButtonUp(int button) { return ValidButton(button) && S().up[button]; }
 
+namespace {
+// Few names, registered at start: a plain list beats a map here.
+std::vector<std::pair<std::string, Input::AxisReader>>& AxisReaders() {
+    static auto* readers = new std::vector<std::pair<std::string, Input::AxisReader>>();
+    return *readers;
+}
+}  // namespace
+
+void Input::SetAxisReader(std::string_view name, AxisReader reader) {
+    auto& readers = AxisReaders();
+    for (auto& [n, r] : readers)
+        if (n == name) {
+            r = reader;
+            return;
+        }
+    readers.emplace_back(std::string(name), reader);
+}
+
 float Input::GetAxis(std::string_view name) {
     EnsureHooked();
-    return name == "Mouse ScrollWheel" ? S().wheel : 0.0f;
+    if (name == "Mouse ScrollWheel") return S().wheel;
+    for (const auto& [n, r] : AxisReaders())
+        if (n == name && r) return r(name);
+    return 0.0f;
 }
 
 Vector3 Input::acceleration() { return S().acceleration; }

@@ -61,8 +61,12 @@ public:
     // The emulated device has no mouse until something moves or presses one.
     static bool mousePresent();
 
-    // "Mouse ScrollWheel" reads this frame's wheel movement; unknown names read 0.
+    // "Mouse ScrollWheel" reads this frame's wheel movement, names a package registered read through its
+    // reader; unknown names read 0.
     static float GetAxis(std::string_view name);
+    // A package (the on-screen joystick) supplies a named axis; registering a name again replaces its reader.
+    using AxisReader = float (*)(std::string_view name);
+    static void SetAxisReader(std::string_view name, AxisReader reader);
     static Vector3 acceleration();
 
     static bool GetKey(int keyCode);

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/joystick/JoystickAxes.h"
 #include "engine/joystick/JoystickStick.h"
+#include "engine/ui/Input.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
@@ -18,8 +19,10 @@ public:
     void Update() override {
         h = JoystickAxes::GetAxis("Horizontal");
         v = JoystickAxes::GetAxis("Vertical");
+        inputH = Input::GetAxis("Horizontal");
+        inputV = Input::GetAxis("Vertical");
     }
-    float h = -9, v = -9;
+    float h = -9, v = -9, inputH = -9, inputV = -9;
 };
 
 PointerEventData Pointer(Vector2 press, Vector2 at, int id = 0) {
@@ -35,12 +38,16 @@ PointerEventData Pointer(Vector2 press, Vector2 at, int id = 0) {
 class JoystickTest : public EngineFixture {};
 
 TEST_F(JoystickTest, AxesSetForAFrameReadInThatFrameOnly) {
+    RegisterJoystickTypes();
     auto* probe = GameObject::Create("Probe")->AddComponent<AxisProbe>();
     EXPECT_TRUE(JoystickAxes::SetAxis("Horizontal", 0.5f));
     EXPECT_TRUE(JoystickAxes::SetAxis("Vertical", -3));  // clamped
     Step(1.0 / 60);
     EXPECT_FLOAT_EQ(probe->h, 0.5f);
     EXPECT_FLOAT_EQ(probe->v, -1);
+    // The input source answers the same names.
+    EXPECT_FLOAT_EQ(probe->inputH, 0.5f);
+    EXPECT_FLOAT_EQ(probe->inputV, -1);
     Step(1.0 / 60);
     EXPECT_EQ(probe->h, 0);
     EXPECT_EQ(probe->v, 0);
