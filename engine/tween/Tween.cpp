@@ -24,8 +24,23 @@ double Tween::CheckedSeconds(double seconds, const char* what) {
 
 Tween::Tween(float duration) : duration_(CheckedSeconds(duration, "Tween duration")) {}
 
+Tween& Tween::SetEase(Ease ease) {
+    if (laned_) Tweens::Unlane(this);
+    ease_ = ease;
+    return *this;
+}
+
+Tween& Tween::SetUpdate(bool unscaled) {
+    if (laned_) Tweens::Unlane(this);
+    unscaled_ = unscaled;
+    return *this;
+}
+
+float Tween::Elapsed() const { return float(laned_ ? Tweens::LaneElapsed(slot_) : elapsed_); }
+
 Tween& Tween::SetTarget(Object* target) {
     if (!active_) return *this;
+    if (laned_) Tweens::Unlane(this);
     const detail::ObjectLife* before = hasTarget_ ? target_.LifeBlock() : nullptr;
     if (registered_ && before) Tweens::IndexRemove(this, before);
     target_ = target;
@@ -46,7 +61,10 @@ Tween& Tween::OnComplete(std::function<void()> fn) {
 
 Tween& Tween::OnUpdate(std::function<void()> fn) {
     if (!active_ || (!fn && !calls_)) return *this;
-    if (fn) steady_ = false;
+    if (fn) {
+        steady_ = false;
+        if (laned_) Tweens::Unlane(this);
+    }
     calls().update = std::move(fn);
     return *this;
 }
@@ -58,6 +76,7 @@ Tween::Callbacks& Tween::calls() {
 
 void Tween::Kill(bool complete) {
     if (!active_) return;
+    if (laned_) Tweens::Unlane(this);
     // Already on its way to the end (a callback of that step kills it again).
     if (complete && finishing_) return;
     if (!complete) {

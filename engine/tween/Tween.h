@@ -3,6 +3,7 @@
 // they were appended to), which ticks them once per frame after the Update
 // callbacks; code keeps a shared_ptr only to configure or kill one.
 // Subclasses read their start in Begin and write their value in Apply.
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -14,6 +15,9 @@
 namespace engine {
 
 class TweenChain;
+namespace detail {
+struct TweenLane;
+}
 
 class Tween : public std::enable_shared_from_this<Tween> {
 public:
@@ -21,19 +25,13 @@ public:
     Tween(const Tween&) = delete;
     Tween& operator=(const Tween&) = delete;
 
-    Tween& SetEase(Ease ease) {
-        ease_ = ease;
-        return *this;
-    }
+    Tween& SetEase(Ease ease);
     // The object the tween works on; with the registry's safe mode on, the
     // tween stops by itself once that object is destroyed, and Kill(target)
     // finds it.
     Tween& SetTarget(Object* target);
     // On unscaled time instead of scaled time.
-    Tween& SetUpdate(bool unscaled) {
-        unscaled_ = unscaled;
-        return *this;
-    }
+    Tween& SetUpdate(bool unscaled);
     // Seconds before the tween starts. NaN and infinity are refused with an
     // error line (0); negative values are 0.
     Tween& SetDelay(float seconds);
@@ -54,7 +52,7 @@ public:
     // The target, or null without one or once it is destroyed.
     Object* Target() const { return target_.Get(); }
     float Duration() const { return float(duration_); }
-    float Elapsed() const { return float(elapsed_); }
+    float Elapsed() const;
     Ease ease() const { return ease_; }
     bool unscaled() const { return unscaled_; }
     bool targetDestroyed() const { return hasTarget_ && target_.IsNull(); }
@@ -80,6 +78,9 @@ protected:
     virtual void CompleteNow();
     // Safe mode: whether a target it works on is gone.
     virtual bool TargetGone() const { return targetDestroyed(); }
+    // Kinds with a lane of their own (laneKind_ set) describe their steady
+    // frames for the registry's tight loop.
+    virtual void FillLane(detail::TweenLane&) const {}
 
     // The common frame of a running tween, for subclasses' own Tick: past its
     // delay and start, no update callback and not at its end. Advances and gives the
@@ -113,6 +114,7 @@ protected:
     bool started_ = false;
     bool active_ = true;
     bool steady_ = false;  // running past its start, without an update callback
+    uint8_t laneKind_ = 0;  // the registry may run its steady frames in a lane
 
 private:
     friend class Tweens;
@@ -122,6 +124,9 @@ private:
     bool hasTarget_ = false;
     bool unscaled_ = false;
     bool chain_ = false;  // a TweenChain (ticked and checked its own way)
+    // While laned, the registry's lane at `slot_` holds the elapsed time.
+    bool laned_ = false;
+    uint32_t slot_ = 0;  // place in the registry's list while registered
     Ease ease_ = Ease::Unset;
     double delay_ = 0;
     Ref<Object> target_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 
@@ -15,12 +16,44 @@
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
+namespace detail {
+// The steady frames of a plain transform move or scale, packed for the tick:
+// the loop reads this, the target's liveness and the transform, and leaves the
+// tween itself alone until it nears its end or anything about it changes.
+// Each lane fills one cache line.
+struct alignas(64) TweenLane {
+    enum Kind : uint8_t { None, LocalPosition, LocalScale, Position };
+    Transform* obj;
+    const ObjectLife* life;
+    double elapsed;
+    double endAt;
+    double perSecond;
+    Vector3 from;
+    Vector3 delta;  // to - from, as every frame would compute it
+};
+static_assert(sizeof(TweenLane) == 64);
+}  // namespace detail
+
 namespace {
+using detail::TweenLane;
+
+// A lane's kind, time and ease in one byte, kept apart from the lanes so that
+// the loop finds runs of alike lanes in a small array (0: not laned).
+constexpr uint8_t LaneTag(TweenLane::Kind kind, Ease ease, bool unscaled) {
+    return uint8_t(kind | (unscaled ? 4 : 0) | uint8_t(ease) << 3);
+}
+static_assert(uint8_t(Ease::InOutCubic) < 32);
+constexpr TweenLane::Kind TagKind(uint8_t tag) { return TweenLane::Kind(tag & 3); }
+constexpr bool TagUnscaled(uint8_t tag) { return tag & 4; }
+constexpr Ease TagEase(uint8_t tag) { return Ease(tag >> 3); }
 
 struct State {
     // Creation order. Ended tweens stay until the next compaction, so that a
     // tick or a kill-all can walk the list while callbacks end and add tweens.
     std::vector<std::shared_ptr<Tween>> tweens;
+    // One per entry of `tweens`; the lane is in use where its tag's kind is not None.
+    std::vector<TweenLane> lanes;
+    std::vector<uint8_t> tags;
     size_t ended = 0;  // entries of `tweens` that no longer run in the registry
     // Target (by its liveness block, which a running tween keeps) to its running tweens.
     std::unordered_map<const detail::ObjectLife*, std::vector<Tween*>> byTarget;
@@ -38,9 +71,16 @@ State& S() {
     return s;
 }
 
-void DropAll() {
+}  // namespace
+
+void Tweens::DropAll() {
     State& s = S();
+    // Tweens held elsewhere keep their elapsed time.
+    for (auto& t : s.tweens)
+        if (t->laned_) Tweens::Unlane(t.get());
     s.tweens.clear();
+    s.lanes.clear();
+    s.tags.clear();
     s.byTarget.clear();
     s.ended = 0;
     s.playing = 0;
@@ -48,7 +88,7 @@ void DropAll() {
 }
 
 // The loop's reset clears its hooks; tweens of an earlier run are dropped with them.
-void EnsureHooked() {
+void Tweens::EnsureHooked() {
     State& s = S();
     FrameLoop& loop = FrameLoop::Instance();
     if (s.hooked && s.generation == loop.resetGeneration()) return;
@@ -57,6 +97,8 @@ void EnsureHooked() {
     s.hook = loop.onUpdate.Add([] { Tweens::Update(Time::deltaTime(), Time::unscaledDeltaTime()); });
     s.hooked = true;
 }
+
+namespace {
 
 class InertTween final : public Tween {
 public:
@@ -67,10 +109,13 @@ protected:
 };
 
 // A member value of a component, from its value at the start.
-template <class C, class T, T (C::*Get)() const, void (C::*Set)(T)>
+template <class C, class T, T (C::*Get)() const, void (C::*Set)(T), TweenLane::Kind Lane = TweenLane::None>
 class MemberTween final : public Tween {
 public:
-    MemberTween(C* obj, T to, float duration) : Tween(duration), obj_(obj), to_(to) { SetTarget(obj); }
+    MemberTween(C* obj, T to, float duration) : Tween(duration), obj_(obj), to_(to) {
+        SetTarget(obj);
+        laneKind_ = Lane;
+    }
 
 protected:
     // Most frames of the many moves a screen runs at once take this path.
@@ -86,6 +131,13 @@ protected:
     void Apply(float p) override {
         if (targetAlive()) (obj_->*Set)(TweenLerp(from_, to_, p));
     }
+    void FillLane(TweenLane& lane) const override {
+        if constexpr (Lane != TweenLane::None) {
+            lane.obj = obj_;
+            lane.from = from_;
+            lane.delta = to_ - from_;
+        }
+    }
 
 private:
     C* obj_;  // read only while the target is alive
@@ -93,9 +145,11 @@ private:
     T to_;
 };
 
-using WorldMove = MemberTween<Transform, Vector3, &Transform::position, &Transform::SetPosition>;
-using LocalMoveTween = MemberTween<Transform, Vector3, &Transform::localPosition, &Transform::SetLocalPosition>;
-using ScaleTween = MemberTween<Transform, Vector3, &Transform::localScale, &Transform::SetLocalScale>;
+using WorldMove = MemberTween<Transform, Vector3, &Transform::position, &Transform::SetPosition, TweenLane::Position>;
+using LocalMoveTween = MemberTween<Transform, Vector3, &Transform::localPosition, &Transform::SetLocalPosition,
+                                   TweenLane::LocalPosition>;
+using ScaleTween =
+    MemberTween<Transform, Vector3, &Transform::localScale, &Transform::SetLocalScale, TweenLane::LocalScale>;
 using RotateTween = MemberTween<Transform, Quaternion, &Transform::rotation, &Transform::SetRotation>;
 using AnchoredTween = MemberTween<RectTransform, Vector2, &RectTransform::anchoredPosition,
                                   &RectTransform::SetAnchoredPosition>;
@@ -232,7 +286,10 @@ void Tweens::Add(const std::shared_ptr<Tween>& tween) {
     if (s.ended > 64 && s.ended * 2 > s.tweens.size()) Compact();
     tween->attached_ = true;
     tween->registered_ = true;
+    tween->slot_ = uint32_t(s.tweens.size());
     s.tweens.push_back(tween);
+    s.lanes.emplace_back();
+    s.tags.emplace_back();
     ++s.playing;
     if (tween->hasTarget_) IndexAdd(tween.get(), tween->target_.LifeBlock());
     if (auto* chain = dynamic_cast<TweenChain*>(tween.get()))
@@ -242,9 +299,36 @@ void Tweens::Add(const std::shared_ptr<Tween>& tween) {
 void Tweens::Compact() {
     State& s = S();
     if (s.ticking || s.ended == 0) return;
-    std::erase_if(s.tweens, [](const std::shared_ptr<Tween>& t) { return !t->active_ || !t->registered_; });
+    // Lanes move with their tweens; ended tweens were unlaned as they ended.
+    size_t kept = 0;
+    for (size_t i = 0; i < s.tweens.size(); ++i) {
+        Tween* t = s.tweens[i].get();
+        if (!t->active_ || !t->registered_) continue;
+        if (kept != i) {
+            std::swap(s.tweens[kept], s.tweens[i]);
+            s.lanes[kept] = s.lanes[i];
+            s.tags[kept] = s.tags[i];
+        }
+        t->slot_ = uint32_t(kept++);
+    }
+    // Released only once the list is whole again: a tween's last owner may run anything.
+    std::vector<std::shared_ptr<Tween>> dropped(std::make_move_iterator(s.tweens.begin() + kept),
+                                                std::make_move_iterator(s.tweens.end()));
+    s.tweens.resize(kept);
+    s.lanes.resize(kept);
+    s.tags.resize(kept);
     s.ended = 0;
 }
+
+void Tweens::Unlane(Tween* tween) {
+    if (!tween->laned_) return;
+    State& s = S();
+    tween->elapsed_ = s.lanes[tween->slot_].elapsed;
+    s.tags[tween->slot_] = 0;
+    tween->laned_ = false;
+}
+
+double Tweens::LaneElapsed(uint32_t slot) { return S().lanes[slot].elapsed; }
 
 void Tweens::IndexAdd(Tween* tween, const detail::ObjectLife* key) {
     if (key) S().byTarget[key].push_back(tween);
@@ -268,6 +352,7 @@ void Tweens::Detach(Tween* tween) {
 }
 
 void Tweens::Retire(Tween* tween) {
+    Unlane(tween);
     if (!tween->registered_) return;
     State& s = S();
     --s.playing;
@@ -313,6 +398,62 @@ int32_t Tweens::Kill(const Object* target, bool complete) {
 
 int32_t Tweens::TotalPlaying() { return S().playing; }
 
+namespace {
+// Runs the steady frames of laned entries from `i` on while they share `tag`:
+// answers where it stopped (an entry of another kind, or one at its end or
+// without its target, for the caller's general path).
+template <void (Transform::*Set)(Vector3), bool Eased>
+size_t RunLanes(State& s, size_t i, size_t n, uint8_t tag, double dt, uint64_t clears) {
+    const Ease ease = TagEase(tag);
+    constexpr size_t kAhead = 8;
+    for (; i < n && s.clears == clears && s.tags[i] == tag; ++i) {
+        // Transforms lie apart on the heap: fetch the liveness and the lines a
+        // write touches (header, change mark, local values) a few lanes early.
+        // A lane not in use holds a stale pointer, which a prefetch may take.
+        if (i + kAhead < n) {
+            const TweenLane& ahead = s.lanes[i + kAhead];
+            const char* obj = reinterpret_cast<const char*>(ahead.obj);
+            __builtin_prefetch(ahead.life);
+            __builtin_prefetch(obj);
+            __builtin_prefetch(obj + 128, 1);
+            __builtin_prefetch(obj + 160, 1);
+        }
+        // Read again each time: a transform hook may add tweens and move the lanes.
+        TweenLane& lane = s.lanes[i];
+        if (!lane.life->alive.load(std::memory_order_relaxed) || !(lane.elapsed + dt < lane.endAt)) break;
+        lane.elapsed += dt;
+        float p = float(lane.elapsed * lane.perSecond);
+        if constexpr (Eased) p = EvaluateEase(ease, p);
+        try {
+            (lane.obj->*Set)(lane.from + lane.delta * p);
+        } catch (const std::exception& e) {
+            // A failing write ends its own tween only.
+            Log::Exception(e);
+            if (s.clears == clears) s.tweens[i]->Kill();
+        }
+    }
+    return i;
+}
+
+template <void (Transform::*Set)(Vector3)>
+size_t RunLanesOf(State& s, size_t i, size_t n, uint8_t tag, double dt, uint64_t clears) {
+    if (TagEase(tag) == Ease::Linear) return RunLanes<Set, false>(s, i, n, tag, dt, clears);
+    return RunLanes<Set, true>(s, i, n, tag, dt, clears);
+}
+
+size_t RunLanes(State& s, size_t i, size_t n, uint8_t tag, float deltaTime, float unscaledDeltaTime,
+                uint64_t clears) {
+    const double dt = TagUnscaled(tag) ? unscaledDeltaTime : deltaTime;
+    switch (TagKind(tag)) {
+        case TweenLane::LocalPosition: return RunLanesOf<&Transform::SetLocalPosition>(s, i, n, tag, dt, clears);
+        case TweenLane::LocalScale: return RunLanesOf<&Transform::SetLocalScale>(s, i, n, tag, dt, clears);
+        case TweenLane::Position: return RunLanesOf<&Transform::SetPosition>(s, i, n, tag, dt, clears);
+        case TweenLane::None: break;
+    }
+    return i;
+}
+}  // namespace
+
 void Tweens::Update(float deltaTime, float unscaledDeltaTime) {
     State& s = S();
     if (s.tweens.empty()) return;
@@ -320,20 +461,25 @@ void Tweens::Update(float deltaTime, float unscaledDeltaTime) {
     ++s.ticking;
     // Tweens started by callbacks during this tick wait for the next one.
     const size_t n = s.tweens.size();
-    constexpr size_t kAhead = 8;  // tweens live apart on the heap: fetch the next ones early
-    for (size_t i = 0; i < n && s.clears == clears; ++i) {
-        if (i + kAhead < n) {
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < n && s.clears == clears;) {
+        // Tweens off the lanes live apart on the heap: fetch the next ones early.
+        if (i + kAhead < n && !s.tags[i + kAhead]) {
             const char* ahead = reinterpret_cast<const char*>(s.tweens[i + kAhead].get());
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);
             __builtin_prefetch(ahead + 128);
         }
-        // And the liveness of the targets a little closer, once their tweens are in.
-        if (i + kAhead / 2 < n) {
-            const Tween* soon = s.tweens[i + kAhead / 2].get();
-            __builtin_prefetch(soon->target_.LifeBlock());
+        if (const uint8_t tag = s.tags[i]) {
+            const size_t next = RunLanes(s, i, n, tag, deltaTime, unscaledDeltaTime, clears);
+            if (next != i) {
+                i = next;
+                continue;
+            }
+            // Its last frame, or its target is gone: the tween's own tick decides.
+            Unlane(s.tweens[i].get());
         }
-        Tween* t = s.tweens[i].get();
+        Tween* t = s.tweens[i++].get();
         if (!t->active_ || !t->registered_) continue;
         // Plain tweens check their own target as they tick.
         if (t->chain_ && s.safeMode && t->TargetGone()) {
@@ -346,6 +492,18 @@ void Tweens::Update(float deltaTime, float unscaledDeltaTime) {
             // A failing setter or callback ends its own tween only.
             Log::Exception(e);
             if (s.clears == clears) t->End();
+            continue;
+        }
+        if (t->laneKind_ && t->steady_ && t->active_ && t->registered_ && !t->laned_ && s.clears == clears &&
+            t->targetAlive()) {
+            TweenLane& lane = s.lanes[t->slot_];
+            lane.life = t->target_.LifeBlock();
+            lane.elapsed = t->elapsed_;
+            lane.endAt = t->endAt_;
+            lane.perSecond = t->perSecond_;
+            t->FillLane(lane);
+            s.tags[t->slot_] = LaneTag(TweenLane::Kind(t->laneKind_), t->ease_, t->unscaled_);
+            t->laned_ = true;
         }
     }
     --s.ticking;

@@ -112,6 +112,11 @@ private:
     static void Detach(Tween* tween);
     // Drops ended entries from the list, unless a tick is walking it.
     static void Compact();
+    // A laned tween goes back to its own tick, its elapsed time written back.
+    static void Unlane(Tween* tween);
+    static double LaneElapsed(uint32_t slot);
+    static void DropAll();
+    static void EnsureHooked();
     static void IndexAdd(Tween* tween, const detail::ObjectLife* key);
     static void IndexRemove(Tween* tween, const detail::ObjectLife* key);
 };
