@@ -150,7 +150,9 @@ std::vector<RectTransform*> TiledImages(Canvas* canvas, int count) {
 }
 
 // A still mouse over the canvas, so that the frame after the reorder casts
-// and needs the new drawing order. The image moved walks the whole canvas.
+// and needs the new drawing order. The images moved are those of the first
+// panel at both sizes, so that the pair compares work that grows with the
+// canvas, not which memory is still cached.
 void ReorderFrame(benchmark::State& state, int count) {
     ScopedVirtualClock clock;
     Canvas* canvas = Fresh();
@@ -160,7 +162,7 @@ void ReorderFrame(benchmark::State& state, int count) {
     size_t next = 0;
     for (auto _ : state) {
         images[next]->SetAsFirstSibling();
-        next = (next + 997) % images.size();
+        next = (next + 7) % 100;
         FrameLoop::Instance().Step(kFrame);
     }
     FrameLoop::Instance().Reset();

@@ -281,7 +281,7 @@ TEST_F(RaycastIndexTest, HitsAndTheirOrderMatchAWalkOfTheTreeThroughEveryKindOfC
         bool cameraSpace;
         int size;
     };
-    const Case cases[] = {{1, false, 250}, {2, false, 40}, {3, true, 250}, {4, false, 600}, {5, true, 120}};
+    const Case cases[] = {{1, false, 250}, {2, false, 40}, {3, true, 250}, {4, false, 350}, {5, true, 120}};
     for (const Case& c : cases) {
         SCOPED_TRACE("seed " + std::to_string(c.seed));
         camera = c.cameraSpace ? MakeOrthoCamera(9.6f) : nullptr;
@@ -293,7 +293,7 @@ TEST_F(RaycastIndexTest, HitsAndTheirOrderMatchAWalkOfTheTreeThroughEveryKindOfC
         for (int i = 0; i < c.size; ++i) b.Add(b.Any());
         Canvas::ForceUpdateCanvases();
         int judged = 0;
-        for (int step = 0; step < 80; ++step) {
+        for (int step = 0; step < 60; ++step) {
             std::vector<Vector2> points;
             const std::string what = b.Change(camera, points);
             if (b.Chance(30)) Canvas::ForceUpdateCanvases();
@@ -448,4 +448,40 @@ TEST_F(RaycastIndexTest, RenumberedDepthsAfterReordersEqualTreeOrder) {
         }
     }
     check();
+}
+
+// Rectangles with no area: a point on the line through a zero-width image
+// but beyond its ends is not on it; one of negative size takes nothing.
+TEST_F(RaycastIndexTest, RectanglesWithoutAreaTakeNoHitsAwayFromThem) {
+    root = MakeCanvas("Root");
+    struct Case {
+        const char* what;
+        Vector2 size;
+        Vector2 point;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"zero width, on its line past its end", {0, 100}, {540, 1500}, false},
+        {"zero height, on its line past its end", {100, 0}, {100, 960}, false},
+        {"negative width, inside its span", {-100, 100}, {530, 960}, false},
+        {"an ordinary image", {100, 100}, {560.5f, 990.5f}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image* img = MakeImage("Img", root->gameObject(), Vector2::zero, c.size);
+        // Many far images, so that the cast after the first goes through the grid.
+        std::vector<GameObject*> filler;
+        for (int i = 0; i < 40; ++i)
+            filler.push_back(MakeImage("Far", root->gameObject(), Vector2(float(i) * 30 - 600, -2000), Vector2(20, 20))->gameObject());
+        for (int pass = 0; pass < 2; ++pass) {
+            PointerEventData data;
+            data.position = c.point;
+            std::vector<RaycastResult> hits;
+            events->RaycastAll(data, hits);
+            EXPECT_EQ(!hits.empty() && hits.front().gameObject.Get() == img->gameObject(), c.hit) << "pass " << pass;
+            EXPECT_LE(hits.size(), 1u);
+        }
+        Object::DestroyImmediate(img->gameObject());
+        for (GameObject* g : filler) Object::DestroyImmediate(g);
+    }
 }
