@@ -8,7 +8,8 @@
 //   ui_layout_rebuild_4000 / ui_layout_rebuild_vertical_4000: a full rebuild
 //     of a grid / vertical group of 4,000 children, against 8 of 500.
 //   ui_reorder_frame_20k: a frame after one sibling reorder under a root
-//     canvas of 20,000 images, against 2,000.
+//     canvas of 20,000 images, with a still mouse over it (so the frame
+//     casts), against 2,000.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -128,13 +129,35 @@ void Grid_Baseline(benchmark::State& state) { Rebuild<GridLayoutGroup>(state, 50
 void Vertical_Client(benchmark::State& state) { Rebuild<VerticalLayoutGroup>(state, 4000, 1); }
 void Vertical_Baseline(benchmark::State& state) { Rebuild<VerticalLayoutGroup>(state, 500, 8); }
 
-// No pointer on the device: nothing needs the new drawing order yet. The
-// images moved are those of the first panel at both sizes, so that the pair
-// compares work that grows with the canvas, not which memory is still cached.
+// Panels as in Images, laid side by side fourteen to a row: a canvas larger
+// than the screen, where the point under the mouse holds one image at both
+// sizes (stacked panels would make the hit list itself grow with the count).
+std::vector<RectTransform*> TiledImages(Canvas* canvas, int count) {
+    std::vector<RectTransform*> out;
+    for (int p = 0; p < count / 100; ++p) {
+        RectTransform* panel = MakeRect("Panel", canvas->transform(), Vector2(float(p % 14) * 1000, float(p / 14) * 1000),
+                                        Vector2(1000, 1000));
+        for (int r = 0; r < 10; ++r) {
+            RectTransform* row = MakeRect("Row", panel, Vector2(0, float(r) * 90 - 450), Vector2(1000, 80));
+            for (int i = 0; i < 10; ++i) {
+                RectTransform* img = MakeRect("Image", row, Vector2(float(i) * 90 - 450, 0), Vector2(80, 80));
+                img->gameObject()->AddComponent<Image>();
+                out.push_back(img);
+            }
+        }
+    }
+    return out;
+}
+
+// A still mouse over the canvas, so that the frame after the reorder casts
+// and needs the new drawing order. The images moved are those of the first
+// panel at both sizes, so that the pair compares work that grows with the
+// canvas, not which memory is still cached.
 void ReorderFrame(benchmark::State& state, int count) {
     ScopedVirtualClock clock;
     Canvas* canvas = Fresh();
-    std::vector<RectTransform*> images = Images(canvas, count);
+    std::vector<RectTransform*> images = TiledImages(canvas, count);
+    Input::SetMousePosition(Vector2(540.5f, 960.5f));
     FrameLoop::Instance().StepFrames(3, kFrame);
     size_t next = 0;
     for (auto _ : state) {

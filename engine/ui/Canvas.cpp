@@ -21,6 +21,9 @@ namespace {
 struct CanvasRegistry {
     std::vector<Canvas*> enabled;
     uint64_t hookedGeneration = ~uint64_t(0);
+    // Parents whose children were reordered at tree generation `reorderedGen`.
+    std::vector<Ref<Transform>> reordered;
+    uint64_t reorderedGen = 0;
 };
 
 CanvasRegistry& R() {
@@ -45,6 +48,19 @@ void NotifySubtree(Transform* t) {
 }  // namespace
 
 void ui_detail::EnsureCanvasUpdates() { EnsureHooked(); }
+
+void ui_detail::ChildrenReordered(RectTransform* parent) {
+    // What is hit stays where it was; only the order of the hits changes.
+    ++g_castGeneration;
+    CanvasRegistry& r = R();
+    if (r.reorderedGen != g_hierarchyGeneration) {
+        r.reordered.clear();
+        r.reorderedGen = g_hierarchyGeneration;
+    }
+    for (const Ref<Transform>& t : r.reordered)
+        if (t.Get() == parent) return;
+    r.reordered.emplace_back(parent);
+}
 
 Canvas::Canvas() = default;
 
@@ -198,9 +214,51 @@ void Canvas::SetRaycastTarget(Graphic* g, bool v) {
     if (i < graphics_.size() && graphics_[i].graphic == g) graphics_[i].raycastTarget = v;
 }
 
+// A subtree's graphics hold consecutive depths (the walk numbers in tree
+// order), and a reorder within it keeps which graphics it holds: numbering it
+// again from its lowest depth leaves every other depth as it was.
+void Canvas::RenumberSubtree(Transform* top) {
+    thread_local std::vector<Transform*> stack;
+    thread_local std::vector<Graphic*> drawn;
+    drawn.clear();
+    int lowest = -1;
+    stack.assign(1, top);
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        GameObject* go = t->gameObject();
+        if (!go || !go->activeInHierarchy()) continue;
+        go->ForEachComponent([&lowest](Component* c) {
+            if (Graphic* g = ui_detail::CachedCast<Graphic>(c); g && g->canvas_) {
+                drawn.push_back(g);
+                if (g->depth_ >= 0 && (lowest < 0 || g->depth_ < lowest)) lowest = g->depth_;
+            }
+        });
+        const auto& kids = t->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+    }
+    if (lowest < 0) return;
+    for (Graphic* g : drawn) g->depth_ = lowest++;
+}
+
 void Canvas::RefreshDepths() {
-    if (depthGeneration_ == ui_detail::g_hierarchyGeneration) return;
     const uint64_t gen = ui_detail::g_hierarchyGeneration;
+    if (depthGeneration_ == gen) {
+        CanvasRegistry& r = R();
+        if (r.reordered.empty()) return;
+        std::vector<Ref<Transform>> pending;
+        pending.swap(r.reordered);
+        if (r.reorderedGen != gen) return;  // the tree changed since: every root walks whole
+        for (const Ref<Transform>& p : pending) {
+            Transform* t = p.Get();
+            if (!t || t->IsDestroyed()) continue;
+            Canvas* c = FindFor(t);
+            Canvas* root = c ? c->rootCanvas() : nullptr;
+            // A root not walked at this generation numbers all of its tree when asked.
+            if (root && root->depthGeneration_ == gen) RenumberSubtree(t);
+        }
+        return;
+    }
     depthGeneration_ = gen;
     int depth = 0;
     // Reused: this walk runs after every change of the tree and calls out to nothing.

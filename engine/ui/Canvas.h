@@ -16,6 +16,7 @@ namespace engine {
 
 class Camera;
 class Graphic;
+class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
@@ -82,6 +83,8 @@ private:
     friend class CanvasScaler;
     void UpdateRootRect();
     void SortingChanged();
+    // Renumbers one subtree within the depths it already holds.
+    static void RenumberSubtree(Transform* top);
 
     RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
     bool overrideSorting_ = false;
@@ -173,7 +176,13 @@ namespace ui_detail {
 // moved or resized, a target, group, raycaster or canvas came or went): a
 // still pointer over an unchanged interface is not cast again.
 inline uint64_t g_castGeneration = 1;
-inline void CastInputsChanged() { ++g_castGeneration; }
+// Bumped with it by everything but a change of drawing order alone: the
+// raycasters' indexes of screen rectangles stay valid while it holds.
+inline uint64_t g_castShapeGeneration = 1;
+inline void CastInputsChanged() {
+    ++g_castGeneration;
+    ++g_castShapeGeneration;
+}
 // Bumped whenever the interface tree changes; depth orders are rebuilt lazily.
 inline uint64_t g_hierarchyGeneration = 1;
 // Bumped when a canvas comes or goes or a rectangle changes parent: the
@@ -184,6 +193,10 @@ inline void HierarchyChanged() {
     ++g_hierarchyGeneration;
     CastInputsChanged();
 }
+// Only the order of `parent`'s children changed, with the graphics under it
+// the same: its subtree takes its own depths anew at the next cast, the rest
+// keep theirs.
+void ChildrenReordered(RectTransform* parent);
 // Makes sure canvases and pending layout are updated every frame.
 void EnsureCanvasUpdates();
 }  // namespace ui_detail

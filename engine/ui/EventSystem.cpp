@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
@@ -157,6 +159,158 @@ Camera* GraphicRaycaster::eventCamera() const {
     return c ? c->eventCamera() : nullptr;
 }
 
+namespace {
+
+using ui_detail::CastIndex;
+using ui_detail::CastTarget;
+
+// What a cast's projection depends on besides the tree: the camera's pose and view.
+void ViewOf(const ScreenProjector& project, float (&out)[15]) {
+    const float v[15] = {project.pos.x,   project.pos.y,    project.pos.z,    project.inv.x,      project.inv.y,
+                         project.inv.z,   project.inv.w,    project.ortho ? 1.0f : 0.0f, project.tanHalf, project.aspect,
+                         project.halfH,   project.px.x,     project.px.y,     project.px.width,   project.px.height};
+    std::copy(std::begin(v), std::end(v), std::begin(out));
+}
+
+bool SameView(const float (&a)[15], const float (&b)[15]) { return std::memcmp(a, b, sizeof a) == 0; }
+
+// Every raycast target of `own` and of the canvases under it that have no
+// raycaster of their own, in the order canvases and their graphics are listed.
+void CollectTargets(CastIndex& index, Canvas* own, const ScreenProjector& project) {
+    index.targets.clear();
+    index.gridMade = false;
+    const Transform* ownTransform = own->transform();
+    for (Canvas* k : Canvas::enabledCanvases()) {
+        if (k != own && (!k->transform()->IsChildOf(ownTransform) || RaycastOwner(k) != own)) continue;
+        for (const Canvas::GraphicEntry& e : k->graphics()) {
+            const RectTransform* rt = e.rect;
+            if (!e.raycastTarget || !rt) continue;
+            const Rect r = rt->rect();
+            // Flipped corners would still enclose the point.
+            if (r.width < 0 || r.height < 0) continue;
+            const Matrix4x4 m = rt->localToWorldMatrix();
+            CastTarget t{e.graphic,
+                         k,
+                         {project(m.MultiplyPoint3x4(Vector3(r.x, r.y, 0))),
+                          project(m.MultiplyPoint3x4(Vector3(r.x, r.y + r.height, 0))),
+                          project(m.MultiplyPoint3x4(Vector3(r.x + r.width, r.y + r.height, 0))),
+                          project(m.MultiplyPoint3x4(Vector3(r.x + r.width, r.y, 0)))},
+                         0, 0, 0, 0};
+            t.minX = std::min({t.quad[0].x, t.quad[1].x, t.quad[2].x, t.quad[3].x});
+            t.maxX = std::max({t.quad[0].x, t.quad[1].x, t.quad[2].x, t.quad[3].x});
+            t.minY = std::min({t.quad[0].y, t.quad[1].y, t.quad[2].y, t.quad[3].y});
+            t.maxY = std::max({t.quad[0].y, t.quad[1].y, t.quad[2].y, t.quad[3].y});
+            // NaN corners (std::min and max pass them over unevenly) never hit.
+            bool finite = true;
+            for (const Vector2& c : t.quad) finite = finite && !std::isnan(c.x) && !std::isnan(c.y);
+            if (!finite) continue;
+            index.targets.push_back(t);
+        }
+    }
+}
+
+// The bounds are tested too: a quad of no width would otherwise take every
+// point on the line through it.
+bool Hits(const CastTarget& t, Vector2 p) {
+    return p.x >= t.minX && p.x <= t.maxX && p.y >= t.minY && p.y <= t.maxY && InQuad(t.quad, p);
+}
+
+// Monotonic in `v`, so a point inside a target's bounds falls in one of the cells its bounds span.
+int Cell(float v, float origin, float scale, int count) {
+    const float f = (v - origin) * scale;
+    if (!(f >= 0)) return 0;
+    if (f >= float(count)) return count - 1;
+    return std::min(int(f), count - 1);
+}
+
+void MakeGrid(CastIndex& index) {
+    index.gridMade = true;
+    index.always.clear();
+    index.cellItems.clear();
+    index.cols = index.rows = 0;
+    const size_t n = index.targets.size();
+    constexpr size_t kFew = 32;
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const CastTarget& t : index.targets) {
+        if (!std::isfinite(t.minX) || !std::isfinite(t.maxX) || !std::isfinite(t.minY) || !std::isfinite(t.maxY)) continue;
+        x0 = std::min(x0, t.minX);
+        y0 = std::min(y0, t.minY);
+        x1 = std::max(x1, t.maxX);
+        y1 = std::max(y1, t.maxY);
+    }
+    if (n < kFew || !(x0 <= x1) || !(y0 <= y1)) {
+        for (uint32_t i = 0; i < n; ++i) index.always.push_back(i);
+        return;
+    }
+    // About one cell per target, shaped like the bounds.
+    const float w = x1 - x0, h = y1 - y0;
+    constexpr int kMaxSide = 2048;
+    int cols = 1, rows = 1;
+    if (w > 0 && h > 0) {
+        cols = int(std::clamp(std::sqrt(double(n) * w / h), 1.0, double(kMaxSide)));
+        rows = int(std::clamp(std::ceil(double(n) / cols), 1.0, double(kMaxSide)));
+    } else if (w > 0) {
+        cols = int(std::min<size_t>(n, kMaxSide));
+    } else if (h > 0) {
+        rows = int(std::min<size_t>(n, kMaxSide));
+    }
+    index.cols = cols;
+    index.rows = rows;
+    index.x0 = x0;
+    index.y0 = y0;
+    index.scaleX = w > 0 ? float(cols) / w : 0;
+    index.scaleY = h > 0 ? float(rows) / h : 0;
+    // Larger targets (backgrounds, full-screen panels) are few: tested always rather than listed in many cells.
+    constexpr int kMaxSpan = 16;
+    thread_local std::vector<int> span;  // per target: first cell x, y, last x, y; x0 < 0 when always tested
+    span.assign(n * 4, -1);
+    index.cellStart.assign(size_t(cols) * rows + 1, 0);
+    for (uint32_t i = 0; i < n; ++i) {
+        const CastTarget& t = index.targets[i];
+        if (!std::isfinite(t.minX) || !std::isfinite(t.maxX) || !std::isfinite(t.minY) || !std::isfinite(t.maxY)) {
+            index.always.push_back(i);
+            continue;
+        }
+        const int ax = Cell(t.minX, x0, index.scaleX, cols), bx = Cell(t.maxX, x0, index.scaleX, cols);
+        const int ay = Cell(t.minY, y0, index.scaleY, rows), by = Cell(t.maxY, y0, index.scaleY, rows);
+        if ((bx - ax + 1) * (by - ay + 1) > kMaxSpan) {
+            index.always.push_back(i);
+            continue;
+        }
+        int* s = &span[size_t(i) * 4];
+        s[0] = ax, s[1] = ay, s[2] = bx, s[3] = by;
+        for (int y = ay; y <= by; ++y)
+            for (int x = ax; x <= bx; ++x) ++index.cellStart[size_t(y) * cols + x + 1];
+    }
+    for (size_t c = 1; c < index.cellStart.size(); ++c) index.cellStart[c] += index.cellStart[c - 1];
+    index.cellItems.resize(index.cellStart.back());
+    thread_local std::vector<uint32_t> fill;
+    fill.assign(index.cellStart.begin(), index.cellStart.end() - 1);
+    for (uint32_t i = 0; i < n; ++i) {
+        const int* s = &span[size_t(i) * 4];
+        if (s[0] < 0) continue;
+        for (int y = s[1]; y <= s[3]; ++y)
+            for (int x = s[0]; x <= s[2]; ++x) index.cellItems[fill[size_t(y) * cols + x]++] = i;
+    }
+}
+
+// The targets whose bounds may hold `p`, ascending (the order they were collected in).
+void Candidates(const CastIndex& index, Vector2 p, std::vector<uint32_t>& out) {
+    out.clear();
+    if (index.cols == 0) {
+        out = index.always;
+        return;
+    }
+    const int cx = Cell(p.x, index.x0, index.scaleX, index.cols), cy = Cell(p.y, index.y0, index.scaleY, index.rows);
+    const size_t cell = size_t(cy) * index.cols + cx;
+    const auto a = index.cellItems.begin() + long(index.cellStart[cell]);
+    const auto b = index.cellItems.begin() + long(index.cellStart[cell + 1]);
+    out.resize(size_t(b - a) + index.always.size());
+    std::merge(a, b, index.always.begin(), index.always.end(), out.begin());
+}
+
+}  // namespace
+
 void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<RaycastResult>& results) {
     Canvas* own = canvas();
     if (!own || !own->isActiveAndEnabled()) return;
@@ -170,35 +324,42 @@ void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<Raycast
         if (p.x < px.x || p.y < px.y || p.x >= px.x + px.width || p.y >= px.y + px.height) return;
     }
     const size_t first = results.size();
-    const Transform* ownTransform = own->transform();
-    for (Canvas* k : Canvas::enabledCanvases()) {
-        // A canvas this one covers lies under it: most are passed over without the walk for their raycaster.
-        if (k != own && (!k->transform()->IsChildOf(ownTransform) || RaycastOwner(k) != own)) continue;
-        const int layer = k->effectiveLayerValue(), order = k->effectiveOrder();
-        for (const Canvas::GraphicEntry& e : k->graphics()) {
-            const RectTransform* rt = e.rect;
-            if (!e.raycastTarget || !rt) continue;
-            const Rect r = rt->rect();
-            // Flipped corners would still enclose the point.
-            if (r.width < 0 || r.height < 0) continue;
-            const Matrix4x4 m = rt->localToWorldMatrix();
-            const Vector2 q[4] = {project(m.MultiplyPoint3x4(Vector3(r.x, r.y, 0))),
-                                  project(m.MultiplyPoint3x4(Vector3(r.x, r.y + r.height, 0))),
-                                  project(m.MultiplyPoint3x4(Vector3(r.x + r.width, r.y + r.height, 0))),
-                                  project(m.MultiplyPoint3x4(Vector3(r.x + r.width, r.y, 0)))};
-            if (!InQuad(q, p)) continue;
-            Graphic* g = e.graphic;
-            if (g->depth() < 0) continue;
-            RaycastResult hit;
-            hit.gameObject = g->gameObject();
-            hit.module = this;
-            hit.graphic = g;
-            hit.sortingLayer = layer;
-            hit.sortingOrder = order;
-            hit.depth = g->depth();
-            hit.screenPosition = p;
-            results.push_back(std::move(hit));
-        }
+    float pose[15];
+    ViewOf(project, pose);
+    CastIndex& index = index_;
+    // A first cast after a change tests every target as it collects them;
+    // a second against the same targets buckets them and tests only those
+    // whose cells hold the point.
+    thread_local std::vector<uint32_t> candidates;
+    const bool fresh = index.shapeGeneration == ui_detail::g_castShapeGeneration && index.camera == cam &&
+                       SameView(index.view, pose);
+    if (!fresh) {
+        const uint64_t gen = ui_detail::g_castShapeGeneration;
+        CollectTargets(index, own, project);
+        // Nothing here calls out, but a collection that saw a change is not kept.
+        index.shapeGeneration = gen == ui_detail::g_castShapeGeneration ? gen : 0;
+        index.camera = cam;
+        std::copy(std::begin(pose), std::end(pose), std::begin(index.view));
+        candidates.resize(index.targets.size());
+        for (uint32_t i = 0; i < candidates.size(); ++i) candidates[i] = i;
+    } else {
+        if (!index.gridMade) MakeGrid(index);
+        Candidates(index, p, candidates);
+    }
+    for (uint32_t i : candidates) {
+        const CastTarget& t = index.targets[i];
+        if (!Hits(t, p)) continue;
+        Graphic* g = t.graphic;
+        if (g->depth() < 0) continue;
+        RaycastResult hit;
+        hit.gameObject = g->gameObject();
+        hit.module = this;
+        hit.graphic = g;
+        hit.sortingLayer = t.canvas->effectiveLayerValue();
+        hit.sortingOrder = t.canvas->effectiveOrder();
+        hit.depth = g->depth();
+        hit.screenPosition = p;
+        results.push_back(std::move(hit));
     }
     // Rarely many: drop hits that face away or sit under a group that lets rays through.
     auto end = std::remove_if(results.begin() + long(first), results.end(), [&](const RaycastResult& h) {

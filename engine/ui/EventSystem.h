@@ -3,6 +3,7 @@
 // finger is down) into down, up, click, enter, exit and drag events,
 // delivered to the nearest handler up the parents of what the raycasters
 // hit. Handlers are contained: one that throws is logged and the rest run.
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -144,6 +145,31 @@ private:
     }
 };
 
+namespace ui_detail {
+// A raycast target's screen quad and its bounds, as a cast tests them.
+struct CastTarget {
+    Graphic* graphic;
+    Canvas* canvas;
+    Vector2 quad[4];
+    float minX, minY, maxX, maxY;
+};
+// The targets one graphic raycaster covers, kept while nothing they were
+// made from changed (a drawing order may), and a grid of their bounds made
+// once they are cast against a second time.
+struct CastIndex {
+    uint64_t shapeGeneration = 0;
+    const Camera* camera = nullptr;
+    float view[15] = {};
+    std::vector<CastTarget> targets;
+    bool gridMade = false;
+    int cols = 0, rows = 0;
+    float x0 = 0, y0 = 0, scaleX = 0, scaleY = 0;
+    std::vector<uint32_t> cellStart;  // cols * rows + 1 offsets into cellItems
+    std::vector<uint32_t> cellItems;  // target indexes, ascending per cell
+    std::vector<uint32_t> always;     // spanning many cells or unbounded: tested on every cast
+};
+}  // namespace ui_detail
+
 class BaseRaycaster : public UIBehaviour {
 public:
     ~BaseRaycaster() override;
@@ -170,6 +196,7 @@ private:
     bool ignoreReversed_ = true;
     // The object's first canvas, looked up again once it goes.
     mutable Ref<Canvas> canvas_;
+    ui_detail::CastIndex index_;
 };
 
 class EventSystem : public UIBehaviour {

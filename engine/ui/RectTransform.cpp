@@ -110,6 +110,8 @@ void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
     Recalculate(false);
 }
 void RectTransform::SetPivot(Vector2 v) {
+    // The own rectangle moves around the pivot even where its size and place stay.
+    if (pivot_ != v) ui_detail::CastInputsChanged();
     pivot_ = v;
     // A pivot moves the rectangle around the kept anchored position; the
     // children's parent rectangle moved with it.
@@ -208,7 +210,15 @@ void RectTransform::OnTransformParentChanged() {
 
 void RectTransform::OnTransformChildrenChanged() {
     const uint64_t gen = ui_detail::g_hierarchyGeneration;
-    if (depthWalkGen_ != gen || graphicsGen_ == gen) ui_detail::HierarchyChanged();
+    // A change of order alone (the same number of children) renumbers this subtree only.
+    const int count = childCount();
+    const bool reorder = count == seenChildCount_;
+    seenChildCount_ = count;
+    if (depthWalkGen_ != gen) ui_detail::HierarchyChanged();
+    else if (graphicsGen_ == gen) {
+        if (reorder) ui_detail::ChildrenReordered(this);
+        else ui_detail::HierarchyChanged();
+    }
     ForEachUIBehaviour(gameObject(), [](UIBehaviour* b) { b->OnTransformChildrenChanged(); });
 }
 

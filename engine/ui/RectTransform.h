@@ -90,6 +90,7 @@ private:
     friend class Canvas;
     uint64_t depthWalkGen_ = 0;
     uint64_t graphicsGen_ = 0;
+    int seenChildCount_ = -1;  // at the last change of children
 };
 
 // Screen, world and local points of rectangles. `camera` null means screen

@@ -1,4 +1,5 @@
-// The cached parent and root canvases follow every change of the tree; the
+// The cached parent and root canvases follow every change of the tree; depths
+// renumbered after a reorder match a whole renumbering; the
 // driven-property tracker answers by rectangle; numbers that are not finite
 // are refused by the canvas, group and layout setters.
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include "UiFixture.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 
 using namespace engine;
@@ -54,6 +56,84 @@ TEST_F(CanvasCacheTest, ParentAndRootFollowParentChangesEnablingAndDestruction) 
     // A root canvas sizes itself to the screen; the nested one does not.
     Canvas::ForceUpdateCanvases();
     EXPECT_EQ(RT(leafGo)->sizeDelta(), Vector2(1080, 1920));
+}
+
+// Depths follow tree order: a reorder renumbers only its own subtree, and the
+// result must equal numbering the whole tree again.
+TEST_F(CanvasCacheTest, DepthsAfterReordersEqualTreeOrder) {
+    Canvas* root = MakeCanvas("Root");
+    std::vector<GameObject*> panels;
+    for (int p = 0; p < 3; ++p) {
+        GameObject* panel = Rect("Panel", root->gameObject());
+        if (p == 1) panel->AddComponent<Image>();
+        panels.push_back(panel);
+        for (int r = 0; r < 4; ++r) {
+            GameObject* row = Rect("Row", panel);
+            row->AddComponent<Image>();
+            if (r % 2) Rect("Icon", row)->AddComponent<Image>();
+            Rect("Spacer", row);
+        }
+    }
+    GameObject* nested = Rect("Nested", panels[2]);
+    nested->AddComponent<Canvas>();
+    Rect("Inner", nested)->AddComponent<Image>();
+    GameObject* hidden = Rect("Hidden", panels[0]);
+    Rect("Off", hidden)->AddComponent<Image>();
+    hidden->SetActive(false);
+
+    auto check = [&] {
+        root->RefreshDepths();
+        std::vector<Graphic*> order;
+        std::function<void(Transform*)> walk = [&](Transform* t) {
+            if (!t->gameObject()->activeInHierarchy()) return;
+            if (auto* g = t->gameObject()->GetComponent<Image>()) order.push_back(g);
+            for (Transform* c : t->children()) walk(c);
+        };
+        walk(root->transform());
+        for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i]->depth(), int(i)) << order[i]->gameObject()->name();
+    };
+    Transform* p0 = panels[0]->transform();
+    Transform* p1 = panels[1]->transform();
+    Transform* p2 = panels[2]->transform();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"a row to the front", [&] { p1->GetChild(3)->SetAsFirstSibling(); }},
+        {"a panel to the back", [&] { p0->SetAsLastSibling(); }},
+        {"two reorders, one inside the other", [&] {
+             p2->GetChild(1)->SetAsLastSibling();
+             p2->SetAsFirstSibling();
+         }},
+        {"an icon's row within its panel, then the panel", [&] {
+             p1->GetChild(1)->SetSiblingIndex(2);
+             p1->SetSiblingIndex(1);
+         }},
+        {"the nested canvas to the front of its panel", [&] { nested->transform()->SetAsFirstSibling(); }},
+        {"a row to another panel, then a reorder there", [&] {
+             p0->GetChild(0)->SetParent(p1, false);
+             p1->GetChild(0)->SetAsLastSibling();
+         }},
+        {"an image added, then a reorder", [&] {
+             Rect("New", p2->gameObject())->AddComponent<Image>();
+             p2->GetChild(p2->childCount() - 1)->SetAsFirstSibling();
+         }},
+        {"the hidden node shown, then moved", [&] {
+             hidden->SetActive(true);
+             hidden->transform()->SetAsFirstSibling();
+         }},
+        {"a reorder of a destroyed row's panel", [&] {
+             Object::DestroyImmediate(p2->GetChild(0)->gameObject());
+             p2->GetChild(0)->SetAsLastSibling();
+         }},
+    };
+    check();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        check();
+    }
 }
 
 TEST_F(CanvasCacheTest, NestedOverrideCanvasesSortByTheirOwnOrder) {
