@@ -5,10 +5,14 @@
 #include "client/scene/Camera/AdjustSplitCamera.h"
 #include "client/scene/Camera/BattleCamera.h"
 #include "client/scene/Camera/CamCfg.h"
+#include "client/scene/Camera/CamblendMixer.h"
+#include "client/scene/Camera/CamblendMixerUnit.h"
 #include "client/scene/Camera/GravityCameraCfg.h"
 #include "client/scene/Camera/ResetCameraTransform.h"
 #include "client/scene/Camera/SubCamera.h"
 #include "engine/scene/ComponentRegistry.h"
+
+#include <string>
 
 namespace {
 
@@ -57,6 +61,17 @@ void RegisterCameraComponents() {
     });
     engine::RegisterComponentFields<AdjustCameraLocalTransform>(
         "AdjustCameraLocalTransform", [](auto& field, auto& c) { field("PositionOffset", c.PositionOffset); });
+    engine::RegisterComponentFields<CamblendMixer>("CamblendMixer", [](auto& field, auto& c) {
+        field("Trigger", c.Trigger);
+        field("animationCurve", c.animationCurve);
+        field("OneMinusGlobalWeight", c.OneMinusGlobalWeight);
+    });
+    engine::RegisterComponentFields<CamblendMixerUnit>("CamblendMixerUnit", [](auto& field, auto& c) {
+        field("virtualCamera", c.virtualCamera);
+        field("isGlobal", c.isGlobal);
+        field("blendDistance", c.blendDistance);
+        field("weight", c.weight);
+    });
     engine::RegisterComponentFields<SubCamera>("SubCamera",
                                                [](auto& field, auto& c) { field("m_kSubLayerNames", c.m_kSubLayerNames); });
 }

@@ -11,6 +11,16 @@
 
 SubCamera* SubCamera::CreateSubCamera(const std::string& sSubCamName, const std::vector<std::string>& kLayerNames) {
     engine::GameObject* obj = engine::GameObject::Find(sSubCamName);
+    // The set-up leaves the object inactive, where a find by name cannot see
+    // it: look among the inactive ones too, or every call would add another.
+    if (!obj) {
+        for (engine::GameObject* go : engine::GameObject::AllObjects(true)) {
+            if (go->name() == sSubCamName && go->GetComponent<SubCamera>()) {
+                obj = go;
+                break;
+            }
+        }
+    }
     if (!obj) obj = engine::GameObject::Create(sSubCamName);
     auto* sub = obj->GetComponent<SubCamera>();
     if (!sub) sub = obj->AddComponent<SubCamera>();

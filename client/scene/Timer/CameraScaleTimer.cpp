@@ -30,14 +30,13 @@ CameraModule* CameraScaleTimer::Module() {
 }
 
 void CameraScaleTimer::OnUpdate(float dt) {
+    // Without a module it still ends after its time.
     CameraModule* module = Module();
-    if (module) {
-        if (m_fTime <= m_fCurTime) {
-            module->m_fFov = m_fEndFov;
-            Stop();
-        } else {
-            module->m_fFov = m_fStartFov + (m_fEndFov - m_fStartFov) * m_fCurTime / m_fTime;
-        }
+    if (m_fTime <= m_fCurTime) {
+        if (module) module->m_fFov = m_fEndFov;
+        Stop();
+    } else if (module) {
+        module->m_fFov = m_fStartFov + (m_fEndFov - m_fStartFov) * m_fCurTime / m_fTime;
     }
     m_fCurTime += dt;
 }
