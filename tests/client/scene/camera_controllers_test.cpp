@@ -12,6 +12,7 @@
 #include "client/scene/Camera/BattleCamera.h"
 #include "client/scene/Camera/CamCfg.h"
 #include "client/scene/Camera/CameraNearPlane.h"
+#include "client/scene/Camera/GravityCameraCfg.h"
 #include "client/scene/Camera/SubCamera.h"
 
 namespace krel::test {
@@ -210,7 +211,7 @@ TEST_F(BattleCameraTest, ImmediateLookAppliesInTheSameFrameAndContinuesWithoutAJ
     bc->CameraLook(target, false, true);
     const Vector3 d{0, -2, 16};
     ExpectNear(m->Pos(), d);
-    ExpectNear(RigVcam()->transform()->position(), d) << "applied at once";
+    ExpectNear(RigVcam()->transform()->position(), d, 1e-4f, "applied at once");
     ExpectNear(RigVcam()->transform()->forward(), Vector3{0, 2, -6}.normalized());
     ExpectNear(bc->cameraVelocity, {0, 0, 0});
     for (int i = 0; i < 5; ++i) {
@@ -348,7 +349,7 @@ TEST_F(SubCameraTest, MainCameraPoseWithAndWithoutTheModule) {
     EXPECT_EQ(sub->LastMainCamera(), m->GetCamera());
     sub->SetMainCameraPos({4, 5, 6});
     ExpectNear(m->Pos(), {4, 5, 6});
-    ExpectNear(RigVcam()->transform()->position(), {4, 5, 6}) << "at once";
+    ExpectNear(RigVcam()->transform()->position(), {4, 5, 6}, 1e-4f, "at once");
     sub->SetMainCameraRot({0, 90, 0});
     ExpectSameRotation(RigVcam()->transform()->rotation(), Quaternion::Euler(0, 90, 0));
 }

@@ -11,6 +11,7 @@
 #include "client/scene/Camera/CameraMode.h"
 #include "client/scene/Camera/ResetCameraTransform.h"
 #include "client/script/Lua/LuaBinder.h"
+#include "engine/core/Scene.h"
 #include "engine/lua/LuaState.h"
 
 namespace krel::test {
@@ -69,15 +70,17 @@ TEST_F(CameraModuleTest, LateTickAppliesThePoseAndTheRenderingCameraShowsItInTha
 
     m->SetParentPos({0, 10, 0});
     m->SetParentRot(Quaternion::Euler(0, 90, 0));
+    Step();
+    // Converted through the parent as it stands at the write.
     m->SetPos({1, 12, 3});
     m->SetRot(Quaternion::Euler(10, 20, 0));
     m->SetFov(30);
     m->SetFovOffset(5);
     Step();
-    // The pose was converted through the parent as it stood when written.
     Transform* vcam = RigVcam()->transform();
     ExpectNear(vcam->parent()->localPosition(), {0, 10, 0});
-    ExpectNear(vcam->localPosition(), {1, 2, 3});
+    ExpectNear(vcam->localPosition(), Quaternion::Inverse(Quaternion::Euler(0, 90, 0)) * Vector3{1, 2, 3});
+    ExpectNear(vcam->position(), {1, 12, 3});
     EXPECT_FLOAT_EQ(RigVcam()->fieldOfView(), 35);
     // The brain ran after the late pass: the real camera shows this frame's pose.
     ExpectNear(m->GetCamera()->transform()->position(), vcam->position());
@@ -104,7 +107,7 @@ TEST_F(CameraModuleTest, WorldValuesReadBackThroughAMovedAndTurnedParent) {
     ExpectSameRotation(RigVcam()->transform()->rotation(), rot);
 
     m->SetParentScale({2, 2, 2});
-    ExpectNear(RigVcam()->transform()->parent()->localScale(), {2, 2, 2}) << "at once";
+    ExpectNear(RigVcam()->transform()->parent()->localScale(), {2, 2, 2}, 1e-4f, "at once");
     ExpectNear(m->ParentScale(), {2, 2, 2});
 }
 
@@ -149,12 +152,12 @@ TEST_F(CameraModuleTest, SwitchSkipsOneTickRestoresTheLeftCameraAndCapturesTheNe
     ASSERT_EQ(m->GetVirtualCamera(), RealCameraVcam());
     EXPECT_EQ(m->GetVCamTransform(), pivot);
     EXPECT_EQ(m->GetVirtualCameraObject(), pivot->gameObject());
-    ExpectNear(pivot->localPosition(), {7, 0, 0}) << "nothing applied in the switch frame";
+    ExpectNear(pivot->localPosition(), {7, 0, 0}, 1e-4f, "nothing applied in the switch frame");
     ExpectNear(m->m_kPos, {7, 0, 0});
     EXPECT_FLOAT_EQ(m->Fov(), 33);
     ExpectNear(m->ParentPosOffset(), {0, 0, 0});
     EXPECT_EQ(m->FovOffset(), 0);
-    ExpectNear(first->localPosition(), {0, 0, 0}) << "the left camera got its saved pose back";
+    ExpectNear(first->localPosition(), {0, 0, 0}, 1e-4f, "the left camera got its saved pose back");
     EXPECT_EQ(m->GetResetCameraTransform(), pivot->GetComponent<ResetCameraTransform>());
 
     // Back again: the rig camera's transform carries its own saver.
@@ -173,7 +176,7 @@ TEST_F(CameraModuleTest, ResetCameraTransformRestoresOncePerSave) {
     ExpectNear(go->transform()->localPosition(), {1, 0, 0});
     go->transform()->SetLocalPosition({3, 0, 0});
     reset->Reset();
-    ExpectNear(go->transform()->localPosition(), {3, 0, 0}) << "a second Reset does nothing";
+    ExpectNear(go->transform()->localPosition(), {3, 0, 0}, 1e-4f, "a second Reset does nothing");
 }
 
 TEST_F(CameraModuleTest, DisabledModuleMovesOnlyTheParentAndNotTheListener) {
@@ -196,7 +199,7 @@ TEST_F(CameraModuleTest, DisabledModuleMovesOnlyTheParentAndNotTheListener) {
     m->Enable = true;
     Step();
     ExpectNear(vcam->localPosition(), {1, 1, 0});
-    ExpectNear(audio->CameraListenerPos(), {1, 1, 0}) << "the stored local value, unchanged";
+    ExpectNear(audio->CameraListenerPos(), {1, 1, 0}, 1e-4f, "the stored local value, unchanged");
 }
 
 TEST_F(CameraModuleTest, CameraAnimationOwnership) {
@@ -303,7 +306,9 @@ TEST_F(CameraModuleLuaTest, ScriptsReadInstanceAsAValueAndWriteThePose) {
         EXPECT_EQ(Run(std::string("return type(CameraModule.Instance.") + member + ")"), "function") << member;
     // Not offered to scripts.
     for (const char* hidden : {"StartCameraAnim", "StopCameraAnim", "CheckCameraChange", "GetVirtualCamera"})
-        EXPECT_EQ(Run(std::string("return type(CameraModule.Instance.") + hidden + ")"), "nil") << hidden;
+        EXPECT_EQ(Run(std::string("return tostring((pcall(function() return CameraModule.Instance.") + hidden + " end)))"),
+                  "false")
+            << hidden;
 }
 
 TEST_F(CameraModuleLuaTest, NonFiniteValuesFromScriptsAreRefused) {

@@ -6,12 +6,16 @@
 #include "CameraFixture.h"
 #include "client/scene/Timer/CameraScaleTimer.h"
 #include "client/scene/Timer/CameraShakeTimer.h"
+#include "client/scene/Timer/MaterialTimer.h"
 #include "client/scene/Timer/TimerMgr.h"
+#include "engine/content/Material.h"
+#include "engine/ui/Renderers.h"
 
 namespace krel::test {
 namespace {
 
 using GameBase::TimerMgr;
+using engine::GameObject;
 using engine::Vector3;
 
 class CameraTimerTest : public CameraFixture {
@@ -129,6 +133,49 @@ TEST_F(CameraTimerTest, WithoutACameraModuleTheyDoNothingAndWarnOnce) {
     EXPECT_EQ(log->CountPart("[CameraShakeTimer]no camera module"), 1u);
     EXPECT_TRUE(zoom->IsFinish()) << "it still ends";
     EXPECT_EQ(CameraModule::Existing() ? CameraModule::Existing()->Fov() : 0.0f, 0.0f);
+}
+
+TEST_F(CameraTimerTest, MaterialTimerWritesTheRenderersOwnInstance) {
+    auto shared = engine::Material::Create("Test/Shader");
+    shared->SetFloat("_Alpha", 9);
+    auto* a = GameObject::Create("A");
+    auto* ra = a->AddComponent<engine::MeshRenderer>();
+    ra->SetSharedMaterial(shared);
+    auto* b = GameObject::Create("B");
+    b->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(shared);
+
+    TimerMgr mgr;
+    mgr.AddTimer(std::make_shared<MaterialTimer>(0.0f, 1.0f, 1.0f, a, "_Alpha", 0.0f, 1.0f));
+    mgr.AddTimer(std::make_shared<MaterialTimer>(0.0f, 1.0f, 0.5f, b, "_Tint", engine::Vector4{0, 0, 0, 0},
+                                                 engine::Vector4{2, 4, 6, 8}));
+    std::vector<float> alphas;
+    for (int i = 0; i < 5; ++i) {
+        mgr.OnUpdate(0.25f);
+        alphas.push_back(ra->material()->GetFloat("_Alpha"));
+    }
+    const std::vector<float> expected = {0, 0.25f, 0.5f, 0.75f, 1};
+    for (size_t i = 0; i < alphas.size(); ++i) EXPECT_NEAR(alphas[i], expected[i], 1e-5) << i;
+    EXPECT_TRUE(ra->OwnsInstance(ra->material().get()));
+    EXPECT_FLOAT_EQ(shared->GetFloat("_Alpha"), 9) << "the shared material is untouched";
+    EXPECT_FALSE(shared->HasProperty("_Tint"));
+    const engine::Vector4 tint = b->GetComponent<engine::Renderer>()->material()->GetVector("_Tint");
+    EXPECT_FLOAT_EQ(tint.w, 8) << "clamped at the end value";
+}
+
+TEST_F(CameraTimerTest, MaterialTimerEdgeCases) {
+    auto* go = GameObject::Create("A");
+    auto* r = go->AddComponent<engine::MeshRenderer>();
+    r->SetSharedMaterial(engine::Material::Create("Test/Shader"));
+    TimerMgr mgr;
+    // No change time: the end value at once, not 0 / 0.
+    mgr.AddTimer(std::make_shared<MaterialTimer>(0.0f, 0.0f, 0.0f, go, "_Alpha", 2.0f, 5.0f));
+    // No object: nothing, one warning.
+    auto lost = std::make_shared<MaterialTimer>(0.0f, 1.0f, 1.0f, nullptr, "_Alpha", 0.0f, 1.0f);
+    mgr.AddTimer(lost);
+    for (int i = 0; i < 6; ++i) mgr.OnUpdate(0.25f);
+    EXPECT_FLOAT_EQ(r->material()->GetFloat("_Alpha"), 5);
+    EXPECT_EQ(log->CountPart("[MaterialTimer]"), 1u);
+    EXPECT_TRUE(mgr.Timers().empty());
 }
 
 }  // namespace
