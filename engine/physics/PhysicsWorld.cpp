@@ -26,8 +26,9 @@ AabbTree::Box ToBox(const Bounds& b) { return {b.min(), b.max()}; }
 }  // namespace
 
 PhysicsWorld& PhysicsWorld::Instance() {
-    static PhysicsWorld world;
-    return world;
+    // Never destroyed: colliders of objects that outlive statics still unregister.
+    static PhysicsWorld* world = new PhysicsWorld();
+    return *world;
 }
 
 void PhysicsWorld::Hook() {
@@ -194,7 +195,6 @@ void PhysicsWorld::RayAll(Vector3 origin, Vector3 direction, float maxDistance, 
                           std::vector<RaycastHit>& out) {
     Sync();
     out.clear();
-    std::vector<uint64_t> orders;
     float limit = maxDistance;
     tree_.Ray(origin, Inverse(direction), limit, [&](int32_t id) {
         const Entry& e = entries_[size_t(id)];
@@ -274,7 +274,8 @@ void PhysicsWorld::FixedStep() {
 
 void PhysicsWorld::SendTrigger(TriggerEvent event, Collider* self, Collider* other) {
     GameObject* go = self->gameObject();
-    if (!go) return;
+    // An object on its way out hears nothing more; the other side still hears the exit.
+    if (!go || go->destroying()) return;
     Ref<Collider> otherRef(other);
     // The handlers as they stand now; each is checked again before its call.
     Ref<Behaviour> local[8];

@@ -1,6 +1,8 @@
 #include "engine/physics/ShapeMath.h"
 
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace engine::shape_math {
 

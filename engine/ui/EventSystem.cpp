@@ -243,6 +243,11 @@ void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastRe
             Camera* ca = a.module->eventCamera();
             Camera* cb = b.module->eventCamera();
             if (ca && cb && ca->depth() != cb->depth()) return ca->depth() > cb->depth();
+            // Then the raycasters' own priorities: a physics raycaster's hits come after the interface's.
+            if (a.module->sortOrderPriority() != b.module->sortOrderPriority())
+                return a.module->sortOrderPriority() > b.module->sortOrderPriority();
+            if (a.module->renderOrderPriority() != b.module->renderOrderPriority())
+                return a.module->renderOrderPriority() > b.module->renderOrderPriority();
         }
         if (a.sortingLayer != b.sortingLayer) return a.sortingLayer > b.sortingLayer;
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;

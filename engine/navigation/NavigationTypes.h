@@ -1,0 +1,5 @@
+#pragma once
+// Registers the navigation components with the component registry (idempotent).
+namespace engine {
+void RegisterNavigationTypes();
+}  // namespace engine
