@@ -80,6 +80,8 @@ public:
 
     // Every renderer that exists, in no particular order (main thread).
     static const std::vector<Renderer*>& All();
+    // Told of every renderer going away (the pipeline drops it from what it is drawing).
+    static void SetDestroyListener(void (*listener)(Renderer*));
 
 private:
     int32_t sortingLayerID_ = 0;
