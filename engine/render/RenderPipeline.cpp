@@ -123,13 +123,12 @@ std::vector<int32_t> ScriptableRenderContext::DrawRenderers(const DrawingSetting
     for (uint32_t i = 0; i < culled.size(); ++i) {
         const CulledRenderer& c = culled[i];
         if (!(c.layerBit & filtering.layerMask) || !c.renderer) continue;
-        if (!(c.renderer->renderingLayerMask() & filtering.renderingLayerMask)) continue;
-        // A hook may have swapped the material since culling: then look again.
-        const auto& mats = c.renderer->sharedMaterials();
-        if (c.single && mats.size() == 1 && mats[0].get() == c.material) {
+        if (!(c.renderingLayerMask & filtering.renderingLayerMask)) continue;
+        if (c.single) {
             if (c.shader && tagged(c.shader) && filtering.renderQueueRange.Contains(c.queue)) items.push_back({i, c.queue});
             continue;
         }
+        const auto& mats = c.renderer->sharedMaterials();
         for (const auto& m : mats) {
             if (!m) continue;
             const Shader* s = m->shader();
@@ -231,6 +230,8 @@ void RenderPipeline::EnsureInstalled() {
     Renderer::SetDestroyListener(&OnRendererGone);
     if (hooked == loop.resetGeneration()) return;
     hooked = loop.resetGeneration();
+    // The canvases' update hooks in first, so cameras render after it.
+    ui_detail::EnsureCanvasUpdates();
     loop.onRender.Add([] { Instance().RenderCameras(); });
     loop.onApplicationQuit.Add([] { Instance().DisposeFeatures(); });
 }
@@ -238,8 +239,6 @@ void RenderPipeline::EnsureInstalled() {
 // --- cameras --------------------------------------------------------------------------------
 
 void RenderPipeline::RenderCameras() {
-    // Canvases are brought up to date first (a no-op when their own hook already ran).
-    Canvas::ForceUpdateCanvases();
     ++frame_;
     std::vector<Camera*> cams = Camera::allCameras();
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) {
@@ -284,6 +283,8 @@ void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const s
     if (depth_ > 4) return;  // a camera rendered from its own hooks, again and again
     ++depth_;
     Ref<Camera> camRef(&cameraIn);
+    // Held from the start: a hook may destroy an overlay before its turn.
+    std::vector<Ref<Camera>> overlays(overlayList.begin(), overlayList.end());
     RenderingData data;
     data.frame = frame_;
     CameraData& cd = data.cameraData;
@@ -304,7 +305,10 @@ void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const s
     const int mask = cameraIn.cullingMask();
     const auto& all = Renderer::All();
     culled.reserve(all.size());
-    for (Renderer* r : all) {
+    int32_t lastLayerId = 0, lastLayerValue = SortingLayer::GetLayerValueFromID(0);
+    const size_t count = all.size();
+    for (size_t k = 0; k < count; ++k) {
+        Renderer* r = all[k];
         GameObject* go = r->gameObject();
         if (!go) continue;
         const int bit = 1 << (go->layer() & 31);
@@ -312,13 +316,18 @@ void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const s
         const Bounds b = r->bounds();
         if (!cd.frustum.Touches(b)) continue;
         const Vector3 dv = b.center - cd.position;
-        CulledRenderer c{r, r->GetInstanceID(), bit, SortingLayer::GetLayerValueFromID(r->sortingLayerID()),
-                         r->sortingOrder(), dv.x * dv.x + dv.y * dv.y + dv.z * dv.z};
+        // Most renderers share a sorting layer: look its value up once per run of them.
+        if (r->sortingLayerID() != lastLayerId) {
+            lastLayerId = r->sortingLayerID();
+            lastLayerValue = SortingLayer::GetLayerValueFromID(lastLayerId);
+        }
+        CulledRenderer c{r, r->GetInstanceID(), bit, lastLayerValue,
+                         r->sortingOrder(), dv.x * dv.x + dv.y * dv.y + dv.z * dv.z, r->renderingLayerMask()};
+        c.sprite = r->kind() == RendererKind::Sprite;
         const auto& mats = r->sharedMaterials();
         if (mats.size() == 1) {
             c.single = true;
             if (const Material* m = mats[0].get()) {
-                c.material = m;
                 c.shader = m->shader();
                 c.queue = m->renderQueue();
             }
@@ -375,8 +384,13 @@ void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const s
         switch (event) {
             case PipelineStep::Begin: {
                 ctx.passName = "Begin";
-                const bool clearColor = base && cam->clearFlags() == CameraClearFlags::SolidColor;
-                ctx.Log("Step", clearColor ? "clear color" : "clear depth");
+                // Overlays never clear colour.
+                const CameraClearFlags flags = base ? cam->clearFlags() : CameraClearFlags::Depth;
+                const bool clearColor = flags == CameraClearFlags::SolidColor;
+                ctx.Log("Step", clearColor                             ? "clear color"
+                                : flags == CameraClearFlags::Skybox  ? "clear sky"
+                                : flags == CameraClearFlags::Depth   ? "clear depth"
+                                                                     : "no clear");
                 // The picture is drawn only when asked for: an explicit render clears it.
                 if (explicitRender && clearColor) {
                     auto& px = cam->targetTexture() ? cam->targetTexture()->pixels() : ScreenCapture::ScreenPixels();
@@ -414,7 +428,7 @@ void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const s
                 auto ids = ctx.DrawRenderers(d, f);
                 // Sprites draw here whatever their material.
                 for (auto& c : culled)
-                    if (c.renderer && c.renderer->kind() == RendererKind::Sprite) ids.push_back(c.id);
+                    if (c.renderer && c.sprite) ids.push_back(c.id);
                 // Canvases in camera or world space draw with their camera, here.
                 int canvases = 0;
                 for (Canvas* cv : Canvas::enabledCanvases())
@@ -447,14 +461,11 @@ void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const s
         CommandBufferPool::Release(cmd);
     };
 
-    const int split = base && !overlayList.empty() ? RenderPassEvent::BeforeRenderingPostProcessing : 1 << 30;
+    const int split = base && !overlays.empty() ? RenderPassEvent::BeforeRenderingPostProcessing : 1 << 30;
     size_t i = 0;
     for (; i < steps.size() && steps[i].event < split; ++i) steps[i].pass ? runPass(steps[i].pass) : runOwn(steps[i].event);
-    if (i < steps.size() || !overlayList.empty()) {
-        std::vector<Ref<Camera>> overlays(overlayList.begin(), overlayList.end());
-        for (auto& o : overlays)
-            if (Camera* oc = o.Get(); oc && oc->isActiveAndEnabled()) RenderCamera(*oc, explicitRender, {});
-    }
+    for (auto& o : overlays)
+        if (Camera* oc = o.Get(); oc && oc->isActiveAndEnabled()) RenderCamera(*oc, explicitRender, {});
     for (; i < steps.size(); ++i) steps[i].pass ? runPass(steps[i].pass) : runOwn(steps[i].event);
 
     // Clean-up of every pass, then what the passes left.

@@ -91,7 +91,9 @@ struct RenderingData {
     int64_t frame = 0;
 };
 
-// What a camera's culling kept, with what sorting needs.
+// What a camera's culling kept, with what filtering and sorting need: the
+// passes of one camera read these, so a renderer's material, layers or sorting
+// changed by a hook show from the next camera rendered.
 struct CulledRenderer {
     Renderer* renderer = nullptr;  // null once destroyed mid-render
     int32_t id = 0;
@@ -100,10 +102,11 @@ struct CulledRenderer {
     int32_t sortingOrder = 0;
     float distance = 0;  // squared, camera to bounds centre
     // A renderer with one material keeps its shader and queue here (looked up once per camera).
-    const Material* material = nullptr;
+    uint32_t renderingLayerMask = 0;
     const Shader* shader = nullptr;
     int32_t queue = 0;
     bool single = false;
+    bool sprite = false;
 };
 
 class ScriptableRenderContext {

@@ -38,6 +38,10 @@ Renderer::~Renderer() {
         if (m && !m->IsDestroyed()) Object::DestroyImmediate(m.get());
 }
 
+void Renderer::OnDestroy() {
+    if (destroyListener) destroyListener(this);
+}
+
 const std::vector<Renderer*>& Renderer::All() { return Registry(); }
 
 RendererKind Renderer::kind() const {

@@ -30,6 +30,8 @@ class Renderer : public Behaviour {
 public:
     Renderer();
     ~Renderer() override;
+    // Kinds that override this call it: the pipeline drops the renderer from what it is drawing.
+    void OnDestroy() override;
 
     RendererKind kind() const;
     int32_t sortingLayerID() const { return sortingLayerID_; }

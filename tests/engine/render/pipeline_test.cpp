@@ -244,8 +244,11 @@ TEST_F(PipelineTest, StacksRenderOverlaysBeforeTheBaseLatePasses) {
         if (e.op == "BeginSample" && e.pass == "After Post") cams.push_back(e.camera);
     EXPECT_EQ(cams, (std::vector<std::string>{"Overlay", "First", "Second"}));
     // Overlays never clear colour.
-    for (auto& e : RenderLog::entries())
-        if (e.camera == "Overlay" && e.pass == "Begin") EXPECT_EQ(e.args, "clear depth");
+    for (auto& e : RenderLog::entries()) {
+        if (e.camera == "Overlay" && e.pass == "Begin") {
+            EXPECT_EQ(e.args, "clear depth");
+        }
+    }
     f->seen.clear();
     Step();
     EXPECT_EQ(f->seen.size(), 3u);  // once per camera per frame
