@@ -14,7 +14,10 @@ std::vector<Renderer*>& Registry() {
     return *all;
 }
 const std::shared_ptr<Material> kNoMaterial;
+void (*destroyListener)(Renderer*) = nullptr;
 }  // namespace
+
+void Renderer::SetDestroyListener(void (*listener)(Renderer*)) { destroyListener = listener; }
 
 Renderer::Renderer() {
     auto& all = Registry();
@@ -23,6 +26,7 @@ Renderer::Renderer() {
 }
 
 Renderer::~Renderer() {
+    if (destroyListener) destroyListener(this);
     auto& all = Registry();
     if (registrySlot_ < all.size() && all[registrySlot_] == this) {
         all[registrySlot_] = all.back();
@@ -32,6 +36,10 @@ Renderer::~Renderer() {
     // Own instances go with their renderer, even where others still hold them.
     for (auto& m : instances_)
         if (m && !m->IsDestroyed()) Object::DestroyImmediate(m.get());
+}
+
+void Renderer::OnDestroy() {
+    if (destroyListener) destroyListener(this);
 }
 
 const std::vector<Renderer*>& Renderer::All() { return Registry(); }

@@ -30,6 +30,8 @@ class Renderer : public Behaviour {
 public:
     Renderer();
     ~Renderer() override;
+    // Kinds that override this call it: the pipeline drops the renderer from what it is drawing.
+    void OnDestroy() override;
 
     RendererKind kind() const;
     int32_t sortingLayerID() const { return sortingLayerID_; }
@@ -80,6 +82,8 @@ public:
 
     // Every renderer that exists, in no particular order (main thread).
     static const std::vector<Renderer*>& All();
+    // Told of every renderer going away (the pipeline drops it from what it is drawing).
+    static void SetDestroyListener(void (*listener)(Renderer*));
 
 private:
     int32_t sortingLayerID_ = 0;

@@ -31,6 +31,7 @@
 #include "client/script/Lua/DelayLuaFun.h"
 #include "client/script/Lua/LuaBinderCamera.h"
 #include "client/script/Lua/LuaBinderCanvas.h"
+#include "client/script/Lua/LuaBinderRender.h"
 #include "client/script/Lua/LuaBinderResource.h"
 #include "client/script/Lua/LuaBinderScene.h"
 #include "client/script/Lua/LuaBinderPlayer.h"
@@ -866,7 +867,7 @@ using Piece = void (*)(LuaState&);
 constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,          BindTovrel,
                              BindKrelGame,         BindStartUpAndLanguage, BindScrollLists, BindScrollViews,
                              BindScrollListDelegates, BindScrollListsTwo, BindResource,   BindScriptHelpers,
-                             BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindPlayerMirrors,
+                             BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindRender,        BindPlayerMirrors,
                              BindSceneScheduler,   BindTweens,        BindCamera};
 }  // namespace
 
