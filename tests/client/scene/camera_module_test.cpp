@@ -12,6 +12,7 @@
 #include "client/scene/Camera/ResetCameraTransform.h"
 #include "client/script/Lua/LuaBinder.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/lua/LuaState.h"
 
 namespace krel::test {
@@ -39,6 +40,13 @@ TEST_F(CameraModuleTest, BuildsThePersistentRigFromTheBuiltInTemplate) {
     EXPECT_EQ(m->GetBrain()->outputCamera(), m->GetCamera());
     EXPECT_EQ(m->GetVirtualCamera(), nullptr) << "nothing is driven before the first check";
     EXPECT_FALSE(log->Has(engine::LogType::Error, "[CameraModule]:缺少项目基础资源 CameraRig"));
+
+    // It survives a scene load.
+    engine::Scene* before = engine::SceneManager::GetActiveScene();
+    engine::SceneManager::SetActiveScene(engine::SceneManager::CreateScene("Next"));
+    engine::SceneManager::UnloadSceneImmediate(before);
+    EXPECT_EQ(m->Rig(), rig);
+    EXPECT_NE(m->GetCamera(), nullptr);
 
     // The game manager registers the same object.
     Start();
