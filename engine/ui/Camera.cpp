@@ -13,6 +13,16 @@
 #include "engine/math/Mathf.h"
 
 namespace engine {
+
+namespace {
+// The render pipeline, once it is there.
+std::function<void(Camera&)>& RenderHandler() {
+    static std::function<void(Camera&)>* h = new std::function<void(Camera&)>;
+    return *h;
+}
+void (*enableHook)() = nullptr;
+}  // namespace
+
 namespace {
 std::vector<Camera*>& Enabled() {
     static std::vector<Camera*> list;
@@ -26,6 +36,7 @@ Camera::Camera() = default;
 Camera::~Camera() { std::erase(Enabled(), this); }
 
 void Camera::OnEnable() {
+    if (enableHook) enableHook();
     if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end()) Enabled().push_back(this);
 }
 void Camera::OnDisable() { std::erase(Enabled(), this); }
@@ -264,7 +275,14 @@ Ray Camera::ScreenPointToRay(Vector3 p) const {
     return Ray(c.position + dir * near_, dir);
 }
 
+void Camera::SetRenderHandler(std::function<void(Camera&)> handler) { RenderHandler() = std::move(handler); }
+void Camera::SetEnableHook(void (*hook)()) { enableHook = hook; }
+
 void Camera::Render() {
+    if (auto& h = RenderHandler()) {
+        h(*this);
+        return;
+    }
     if (clearFlags_ == CameraClearFlags::SolidColor) {
         // Without a target the camera draws to the screen's frame.
         auto& px = target_ ? target_->pixels() : ScreenCapture::ScreenPixels();

@@ -7,6 +7,7 @@
 // transform, a lens setting or the screen size changes; every conversion
 // checks that first, so a moved camera or a new screen is never seen stale.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -94,9 +95,14 @@ public:
     Ray ScreenPointToRay(Vector3 p) const;
     Ray ViewportPointToRay(Vector3 p) const;
 
-    // Clears the target texture (or nothing without one) and raises rendered.
+    // Renders this camera alone through the render pipeline (which then raises
+    // rendered); without one, clears the target texture (or the screen) to the
+    // background colour and raises rendered.
     void Render();
     Event<Camera*> rendered;
+    // The render pipeline installs itself through these.
+    static void SetRenderHandler(std::function<void(Camera&)> handler);
+    static void SetEnableHook(void (*hook)());
 
     // The first enabled camera tagged "MainCamera", in enable order.
     static Camera* main();

@@ -357,9 +357,54 @@ void RegisterCanvasTypes() {
         f.Read("sortingLayerName", layer);
         c.SetSortingLayerName(layer);
         ReadVia<int32_t>(f, "sortingOrder", c, c.sortingOrder(), &Renderer::SetSortingOrder);
+        // Materials by slot; "material" is the first slot alone.
+        if (f.Has("materials")) {
+            std::vector<AssetHandle<Material>> list;
+            f.Read("materials", list);
+            std::vector<std::shared_ptr<Material>> mats;
+            for (auto& m : list) mats.push_back(m.shared());
+            c.SetSharedMaterials(std::move(mats));
+        } else if (f.Has("material")) {
+            AssetHandle<Material> m;
+            f.Read("material", m);
+            c.SetSharedMaterial(m.shared());
+        }
+        ReadVia<int>(f, "lightmapIndex", c, c.lightmapIndex(), &Renderer::SetLightmapIndex);
+        ReadVia<Vector4>(f, "lightmapScaleOffset", c, c.lightmapScaleOffset(), &Renderer::SetLightmapScaleOffset);
+        ReadVia<uint32_t>(f, "renderingLayerMask", c, c.renderingLayerMask(), &Renderer::SetRenderingLayerMask);
     };
-    RegisterComponent<MeshRenderer>("MeshRenderer", FieldReadFn<MeshRenderer>(readRenderer));
-    RegisterComponent<MeshFilter>("MeshFilter");
+    auto writeRenderer = [](const Renderer& c, FieldWriter& f) {
+        f.Write("sortingLayerName", c.sortingLayerName());
+        f.Write("sortingOrder", c.sortingOrder());
+        std::vector<AssetHandle<Material>> mats;
+        for (auto& m : c.sharedMaterials()) mats.emplace_back(m);
+        f.Write("materials", mats);
+        f.Write("lightmapIndex", int32_t(c.lightmapIndex()));
+        f.Write("lightmapScaleOffset", c.lightmapScaleOffset());
+        f.Write("renderingLayerMask", c.renderingLayerMask());
+    };
+    RegisterComponent<MeshRenderer>("MeshRenderer", FieldReadFn<MeshRenderer>(readRenderer),
+                                    FieldWriteFn<MeshRenderer>(writeRenderer));
+    RegisterComponent<SkinnedMeshRenderer>(
+        "SkinnedMeshRenderer",
+        [readRenderer](SkinnedMeshRenderer& c, const FieldReader& f) {
+            readRenderer(c, f);
+            AssetHandle<Mesh> mesh(c.sharedMesh());
+            f.Read("mesh", mesh);
+            c.SetSharedMesh(mesh.shared());
+        },
+        [writeRenderer](const SkinnedMeshRenderer& c, FieldWriter& f) {
+            writeRenderer(c, f);
+            f.Write("mesh", AssetHandle<Mesh>(c.sharedMesh()));
+        });
+    RegisterComponent<MeshFilter>(
+        "MeshFilter",
+        [](MeshFilter& c, const FieldReader& f) {
+            AssetHandle<Mesh> mesh(c.sharedMesh());
+            f.Read("mesh", mesh);
+            c.SetSharedMesh(mesh.shared());
+        },
+        [](const MeshFilter& c, FieldWriter& f) { f.Write("mesh", AssetHandle<Mesh>(c.sharedMesh())); });
     RegisterComponent<SpriteRenderer>("SpriteRenderer", FieldReadFn<SpriteRenderer>(readRenderer));
     RegisterComponent<TrailRenderer>("TrailRenderer", FieldReadFn<TrailRenderer>(readRenderer));
     RegisterComponent<ParticleSystemRenderer>("ParticleSystemRenderer", FieldReadFn<ParticleSystemRenderer>(readRenderer));

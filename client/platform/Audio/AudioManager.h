@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/script/Framework/Core/Manager.h"
+#include "engine/math/Vector3.h"
 
 namespace engine {
 class AudioSource;
@@ -28,6 +29,12 @@ public:
     const std::vector<PlayRequest>& played() const { return played_; }
     void ClearPlayed() { played_.clear(); }
 
+    // The camera module's listener position, given every late frame (in the
+    // camera parent's frame, as the module stores it).
+    void SetAudioListenerPosCameraModule(engine::Vector3 pos) { cameraListenerPos_ = pos; }
+    engine::Vector3 CameraListenerPos() const { return cameraListenerPos_; }
+
 private:
     std::vector<PlayRequest> played_;
+    engine::Vector3 cameraListenerPos_{0, 0, 0};
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "client/platform/Device/DeviceLevel.h"
+#include "engine/core/Event.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector2Int.h"
@@ -37,5 +38,7 @@ public:
     // Takes (width, height) as the interface reference size and renders at it
     // widened to the native aspect ratio, unless the native size is not larger.
     static void ResolutionLevel(int width, int height);
+    // Raised after a new size is applied.
+    static inline engine::Event<> OnResolutionChanged;
     // ---- end of screen adaptation ------------------------------------------
 };

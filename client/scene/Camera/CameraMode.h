@@ -2,6 +2,7 @@
 
 class CameraMode {
 public:
-    // While set, the path and follow controllers drive the main camera directly.
-    static inline bool isDebug = false;
+    // While set, the path and follow controllers drive the main camera
+    // directly; the game manager's initialisation clears it.
+    static inline bool isDebug = true;
 };

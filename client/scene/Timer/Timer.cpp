@@ -1,5 +1,14 @@
 #include "client/scene/Timer/Timer.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <string>
+#include <typeinfo>
+
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+
 namespace GameBase {
 
 namespace {
@@ -43,19 +52,48 @@ void Timer::Update(float deltaTime) {
     m_fCurTriggerTime += deltaTime;
 }
 
+void Timer::LogFailure(std::exception_ptr e) const {
+    std::string what = "unknown exception";
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        what = ex.what();
+    } catch (...) {
+    }
+    int status = 0;
+    const char* mangled = typeid(*this).name();
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    const std::string cls = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    engine::Log::Error(engine::Format("[{0}]{1}", cls, what));
+}
+
 void Timer::Do(float deltaTime) {
+    auto failed = [this](std::exception_ptr e) { LogFailure(e); };
     if (!m_bInit) {
         m_bInit = true;
-        OnInit();
-        EventInit.Invoke();
+        try {
+            OnInit();
+        } catch (...) {
+            LogFailure(std::current_exception());
+        }
+        EventInit.InvokeContained(failed);
     }
-    OnUpdate(deltaTime);
-    EventUpdate.Invoke();
-    EventUpdatePara.Invoke(ParaObject.Get());
+    try {
+        OnUpdate(deltaTime);
+    } catch (...) {
+        LogFailure(std::current_exception());
+    }
+    EventUpdate.InvokeContained(failed);
+    EventUpdatePara.InvokeContained(failed, ParaObject.Get());
     if (!m_bEnd && !m_bTricking) {
         m_bEnd = true;
-        OnEnd();
-        EventEnd.Invoke();
+        try {
+            OnEnd();
+        } catch (...) {
+            LogFailure(std::current_exception());
+        }
+        EventEnd.InvokeContained(failed);
     }
 }
 

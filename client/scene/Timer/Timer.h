@@ -2,6 +2,7 @@
 // A frame-ticked timer: a trigger delay, a hold time (negative: endless) and
 // an optional repeat interval. It has no clock of its own; whoever owns it
 // (usually through a TimerMgr) advances it with a delta of its choice.
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -13,8 +14,7 @@ namespace GameBase {
 class Timer {
 public:
     // A multicast list of handlers: adding appends, invoking runs them all in
-    // the order added. A handler that throws ends the invocation (and the
-    // manager's pass): owners decide whether to guard.
+    // the order added. Timers run each handler contained (see Do).
     template <class... A>
     class Handlers {
     public:
@@ -34,6 +34,19 @@ public:
             for (size_t i = 0; i < fns_.size(); ++i) {
                 Fn fn = fns_[i];
                 fn(args...);
+            }
+        }
+        // The same, with each handler's failure handed to `failed` instead of
+        // ending the invocation.
+        template <class F>
+        void InvokeContained(F&& failed, A... args) const {
+            for (size_t i = 0; i < fns_.size(); ++i) {
+                Fn fn = fns_[i];
+                try {
+                    fn(args...);
+                } catch (...) {
+                    failed(std::current_exception());
+                }
             }
         }
 
@@ -67,7 +80,10 @@ public:
 
     // One tick.
     void Update(float deltaTime);
-    // One run of the hooks with `deltaTime` as the elapsed time.
+    // One run of the hooks with `deltaTime` as the elapsed time. Each hook
+    // and handler runs contained: one that throws is logged with the timer's
+    // class and the rest still run, so an endless timer that fails cannot
+    // stall the timers behind it.
     void Do(float deltaTime);
 
     bool m_bTricking = true;
@@ -86,6 +102,8 @@ public:
     engine::Ref<engine::Object> ParaObject;
 
 protected:
+    // Logs a hook's or handler's failure with this timer's class.
+    void LogFailure(std::exception_ptr e) const;
     virtual void OnInit() {}
     virtual void OnEnd() {}
     virtual void OnUpdate(float deltaTime) {}

@@ -48,40 +48,111 @@ void TimerMgr::AddTimer(TimerPtr timer) {
 }
 
 bool TimerMgr::UpdateTimer(float deltaTime, std::vector<TimerPtr>& timers) {
-    // The count is read on every step: handlers may append during the pass,
-    // and those timers tick in this same pass.
-    for (size_t i = 0; i < timers.size();) {
-        Timer* timer = timers[i].get();
+    if (&timers != &m_kTimers) {
+        // A list of the caller's: removal as it goes. The count is read on
+        // every step: handlers may append during the pass, and those timers
+        // tick in this same pass.
+        for (size_t i = 0; i < timers.size();) {
+            Timer* timer = timers[i].get();
+            if (!timer) {
+                engine::Log::Error("Update kTimer == null");
+                ++i;
+                continue;
+            }
+            if (timer->IsFinish()) {
+                timers.erase(timers.begin() + std::ptrdiff_t(i));
+                continue;
+            }
+            // Held across the tick: a handler may clear the list under it.
+            TimerPtr keep = timers[i];
+            keep->Update(deltaTime);
+            ++i;
+        }
+        return timers.empty();
+    }
+    {
+        struct Depth {
+            TimerMgr* mgr;
+            ~Depth() {
+                if (--mgr->passDepth_ == 0) mgr->Sweep();
+            }
+        } depth{this};
+        ++passDepth_;
+        Pass(deltaTime);
+    }
+    return m_kTimers.empty();
+}
+
+void TimerMgr::Pass(float deltaTime) {
+    for (size_t i = 0; i < m_kTimers.size(); ++i) {
+        if (Removed(i)) continue;
+        Timer* timer = m_kTimers[i].get();
         if (!timer) {
             engine::Log::Error("Update kTimer == null");
-            ++i;
             continue;
         }
         if (timer->IsFinish()) {
-            timers.erase(timers.begin() + std::ptrdiff_t(i));
+            MarkRemoved(i);
             continue;
         }
-        // Held across the tick: a handler may clear the list under it.
-        TimerPtr keep = timers[i];
-        keep->Update(deltaTime);
-        ++i;
+        // Entries only leave at the sweep, so the timer outlives its tick.
+        timer->Update(deltaTime);
     }
-    return timers.empty();
+}
+
+void TimerMgr::MarkRemoved(size_t i) {
+    if (removed_.size() < m_kTimers.size()) removed_.resize(m_kTimers.size(), 0);
+    removed_[i] = 1;
+}
+
+void TimerMgr::Sweep() {
+    if (removed_.empty()) return;
+    size_t out = 0;
+    for (size_t i = 0; i < m_kTimers.size(); ++i) {
+        if (Removed(i)) continue;
+        if (out != i) m_kTimers[out] = std::move(m_kTimers[i]);
+        ++out;
+    }
+    m_kTimers.resize(out);
+    removed_.clear();
+}
+
+void TimerMgr::Clear() {
+    if (passDepth_ == 0) {
+        m_kTimers.clear();
+        return;
+    }
+    for (size_t i = 0; i < m_kTimers.size(); ++i) MarkRemoved(i);
 }
 
 void TimerMgr::Clear(const TimerPtr& timer) {
-    auto it = std::find(m_kTimers.begin(), m_kTimers.end(), timer);
-    if (it != m_kTimers.end()) m_kTimers.erase(it);
+    for (size_t i = 0; i < m_kTimers.size(); ++i) {
+        if (m_kTimers[i] != timer || Removed(i)) continue;
+        if (passDepth_ > 0) {
+            MarkRemoved(i);
+        } else {
+            m_kTimers.erase(m_kTimers.begin() + std::ptrdiff_t(i));
+        }
+        return;
+    }
 }
 
 void TimerMgr::Clear(float time) {
     for (size_t i = m_kTimers.size(); i-- > 0;) {
-        if (i >= m_kTimers.size()) continue;
+        if (i >= m_kTimers.size() || Removed(i)) continue;
         TimerPtr timer = m_kTimers[i];
         if (timer && timer->GetTriggerReleaseTime() >= time) {
+            // Stop may call out (an override); the entry is found again after it.
             timer->Stop();
-            auto it = std::find(m_kTimers.begin(), m_kTimers.end(), timer);
-            if (it != m_kTimers.end()) m_kTimers.erase(it);
+            for (size_t j = std::min(i, m_kTimers.size() - 1) + 1; j-- > 0;) {
+                if (m_kTimers[j] != timer || Removed(j)) continue;
+                if (passDepth_ > 0) {
+                    MarkRemoved(j);
+                } else {
+                    m_kTimers.erase(m_kTimers.begin() + std::ptrdiff_t(j));
+                }
+                break;
+            }
         }
     }
 }
@@ -89,6 +160,7 @@ void TimerMgr::Clear(float time) {
 void TimerMgr::Foreach(const ForeachFunc& func) {
     if (!func) return;
     for (size_t i = 0; i < m_kTimers.size(); ++i) {
+        if (Removed(i)) continue;
         TimerPtr timer = m_kTimers[i];
         if (timer) func(*timer);
     }
@@ -96,6 +168,7 @@ void TimerMgr::Foreach(const ForeachFunc& func) {
 
 void TimerMgr::ForceExecuteNow() {
     for (size_t i = 0; i < m_kTimers.size(); ++i) {
+        if (Removed(i)) continue;
         TimerPtr timer = m_kTimers[i];
         if (timer) timer->Do(9999.0f);
     }

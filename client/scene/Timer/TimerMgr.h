@@ -1,6 +1,7 @@
 #pragma once
 // An ordered list of timers, advanced by its owner once per frame with a
 // delta of the owner's choice. List order is advance order.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -33,9 +34,14 @@ public:
     void OnUpdate(float deltaTime) { UpdateTimer(deltaTime, m_kTimers); }
     // One pass over `timers`: inactive timers leave the list, the others
     // tick. True when the list is empty afterwards.
+    //
+    // Over this manager's own list, entries leave only once the outermost
+    // pass has ended: the Clear forms called from a hook or handler mark the
+    // entries they remove, the pass skips marked entries, and the sweep at
+    // its end drops them, so no other timer is skipped or run twice.
     bool UpdateTimer(float deltaTime, std::vector<TimerPtr>& timers);
     // Empties the list: no hook runs, nothing is stopped.
-    void Clear() { m_kTimers.clear(); }
+    void Clear();
     // Removes the first entry that is this very timer (not stopped).
     void Clear(const TimerPtr& timer);
     // Stops and removes every timer whose trigger is at least `time` away.
@@ -44,11 +50,23 @@ public:
     // Runs every timer's hooks once as if a very long time had passed.
     void ForceExecuteNow();
 
+    // The list as it stands (during a pass, entries removed in it are still
+    // there until its end).
     const std::vector<TimerPtr>& Timers() const { return m_kTimers; }
 
 private:
     TimerPtr Make(float trigger, float hold, float interval);
+    bool Removed(size_t i) const { return i < removed_.size() && removed_[i]; }
+    void MarkRemoved(size_t i);
+    void Pass(float deltaTime);
+    void Sweep();
+
     std::vector<TimerPtr> m_kTimers;
+    // Passes over m_kTimers in progress (a handler may start another).
+    int passDepth_ = 0;
+    // Per entry of m_kTimers: removed during the current pass. Empty while
+    // nothing was removed, so a quiet pass pays nothing for it.
+    std::vector<uint8_t> removed_;
 };
 
 }  // namespace GameBase

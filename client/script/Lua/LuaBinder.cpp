@@ -29,7 +29,9 @@
 #include "client/script/GameModule/GameModule.h"
 #include "client/script/Lua/CDUnit.h"
 #include "client/script/Lua/DelayLuaFun.h"
+#include "client/script/Lua/LuaBinderCamera.h"
 #include "client/script/Lua/LuaBinderCanvas.h"
+#include "client/script/Lua/LuaBinderRender.h"
 #include "client/script/Lua/LuaBinderResource.h"
 #include "client/script/Lua/LuaBinderScene.h"
 #include "client/script/Lua/LuaBinderPlayer.h"
@@ -304,7 +306,7 @@ void BindGlobal(LuaState& state) {
         .Method("OnLateUpdate", &GameModule::OnLateUpdate)
         .Method("Close", &GameModule::Close);
     // Registered after the module that derives from it: the tree links when used.
-    g.Class<CameraModule, GameModule>("CameraModule").Static("Instance", [] { return CameraModule::Instance(); });
+    g.Class<CameraModule, GameModule>("CameraModule").StaticProperty("Instance", [] { return CameraModule::Instance(); });
     g.Class<CDUnit>("CDUnit")
         .Constructor<>()
         .Factory([](float interval) { return std::make_shared<CDUnit>(interval); })
@@ -866,8 +868,8 @@ using Piece = void (*)(LuaState&);
 constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,          BindTovrel,
                              BindKrelGame,         BindStartUpAndLanguage, BindScrollLists, BindScrollViews,
                              BindScrollListDelegates, BindScrollListsTwo, BindResource,   BindScriptHelpers,
-                             BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindPlayerMirrors,
-                             BindSceneScheduler,   BindTweens,       BindNavigation};
+                             BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindRender,        BindPlayerMirrors,
+                             BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }

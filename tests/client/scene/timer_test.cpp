@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -180,13 +182,86 @@ TEST_F(TimerTest, NullEntryIsReportedOnEveryPass) {
     EXPECT_EQ(log->CountPart("Update kTimer == null"), 2u);
 }
 
-TEST_F(TimerTest, AThrowingHandlerLeavesThePass) {
+TEST_F(TimerTest, AThrowingHookOrHandlerIsLoggedAndThePassGoesOn) {
     TimerMgr mgr;
-    int later = 0;
-    mgr.Wait(0.0f, [] { throw std::runtime_error("boom"); });
-    mgr.Wait(0.0f, [&] { ++later; });
-    EXPECT_THROW(mgr.OnUpdate(0.1f), std::runtime_error);
-    EXPECT_EQ(later, 0);
+    std::vector<std::string> order;
+    // An endless timer whose handler always throws must not stall the ones behind it.
+    auto failing = mgr.Wait(0.0f, -1.0f, [&] {
+        order.push_back("failing");
+        throw std::runtime_error("boom");
+    });
+    failing->EventUpdate.Add([&] { order.push_back("same timer, next handler"); });
+    std::vector<std::string> hooks;
+    struct Throwing : HookTimer {
+        using HookTimer::HookTimer;
+        void OnUpdate(float) override { throw std::runtime_error("hook"); }
+    };
+    auto hooked = std::make_shared<Throwing>(0.0f, 0.0f, -1.0f, &hooks);
+    hooked->EventEnd.Add([&] { order.push_back("end handler"); });
+    mgr.AddTimer(hooked);
+    mgr.Wait(0.0f, [&] { order.push_back("later"); });
+    mgr.OnUpdate(0.1f);
+    mgr.OnUpdate(0.1f);
+    EXPECT_EQ(order, (std::vector<std::string>{"failing", "same timer, next handler", "end handler", "later",
+                                               "failing", "same timer, next handler"}));
+    EXPECT_EQ(hooks, (std::vector<std::string>{"init", "end"})) << "the end hook still runs";
+    EXPECT_EQ(log->CountPart("[GameBase::Timer]boom"), 2u);
+    EXPECT_EQ(log->CountPart("Throwing]hook"), 1u) << "logged with the timer's own class";
+}
+
+TEST_F(TimerTest, ClearFromAHandlerSkipsNoOtherTimer) {
+    struct Case {
+        const char* name;
+        int clearer;  // index of the timer whose handler clears
+        int cleared;  // index of the timer it clears; -1: all
+        std::vector<int> runs;
+    };
+    const std::vector<Case> cases = {
+        {"an earlier timer", 2, 0, {1, 1, 1, 1}},
+        {"itself", 1, 1, {1, 1, 1, 1}},
+        {"a later timer", 0, 2, {1, 1, 0, 1}},
+        {"everything", 1, -1, {1, 1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        TimerMgr mgr;
+        std::vector<int> runs(4, 0);
+        std::vector<TimerMgr::TimerPtr> timers;
+        for (int i = 0; i < 4; ++i) {
+            timers.push_back(mgr.Wait(0.0f, -1.0f, [&, i] {
+                ++runs[size_t(i)];
+                if (i == c.clearer && runs[size_t(i)] == 1) {
+                    if (c.cleared < 0) {
+                        mgr.Clear();
+                    } else {
+                        mgr.Clear(timers[size_t(c.cleared)]);
+                    }
+                }
+            }));
+        }
+        mgr.OnUpdate(0.1f);
+        EXPECT_EQ(runs, c.runs) << c.name;
+        EXPECT_EQ(mgr.Timers().size(), c.cleared < 0 ? 0u : 3u) << c.name << ": swept at the end of the pass";
+        mgr.OnUpdate(0.1f);
+        int total = 0;
+        for (int r : runs) total += r;
+        EXPECT_EQ(total, c.cleared < 0 ? 2 : int(std::count(c.runs.begin(), c.runs.end(), 1)) + 3) << c.name;
+    }
+}
+
+TEST_F(TimerTest, TimerAddedAfterAClearInThePassStillRuns) {
+    TimerMgr mgr;
+    int added = 0, other = 0;
+    mgr.Wait(0.0f, [&] {
+        mgr.Clear();
+        mgr.Wait(0.0f, [&] { ++added; });
+    });
+    mgr.Wait(0.0f, [&] { ++other; });
+    mgr.OnUpdate(0.1f);
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(mgr.Timers().size(), 1u);
+    mgr.OnUpdate(0.1f);
+    EXPECT_TRUE(mgr.Timers().empty());
 }
 
 TEST_F(TimerTest, LinearMoveReachesItsEndInEqualStepsAndEnds) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 // A started client Lua host over scripts packed into real script bundles.
 #include <filesystem>
 #include <fstream>
@@ -56,7 +57,13 @@ protected:
         auto description = krel::packer::PackDescription::Parse(json);
         krel::packer::BundlePacker packer(description, sources.str(), output.str());
         krel::packer::PackResult result = packer.Pack();
-        engine::Application::SetStreamingAssetsPath(std::filesystem::path(result.packagedDir).parent_path().string());
+        const std::filesystem::path streaming = std::filesystem::path(result.packagedDir).parent_path();
+        engine::Application::SetStreamingAssetsPath(streaming.string());
+        // The built-in camera rig that the game manager's camera module loads, as the deployment has it.
+        std::filesystem::create_directories(streaming / "Resources/GameBase");
+        std::filesystem::copy_file(SourceDir() + "/sample/packaged/Resources/GameBase/CameraRig.prefab",
+                                   streaming / "Resources/GameBase/CameraRig.prefab",
+                                   std::filesystem::copy_options::overwrite_existing);
     }
 
     // The resource system over the packaged content, as start-up makes it before the Lua host; once per test.
