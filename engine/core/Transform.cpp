@@ -1,4 +1,5 @@
 #include "engine/core/Transform.h"
+#include "engine/core/TransformChanges.h"
 
 #include <algorithm>
 
@@ -306,6 +307,8 @@ bool Transform::hasChanged() const {
     for (const Transform* t = this; t; t = t->parent_) latest = std::max(latest, t->changedMark_);
     return latest > clearedMark_;
 }
+
+uint64_t detail::LastTransformChangeMark() { return g_changeMark; }
 
 void Transform::SetHasChanged(bool changed) { clearedMark_ = changed ? 0 : g_changeMark; }
 
