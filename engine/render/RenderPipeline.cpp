@@ -145,6 +145,8 @@ std::vector<int32_t> ScriptableRenderContext::DrawRenderers(const DrawingSetting
     const int layerMask = filtering.layerMask;
     const uint32_t renderingLayerMask = filtering.renderingLayerMask;
     const RenderQueueRange range = filtering.renderQueueRange;
+    // None of the few shaders in view has a pass these tags ask for: nothing to walk.
+    if (culledShaders_ && std::none_of(culledShaders_->begin(), culledShaders_->end(), tagged)) return ids;
     for (uint32_t i = 0; i < culled.size(); ++i) {
         const CulledRenderer& c = culled[i];
         if (!(c.layerBit & layerMask) || !c.renderer) continue;
@@ -363,6 +365,9 @@ void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const s
     // Culling. Listed among the active culls from the start: a log hook may destroy a renderer.
     std::vector<CulledRenderer>& culled = culledByDepth_[size_t(depth_)];
     culled.clear();
+    std::vector<const Shader*>& shaders = culledShadersByDepth_[size_t(depth_)];
+    shaders.clear();
+    bool shadersKnown = true;  // false once a renderer with several materials or too many shaders are seen
     ActiveCulls().push_back(&culled);
     const int mask = cameraIn.cullingMask();
     RefreshCullCache();
@@ -406,6 +411,8 @@ void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const s
             entries = cull_.entries.data();
             count = cull_.entries.size();
             materials = {};
+            shaders.clear();
+            shadersKnown = true;
             k = size_t(-1);
             continue;
         }
@@ -422,6 +429,11 @@ void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const s
         c.queue = sq.queue;
         c.single = e.single;
         c.sprite = e.sprite;
+        if (!e.single) shadersKnown = false;
+        else if (calledOut && sq.shader && shadersKnown && std::ranges::find(shaders, sq.shader) == shaders.end()) {
+            if (shaders.size() < 32) shaders.push_back(sq.shader);
+            else shadersKnown = false;
+        }
     }
     data.visibleRenderers.reserve(culled.size());
     for (auto& c : culled) data.visibleRenderers.push_back(c.renderer);
@@ -446,6 +458,7 @@ void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const s
     ctx.camera_ = &cameraIn;
     ctx.data_ = &data;
     ctx.culled_ = &culled;
+    ctx.culledShaders_ = shadersKnown ? &shaders : nullptr;
     ctx.explicitRender_ = explicitRender;
     ctx.currentTarget = RenderTargetIdentifier::CameraTarget();
 

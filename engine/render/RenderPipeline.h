@@ -137,6 +137,8 @@ private:
     Camera* camera_ = nullptr;
     RenderingData* data_ = nullptr;
     std::vector<CulledRenderer>* culled_ = nullptr;
+    // The shaders of the culled renderers with one material, when those are all of them.
+    const std::vector<const Shader*>* culledShaders_ = nullptr;
     bool explicitRender_ = false;
     std::vector<std::pair<int, std::shared_ptr<RenderTexture>>> temporaries_;
 };
@@ -271,6 +273,7 @@ private:
     CullCache cull_;
     // Each nesting depth's cull list, kept for its storage.
     std::array<std::vector<CulledRenderer>, 6> culledByDepth_;
+    std::array<std::vector<const Shader*>, 6> culledShadersByDepth_;
     std::shared_ptr<RendererAsset> asset_;
     std::vector<std::shared_ptr<ScriptableRendererFeature>> features_;
     std::vector<std::pair<int32_t, std::unique_ptr<VolumeStack>>> stacks_;
