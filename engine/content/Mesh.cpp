@@ -50,6 +50,7 @@ const std::vector<int>& Mesh::GetTriangles(int subMesh) const {
 }
 
 void Mesh::RecalculateBounds() {
+    detail::NoteDrawChange();
     if (vertices_.empty()) {
         bounds_ = Bounds();
         return;
@@ -67,6 +68,7 @@ void Mesh::Clear() {
     uv_.clear();
     subMeshes_.clear();
     bounds_ = Bounds();
+    detail::NoteDrawChange();
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "engine/content/ClassIds.h"
 #include "engine/content/RecordAsset.h"
+#include "engine/core/DrawChanges.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -30,7 +31,10 @@ public:
     bool SetTriangles(std::vector<int> triangles, int subMesh);
     const std::vector<int>& GetTriangles(int subMesh) const;
     const Bounds& bounds() const { return bounds_; }
-    void SetBounds(const Bounds& b) { bounds_ = b; }
+    void SetBounds(const Bounds& b) {
+        bounds_ = b;
+        detail::NoteDrawChange();
+    }
     void RecalculateBounds();
     void Clear();
 

@@ -1,4 +1,5 @@
 #include "engine/core/Behaviour.h"
+#include "engine/core/DrawChanges.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,7 @@ Behaviour::~Behaviour() {
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled || IsDestroyed()) return;
     enabled_ = enabled;
+    detail::NoteDrawChange();
     GameObject* go = gameObject();
     if (go && go->activeInHierarchy() && !go->destroying() && awoken_) {
         if (enabled && !enabledCalled_) CallEnable();

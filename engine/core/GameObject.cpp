@@ -1,4 +1,5 @@
 #include "engine/core/GameObject.h"
+#include "engine/core/DrawChanges.h"
 
 #include <algorithm>
 
@@ -64,6 +65,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, uint8_t callbacks)
     raw->gameObject_ = this;
     raw->serial_ = ++serial;
     components_.push_back(std::move(component));
+    detail::NoteDrawChange();
     if (raw->objectKind() != ObjectKind::Behaviour) return;
     auto* b = static_cast<Behaviour*>(raw);
     AddSubtreeBehaviours(1);
@@ -207,6 +209,7 @@ void GameObject::SetLayer(int layer) {
         Log::Error("SetLayer: a layer is between 0 and 31", this);
         return;
     }
+    if (layer_ != layer) detail::NoteDrawChange();
     layer_ = layer;
 }
 
@@ -405,6 +408,7 @@ void GameObject::DestroyComponentImmediate(Component* c) {
     }
     if (!go) {
         c->MarkDestroyed();
+        detail::NoteDrawChange();
         return;
     }
     if (c->objectKind() == ObjectKind::Behaviour) {
@@ -422,6 +426,7 @@ void GameObject::DestroyComponentImmediate(Component* c) {
     }
     if (c->IsDestroyed()) return;
     c->MarkDestroyed();
+    detail::NoteDrawChange();
     auto it = std::find_if(go->components_.begin(), go->components_.end(),
                            [&](auto& p) { return p.get() == c; });
     if (it != go->components_.end()) {

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TransformChanges.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderLog.h"
 #include "engine/render/RenderSettings.h"
@@ -52,6 +53,24 @@ void Hook(const char* what, const std::string& who, F&& f) {
         Log::Error(std::string("Render pipeline: ") + what + " of \"" + who + "\" failed");
     }
 }
+
+// The last few answers for keys that repeat a lot (a scene's few shaders and materials).
+template <class K, class V, int N = 4>
+struct RecentAnswers {
+    K keys[N] = {};
+    V values[N] = {};
+    int next = 0;
+    template <class F>
+    const V& Get(K key, F&& answer) {
+        for (int i = 0; i < N; ++i)
+            if (keys[i] == key) return values[i];
+        const int i = next;
+        next = (next + 1) % N;
+        keys[i] = key;
+        values[i] = answer(key);
+        return values[i];
+    }
+};
 
 std::string CameraName(const Camera* c) { return c && c->gameObject() ? c->gameObject()->name() : std::string(); }
 
@@ -115,17 +134,25 @@ std::vector<int32_t> ScriptableRenderContext::DrawRenderers(const DrawingSetting
     const int* tags = drawing.shaderTagIds.data();
     const size_t tagCount = drawing.shaderTagIds.size();
     const std::vector<CulledRenderer>& culled = *culled_;
-    auto tagged = [&](const Shader* s) {
-        for (size_t t = 0; t < tagCount; ++t)
-            if (s->FindPassByTagId(tags[t]) >= 0) return true;
-        return false;
+    RecentAnswers<const Shader*, bool> taggedShaders;
+    auto tagged = [&](const Shader* shader) {
+        return taggedShaders.Get(shader, [&](const Shader* s) {
+            for (size_t t = 0; t < tagCount; ++t)
+                if (s->FindPassByTagId(tags[t]) >= 0) return true;
+            return false;
+        });
     };
+    const int layerMask = filtering.layerMask;
+    const uint32_t renderingLayerMask = filtering.renderingLayerMask;
+    const RenderQueueRange range = filtering.renderQueueRange;
+    // None of the few shaders in view has a pass these tags ask for: nothing to walk.
+    if (culledShaders_ && std::none_of(culledShaders_->begin(), culledShaders_->end(), tagged)) return ids;
     for (uint32_t i = 0; i < culled.size(); ++i) {
         const CulledRenderer& c = culled[i];
-        if (!(c.layerBit & filtering.layerMask) || !c.renderer) continue;
-        if (!(c.renderingLayerMask & filtering.renderingLayerMask)) continue;
+        if (!(c.layerBit & layerMask) || !c.renderer) continue;
+        if (!(c.renderingLayerMask & renderingLayerMask)) continue;
         if (c.single) {
-            if (c.shader && tagged(c.shader) && filtering.renderQueueRange.Contains(c.queue)) items.push_back({i, c.queue});
+            if (c.shader && range.Contains(c.queue) && tagged(c.shader)) items.push_back({i, c.queue});
             continue;
         }
         const auto& mats = c.renderer->sharedMaterials();
@@ -272,6 +299,41 @@ void RenderPipeline::RenderSingle(Camera& camera) {
     RenderCamera(camera, true, {});
 }
 
+bool RenderPipeline::RefreshCullCache() {
+    const auto& all = Renderer::All();
+    const uint64_t transforms = detail::LastTransformChangeMark(), draws = detail::LastDrawChangeMark(),
+                   activation = detail::g_activeEpoch;
+    if (cull_.valid && cull_.transforms == transforms && cull_.draws == draws && cull_.activation == activation &&
+        cull_.entries.size() == all.size())
+        return false;
+    cull_.valid = true;
+    cull_.transforms = transforms;
+    cull_.draws = draws;
+    cull_.activation = activation;
+    const size_t count = all.size();
+    cull_.boxes.assign(count, Bounds());
+    cull_.layerBits.assign(count, 0);
+    cull_.entries.assign(count, CullCache::Entry());
+    for (size_t k = 0; k < count; ++k) {
+        Renderer* r = all[k];
+        CullCache::Entry& e = cull_.entries[k];
+        e.renderer = r;
+        GameObject* go = r->gameObject();
+        if (!go || !r->isActiveAndEnabled()) continue;
+        cull_.layerBits[k] = 1 << (go->layer() & 31);
+        cull_.boxes[k] = r->bounds();
+        e.id = r->GetInstanceID();
+        e.sortingLayerID = r->sortingLayerID();
+        e.sortingOrder = r->sortingOrder();
+        e.renderingLayerMask = r->renderingLayerMask();
+        e.sprite = r->kind() == RendererKind::Sprite;
+        const auto& mats = r->sharedMaterials();
+        e.single = mats.size() == 1;
+        e.material = e.single ? mats[0].get() : nullptr;
+    }
+    return true;
+}
+
 namespace {
 struct Step {
     int event;
@@ -300,39 +362,78 @@ void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const s
     const Transform* ct = cameraIn.gameObject() ? cameraIn.gameObject()->transform() : nullptr;
     cd.position = ct ? ct->position() : Vector3{};
 
-    // Culling.
-    std::vector<CulledRenderer> culled;
+    // Culling. Listed among the active culls from the start: a log hook may destroy a renderer.
+    std::vector<CulledRenderer>& culled = culledByDepth_[size_t(depth_)];
+    culled.clear();
+    std::vector<const Shader*>& shaders = culledShadersByDepth_[size_t(depth_)];
+    shaders.clear();
+    bool shadersKnown = true;  // false once a renderer with several materials or too many shaders are seen
+    ActiveCulls().push_back(&culled);
     const int mask = cameraIn.cullingMask();
-    const auto& all = Renderer::All();
-    culled.reserve(all.size());
+    RefreshCullCache();
+    culled.reserve(cull_.entries.size());
     int32_t lastLayerId = 0, lastLayerValue = SortingLayer::GetLayerValueFromID(0);
-    const size_t count = all.size();
+    struct ShaderAndQueue {
+        const Shader* shader = nullptr;
+        int32_t queue = 0;
+    };
+    RecentAnswers<const Material*, ShaderAndQueue> materials;
+    // Walked through plain pointers, read again after any call out (a log hook may change renderers).
+    const Frustum frustum = cd.frustum;
+    const Vector3 eye = cd.position;
+    const Bounds* boxes = cull_.boxes.data();
+    const int* bits = cull_.layerBits.data();
+    const CullCache::Entry* entries = cull_.entries.data();
+    size_t count = cull_.entries.size();
     for (size_t k = 0; k < count; ++k) {
-        Renderer* r = all[k];
-        GameObject* go = r->gameObject();
-        if (!go) continue;
-        const int bit = 1 << (go->layer() & 31);
-        if (!(bit & mask) || !r->isActiveAndEnabled()) continue;
-        const Bounds b = r->bounds();
-        if (!cd.frustum.Touches(b)) continue;
-        const Vector3 dv = b.center - cd.position;
-        // Most renderers share a sorting layer: look its value up once per run of them.
-        if (r->sortingLayerID() != lastLayerId) {
-            lastLayerId = r->sortingLayerID();
+        const int bit = bits[k];
+        if (!(bit & mask)) continue;
+        const Bounds b = boxes[k];
+        if (!frustum.Touches(b)) continue;
+        const Vector3 dv = b.center - eye;
+        const CullCache::Entry e = entries[k];
+        if (e.sortingLayerID != lastLayerId) {
+            lastLayerId = e.sortingLayerID;
             lastLayerValue = SortingLayer::GetLayerValueFromID(lastLayerId);
         }
-        CulledRenderer c{r, r->GetInstanceID(), bit, lastLayerValue,
-                         r->sortingOrder(), dv.x * dv.x + dv.y * dv.y + dv.z * dv.z, r->renderingLayerMask()};
-        c.sprite = r->kind() == RendererKind::Sprite;
-        const auto& mats = r->sharedMaterials();
-        if (mats.size() == 1) {
-            c.single = true;
-            if (const Material* m = mats[0].get()) {
-                c.shader = m->shader();
-                c.queue = m->renderQueue();
-            }
+        bool calledOut = false;
+        const ShaderAndQueue sq = e.material ? materials.Get(e.material,
+                                                             [&](const Material* x) {
+                                                                 calledOut = true;
+                                                                 return ShaderAndQueue{x->shader(), x->renderQueue()};
+                                                             })
+                                             : ShaderAndQueue{};
+        if (calledOut && RefreshCullCache()) {
+            // A log hook changed renderers: cull again from the start (the looked-up materials stay known).
+            culled.clear();
+            boxes = cull_.boxes.data();
+            bits = cull_.layerBits.data();
+            entries = cull_.entries.data();
+            count = cull_.entries.size();
+            materials = {};
+            shaders.clear();
+            shadersKnown = true;
+            k = size_t(-1);
+            continue;
         }
-        culled.push_back(c);
+        // Filled in place: a copy built aside costs more than the test itself.
+        CulledRenderer& c = culled.emplace_back();
+        c.renderer = e.renderer;
+        c.id = e.id;
+        c.layerBit = bit;
+        c.sortingLayerValue = lastLayerValue;
+        c.sortingOrder = e.sortingOrder;
+        c.distance = dv.x * dv.x + dv.y * dv.y + dv.z * dv.z;
+        c.renderingLayerMask = e.renderingLayerMask;
+        c.shader = sq.shader;
+        c.queue = sq.queue;
+        c.single = e.single;
+        c.sprite = e.sprite;
+        if (!e.single) shadersKnown = false;
+        else if (calledOut && sq.shader && shadersKnown && std::ranges::find(shaders, sq.shader) == shaders.end()) {
+            if (shaders.size() < 32) shaders.push_back(sq.shader);
+            else shadersKnown = false;
+        }
     }
     data.visibleRenderers.reserve(culled.size());
     for (auto& c : culled) data.visibleRenderers.push_back(c.renderer);
@@ -357,9 +458,9 @@ void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const s
     ctx.camera_ = &cameraIn;
     ctx.data_ = &data;
     ctx.culled_ = &culled;
+    ctx.culledShaders_ = shadersKnown ? &shaders : nullptr;
     ctx.explicitRender_ = explicitRender;
     ctx.currentTarget = RenderTargetIdentifier::CameraTarget();
-    ActiveCulls().push_back(&culled);
 
     // The features' hooks; the list is held so that a hook replacing the asset leaves these alive.
     auto features = features_;
@@ -477,6 +578,7 @@ void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const s
     CommandBufferPool::Release(cleanup);
     while (!ctx.temporaries_.empty()) ctx.ReleaseTemporary(ctx.temporaries_.front().first);
     std::erase(ActiveCulls(), &culled);
+    culled.clear();
     --depth_;
     if (Camera* cam = camRef.Get()) cam->rendered.Raise(cam);
 }

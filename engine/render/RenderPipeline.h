@@ -17,6 +17,7 @@
 //   {"features": [{"type": "CustomRendererFeature", "name": "Custom", "active": true, "fields": {...}}]}
 // Types are looked up among the registered feature types; an unknown one is
 // logged and the rest are made.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -136,6 +137,8 @@ private:
     Camera* camera_ = nullptr;
     RenderingData* data_ = nullptr;
     std::vector<CulledRenderer>* culled_ = nullptr;
+    // The shaders of the culled renderers with one material, when those are all of them.
+    const std::vector<const Shader*>* culledShaders_ = nullptr;
     bool explicitRender_ = false;
     std::vector<std::pair<int, std::shared_ptr<RenderTexture>>> temporaries_;
 };
@@ -248,6 +251,29 @@ private:
     RenderPipeline() = default;
     struct StackEntry;
     void RenderCamera(Camera& camera, bool explicitRender, const std::vector<Camera*>& overlays);
+    // What culling reads of every renderer, side by side so that a render walks
+    // these and touches a renderer only for what it keeps. Made again when a
+    // transform, an activation or anything else it reads has changed.
+    struct CullCache {
+        struct Entry {
+            Renderer* renderer = nullptr;
+            const Material* material = nullptr;  // the only one, else null
+            int32_t id = 0, sortingLayerID = 0, sortingOrder = 0;
+            uint32_t renderingLayerMask = 0;
+            bool single = false, sprite = false;
+        };
+        bool valid = false;
+        uint64_t transforms = 0, draws = 0, activation = 0;
+        std::vector<Bounds> boxes;
+        std::vector<int> layerBits;  // 0 where not drawn (no object, inactive or disabled)
+        std::vector<Entry> entries;
+    };
+    // True when it was made again.
+    bool RefreshCullCache();
+    CullCache cull_;
+    // Each nesting depth's cull list, kept for its storage.
+    std::array<std::vector<CulledRenderer>, 6> culledByDepth_;
+    std::array<std::vector<const Shader*>, 6> culledShadersByDepth_;
     std::shared_ptr<RendererAsset> asset_;
     std::vector<std::shared_ptr<ScriptableRendererFeature>> features_;
     std::vector<std::pair<int32_t, std::unique_ptr<VolumeStack>>> stacks_;

@@ -23,6 +23,7 @@ Renderer::Renderer() {
     auto& all = Registry();
     registrySlot_ = all.size();
     all.push_back(this);
+    detail::NoteDrawChange();
 }
 
 Renderer::~Renderer() {
@@ -33,6 +34,7 @@ Renderer::~Renderer() {
         all[registrySlot_]->registrySlot_ = registrySlot_;
         all.pop_back();
     }
+    detail::NoteDrawChange();
     // Own instances go with their renderer, even where others still hold them.
     for (auto& m : instances_)
         if (m && !m->IsDestroyed()) Object::DestroyImmediate(m.get());
@@ -57,7 +59,10 @@ RendererKind Renderer::kind() const {
     return kind_;
 }
 
-void Renderer::SetSortingLayerID(int32_t id) { sortingLayerID_ = SortingLayer::IsValid(id) ? id : 0; }
+void Renderer::SetSortingLayerID(int32_t id) {
+    sortingLayerID_ = SortingLayer::IsValid(id) ? id : 0;
+    detail::NoteDrawChange();
+}
 std::string Renderer::sortingLayerName() const { return SortingLayer::IDToName(sortingLayerID_); }
 void Renderer::SetSortingLayerName(const std::string& name) { SetSortingLayerID(SortingLayer::NameToID(name)); }
 
@@ -68,6 +73,7 @@ const std::shared_ptr<Material>& Renderer::sharedMaterial() const {
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
     if (materials_.empty()) materials_.push_back(std::move(m));
     else materials_.front() = std::move(m);
+    detail::NoteDrawChange();
 }
 
 bool Renderer::OwnsInstance(const Material* m) const {
@@ -84,6 +90,7 @@ std::vector<std::shared_ptr<Material>> Renderer::materials() {
         copy->SetName(slot->name() + " (Instance)");
         instances_.push_back(copy);
         slot = std::move(copy);
+        detail::NoteDrawChange();
     }
     return materials_;
 }

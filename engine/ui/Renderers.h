@@ -12,6 +12,7 @@
 #include "engine/content/Mesh.h"
 #include "engine/content/Sprite.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/DrawChanges.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Color.h"
@@ -39,14 +40,20 @@ public:
     std::string sortingLayerName() const;
     void SetSortingLayerName(const std::string& name);
     int32_t sortingOrder() const { return sortingOrder_; }
-    void SetSortingOrder(int32_t v) { sortingOrder_ = v; }
+    void SetSortingOrder(int32_t v) {
+        sortingOrder_ = v;
+        detail::NoteDrawChange();
+    }
     bool isVisible() const { return isActiveAndEnabled(); }
 
     // The first shared material (null without one); setting it replaces the first slot.
     const std::shared_ptr<Material>& sharedMaterial() const;
     void SetSharedMaterial(std::shared_ptr<Material> m);
     const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
-    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> m) { materials_ = std::move(m); }
+    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> m) {
+        materials_ = std::move(m);
+        detail::NoteDrawChange();
+    }
     // The renderer's own instances: on first access each shared material is
     // replaced by a copy named "<name> (Instance)"; later accesses reuse it.
     // Instances are destroyed with the renderer.
@@ -73,7 +80,10 @@ public:
     Vector4 lightmapScaleOffset() const { return lightmapScaleOffset_; }
     void SetLightmapScaleOffset(Vector4 v) { lightmapScaleOffset_ = v; }
     uint32_t renderingLayerMask() const { return renderingLayerMask_; }
-    void SetRenderingLayerMask(uint32_t m) { renderingLayerMask_ = m; }
+    void SetRenderingLayerMask(uint32_t m) {
+        renderingLayerMask_ = m;
+        detail::NoteDrawChange();
+    }
 
     // World bounds: the local bounds (the mesh's for mesh renderers) through the
     // object's transform; a point at its position without any.
@@ -105,9 +115,12 @@ class MeshRenderer : public Renderer {};
 class MeshFilter : public Component {
 public:
     const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
-    void SetSharedMesh(std::shared_ptr<Mesh> m) { mesh_ = std::move(m); }
+    void SetSharedMesh(std::shared_ptr<Mesh> m) {
+        mesh_ = std::move(m);
+        detail::NoteDrawChange();
+    }
     const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
-    void SetMesh(std::shared_ptr<Mesh> m) { mesh_ = std::move(m); }
+    void SetMesh(std::shared_ptr<Mesh> m) { SetSharedMesh(std::move(m)); }
 
 private:
     std::shared_ptr<Mesh> mesh_;
@@ -117,12 +130,16 @@ private:
 class SkinnedMeshRenderer : public Renderer {
 public:
     const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
-    void SetSharedMesh(std::shared_ptr<Mesh> m) { mesh_ = std::move(m); }
+    void SetSharedMesh(std::shared_ptr<Mesh> m) {
+        mesh_ = std::move(m);
+        detail::NoteDrawChange();
+    }
     // The mesh's bounds unless set.
     Bounds ownBounds() const;
     void SetLocalBounds(const Bounds& b) {
         localBounds_ = b;
         hasBounds_ = true;
+        detail::NoteDrawChange();
     }
 
 private:

@@ -472,3 +472,68 @@ TEST_F(PipelineTest, ExplicitRenderClearsItsTargetAndRaisesRendered) {
     EXPECT_EQ(target->pixels()[1], 7);
     EXPECT_EQ(raised, 2);
 }
+
+// Culling keeps what it read of every renderer between frames: each kind of
+// change must still show in the next frame's drawing.
+TEST_F(PipelineTest, CullingFollowsEveryChangeBetweenFrames) {
+    MakeCamera("Main", 0);
+    auto* f = MakeFeature();
+    f->Add("Objects", 300, {"A"}, RenderObjectsPass::Queue::Opaque, 1 << 3);
+    auto* a = Box("a", {0, 0, 5}, 3, shaderA);
+    auto* b = Box("b", {0, 0, 10}, 3, shaderA);
+    auto* parent = GameObject::Create("parent");
+    b->gameObject()->transform()->SetParent(parent->transform(), true);
+    const int32_t A = a->GetInstanceID(), B = b->GetInstanceID();
+    auto frame = [&] {
+        RenderLog::Clear();
+        Step();
+        return Drawn("Objects");
+    };
+    using Ids = std::vector<int32_t>;
+    ASSERT_EQ(frame(), (Ids{A, B}));
+    ASSERT_EQ(frame(), (Ids{A, B}));  // nothing changed: the same again
+
+    auto offsetMesh = std::make_shared<Mesh>();  // its box lies 25 ahead of its object
+    offsetMesh->SetBounds(Bounds({0, 0, 25}, {1, 1, 1}));
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Ids drawn;
+    };
+    const Case cases[] = {
+        {"own move out of view", [&] { a->transform()->SetPosition({0, 0, -20}); }, {B}},
+        {"own move back", [&] { a->transform()->SetPosition({0, 0, 5}); }, {A, B}},
+        {"parent move", [&] { parent->transform()->SetPosition({0, 0, -30}); }, {A}},
+        {"parent back", [&] { parent->transform()->SetPosition({0, 0, 0}); }, {A, B}},
+        {"layer", [&] { a->gameObject()->SetLayer(4); }, {B}},
+        {"layer back", [&] { a->gameObject()->SetLayer(3); }, {A, B}},
+        {"parent inactive", [&] { parent->SetActive(false); }, {A}},
+        {"parent active", [&] { parent->SetActive(true); }, {A, B}},
+        {"disabled", [&] { a->SetEnabled(false); }, {B}},
+        {"enabled", [&] { a->SetEnabled(true); }, {A, B}},
+        {"sorting order", [&] { b->SetSortingOrder(-1); }, {B, A}},
+        {"sorting order back", [&] { b->SetSortingOrder(0); }, {A, B}},
+        {"rendering layers", [&] { a->SetRenderingLayerMask(0); }, {B}},
+        {"rendering layers back", [&] { a->SetRenderingLayerMask(1); }, {A, B}},
+        {"untagged material", [&] { a->SetSharedMaterial(Material::Create(shaderB)); }, {B}},
+        {"tagged material", [&] { a->SetSharedMaterials({Material::Create(shaderA)}); }, {A, B}},
+        {"shared queue", [&] { a->sharedMaterial()->SetRenderQueue(3000); }, {B}},
+        {"shared queue back", [&] { a->sharedMaterial()->SetRenderQueue(-1); }, {A, B}},
+        {"mesh bounds", [&] { cube->SetBounds(Bounds({0, 0, -40}, {1, 1, 1})); }, {}},
+        {"mesh bounds back", [&] { cube->SetBounds(Bounds({0, 0, 0}, {1, 1, 1})); }, {A, B}},
+        {"other mesh", [&] { a->GetComponent<MeshFilter>()->SetSharedMesh(nullptr); }, {A, B}},  // a point, in view
+        {"offset mesh", [&] {
+             a->transform()->SetPosition({0, 0, -20});
+             a->GetComponent<MeshFilter>()->SetSharedMesh(offsetMesh);
+         }, {A, B}},
+        {"filter gone", [&] { Object::DestroyImmediate(a->GetComponent<MeshFilter>()); }, {B}},  // a point behind
+        {"new filter", [&] { a->gameObject()->AddComponent<MeshFilter>()->SetSharedMesh(offsetMesh); }, {A, B}},
+        {"destroyed", [&] { Object::DestroyImmediate(a); }, {B}},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(frame(), c.drawn) << c.what;
+    }
+    auto* c = Box("c", {0, 0, 2}, 3, shaderA);
+    EXPECT_EQ(frame(), (Ids{c->GetInstanceID(), B})) << "new renderer";
+}
