@@ -18,18 +18,35 @@ void DropGone(TemporaryPool& pool) {
 }
 }  // namespace
 
+RenderTexture::RenderTexture(const RenderTextureDescriptor& d)
+    : Texture(std::max(d.width, 1), std::max(d.height, 1)), desc_(d) {
+    desc_.width = width_;
+    desc_.height = height_;
+    pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
+}
+
+bool RenderTexture::Create() {
+    created_ = true;
+    return true;
+}
+
 std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height) {
+    return GetTemporary(RenderTextureDescriptor(width, height));
+}
+
+std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(const RenderTextureDescriptor& desc) {
     TemporaryPool& pool = Pool();
-    width = std::max(width, 1);
-    height = std::max(height, 1);
+    RenderTextureDescriptor d = desc;
+    d.width = std::max(d.width, 1);
+    d.height = std::max(d.height, 1);
     std::shared_ptr<RenderTexture> texture;
-    auto it = std::find_if(pool.free.begin(), pool.free.end(),
-                           [&](const auto& t) { return t->width() == width && t->height() == height; });
+    auto it = std::find_if(pool.free.begin(), pool.free.end(), [&](const auto& t) { return t->descriptor() == d; });
     if (it != pool.free.end()) {
         texture = std::move(*it);
         pool.free.erase(it);
+        texture->Create();
     } else {
-        texture = std::make_shared<RenderTexture>(width, height);
+        texture = std::make_shared<RenderTexture>(d);
     }
     DropGone(pool);
     pool.inUse.push_back(texture);
