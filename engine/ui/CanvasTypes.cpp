@@ -367,6 +367,10 @@ void RegisterCanvasTypes() {
         ReadVia<float>(f, "time", c, c.time(), &TrailRenderer::SetTime);
         ReadVia<float>(f, "widthMultiplier", c, c.widthMultiplier(), &TrailRenderer::SetWidthMultiplier);
         ReadVia<bool>(f, "emitting", c, c.emitting(), &TrailRenderer::SetEmitting);
+    }, [](const TrailRenderer& c, FieldWriter& f) {
+        f.Write("time", c.time());
+        f.Write("widthMultiplier", c.widthMultiplier());
+        f.Write("emitting", c.emitting());
     });
     RegisterComponent<ParticleSystemRenderer>("ParticleSystemRenderer", FieldReadFn<ParticleSystemRenderer>(readRenderer));
     // Particle systems sit with the animations, which advance them.

@@ -8,6 +8,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "tests/support/EngineFixture.h"
 
 namespace krel::test {

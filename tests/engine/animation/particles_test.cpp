@@ -6,6 +6,7 @@
 #include "engine/animation/ParticleSystem.h"
 #include "engine/content/Material.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Renderers.h"
 #include "tests/support/EngineFixture.h"
 
