@@ -35,9 +35,14 @@ bool HasEvents(const AnimationClip* clip) { return clip && !clip->events().empty
 AnimationState::AnimationState(Animation* owner, std::string name, AssetHandle<AnimationClip> clip)
     : owner_(owner), name_(std::move(name)), clip_(std::move(clip)) {}
 
+void AnimationState::Enable(bool v) {
+    if (v != enabled_) owner_->activeDirty_ = true;
+    enabled_ = v;
+}
+
 void AnimationState::SetEnabled(bool v) {
     if (v && !enabled_) fresh_ = true;
-    enabled_ = v;
+    Enable(v);
     if (!v) fading_ = false;
 }
 
@@ -82,7 +87,7 @@ void AnimationState::SetSpeed(float v) {
 }
 
 void AnimationState::Reset() {
-    enabled_ = false;
+    Enable(false);
     weight_ = 0;
     time_ = 0;
     fading_ = false;
@@ -106,13 +111,14 @@ void Animation::OnDisable() { AnimationSystem::Remove(this, listSlot_); }
 void Animation::SetClips(std::vector<AssetHandle<AnimationClip>> clips) {
     states_.clear();
     queue_.clear();
-    ++version_;
+    StatesChanged();
     for (auto& c : clips)
         if (c) AddClip(c, c->name());
     // A default clip outside the list still gets its state, first.
     if (clip_ && !GetState(clip_->name())) {
         states_.insert(states_.begin(), std::make_unique<AnimationState>(this, clip_->name(), clip_));
         states_.front()->SetWrapMode(wrapMode_);
+        StatesChanged();
     }
 }
 
@@ -122,7 +128,7 @@ void Animation::CopySettingsFrom(const Animation& o) {
     wrapMode_ = o.wrapMode_;
     states_.clear();
     queue_.clear();
-    ++version_;
+    StatesChanged();
     for (auto& s : o.states_) {
         auto copy = std::make_unique<AnimationState>(this, s->name_, s->clip_);
         copy->wrapMode_ = s->wrapMode_;
@@ -148,14 +154,14 @@ void Animation::AddClip(AssetHandle<AnimationClip> clip, const std::string& name
     }
     states_.push_back(std::make_unique<AnimationState>(this, name, std::move(clip)));
     states_.back()->SetWrapMode(wrapMode_);
-    ++version_;
+    StatesChanged();
 }
 
 void Animation::RemoveClip(const std::string& name) {
     auto it = std::find_if(states_.begin(), states_.end(), [&](auto& s) { return s->name() == name; });
     if (it == states_.end()) return;
     states_.erase(it);
-    ++version_;
+    StatesChanged();
 }
 
 AnimationState* Animation::GetState(const std::string& name) const {
@@ -301,7 +307,7 @@ bool Animation::isPlaying() const {
 namespace {
 
 // Moves a ping-pong state by `delta` (> 0: along its direction), turning at both ends.
-void PingPong(AnimationState& s, float len, float delta, bool& back, float& time, bool fresh, const AnimationClip* clip,
+void PingPong(float len, float delta, bool& back, float& time, bool fresh, const AnimationClip* clip,
               std::vector<AnimationEvent>* fired) {
     float pos = time;
     float remaining = delta;
@@ -325,17 +331,25 @@ void PingPong(AnimationState& s, float len, float delta, bool& back, float& time
     }
     if (remaining > 0) pos = std::clamp(pos, 0.0f, len);
     time = pos;
-    (void)s;
 }
 
 }  // namespace
 
+void Animation::RebuildActive(size_t from) {
+    active_.clear();
+    for (size_t i = from; i < states_.size(); ++i)
+        if (states_[i]->enabled_) active_.push_back(states_[i].get());
+}
+
 void Animation::Advance(float dt) {
     if (!std::isfinite(dt)) return;
-    Ref<Animation> self(this);
-    std::vector<AnimationEvent> fired;
-    for (size_t i = 0; i < states_.size(); ++i) {
-        AnimationState* s = states_[i].get();
+    if (activeDirty_) {
+        RebuildActive();
+        activeDirty_ = false;
+    }
+    // States played during the pass begin with the next frame; stopped ones are skipped.
+    for (size_t k = 0; k < active_.size(); ++k) {
+        AnimationState* s = active_[k];
         if (!s->enabled_) continue;
         if (s->fading_) {
             const float step = s->fadeRate_ * dt;
@@ -355,15 +369,14 @@ void Animation::Advance(float dt) {
         if (delta == 0) continue;  // speed 0 holds time
         const bool fresh = s->fresh_;
         s->fresh_ = false;
-        const float len = s->length();
+        const AnimationClip* clip = s->clip_.Get();
+        const float len = clip ? clip->length() : 0.0f;
         const WrapMode mode = s->effectiveWrapMode();
-        AssetHandle<AnimationClip> clip = s->clip_;  // a receiver may remove the state
-        const bool events = delta > 0 && HasEvents(clip.Get());
-        fired.clear();
-        std::vector<AnimationEvent>* out = events ? &fired : nullptr;
+        std::vector<AnimationEvent> fired;
+        std::vector<AnimationEvent>* out = delta > 0 && HasEvents(clip) ? &fired : nullptr;
         float t = s->time_;
         if (len <= 0) {
-            if (out && fresh) Collect(clip.Get(), 0, 0, true, fired);
+            if (out && fresh) Collect(clip, 0, 0, true, fired);
             if (mode == WrapMode::Once) s->Reset();
             else s->time_ = 0;
         } else if (delta < 0) {
@@ -378,7 +391,7 @@ void Animation::Advance(float dt) {
                 case WrapMode::PingPong: {
                     bool back = !s->pingPongBack_;
                     float time = s->time_;
-                    PingPong(*s, len, -delta, back, time, false, nullptr, nullptr);
+                    PingPong(len, -delta, back, time, false, nullptr, nullptr);
                     s->pingPongBack_ = !back;
                     s->time_ = time;
                     break;
@@ -393,11 +406,11 @@ void Animation::Advance(float dt) {
             switch (mode) {
                 case WrapMode::Loop: {
                     t += delta;
-                    if (out) Collect(clip.Get(), s->time_, std::min(t, len), fresh, fired);
+                    if (out) Collect(clip, s->time_, std::min(t, len), fresh, fired);
                     int pass = 0;
                     while (t >= len && pass++ < kMaxPasses) {
                         t -= len;
-                        if (out) Collect(clip.Get(), 0, std::min(t, len), true, fired);
+                        if (out) Collect(clip, 0, std::min(t, len), true, fired);
                     }
                     if (t >= len) t = std::fmod(t, len);
                     s->time_ = t;
@@ -405,18 +418,18 @@ void Animation::Advance(float dt) {
                 }
                 case WrapMode::PingPong: {
                     float time = s->time_;
-                    PingPong(*s, len, delta, s->pingPongBack_, time, fresh, clip.Get(), out);
+                    PingPong(len, delta, s->pingPongBack_, time, fresh, clip, out);
                     s->time_ = time;
                     break;
                 }
                 case WrapMode::ClampForever:
                     t = std::min(t + delta, len);
-                    if (out && (t > s->time_ || fresh)) Collect(clip.Get(), s->time_, t, fresh, fired);
+                    if (out && (t > s->time_ || fresh)) Collect(clip, s->time_, t, fresh, fired);
                     s->time_ = std::max(t, s->time_);
                     break;
                 default:  // Once
                     t += delta;
-                    if (out) Collect(clip.Get(), s->time_, std::min(t, len), fresh, fired);
+                    if (out) Collect(clip, s->time_, std::min(t, len), fresh, fired);
                     if (t >= len) s->Reset();
                     else s->time_ = t;
                     break;
@@ -424,22 +437,29 @@ void Animation::Advance(float dt) {
         }
         if (fired.empty()) continue;
         const uint64_t version = version_;
-        std::vector<AnimationEvent> calls;
-        calls.swap(fired);
-        for (const AnimationEvent& e : calls) {
-            AnimationEvents::Fire(gameObject(), clip.Get(), e);
-            if (!self || !isActiveAndEnabled()) return;
-        }
+        if (!FireEvents(s, fired)) return;
         if (version_ != version) {
-            // States came or went: carry on after the state that fired, wherever it is now.
-            size_t at = states_.size();
-            for (size_t k = 0; k < states_.size(); ++k)
-                if (states_[k].get() == s) at = k;
-            if (at == states_.size()) break;
-            i = at;
+            // States came or went: go on with the playing states after this one, wherever it is now.
+            size_t at = states_.size();  // gone: the pass ends here
+            for (size_t i = 0; i < states_.size(); ++i)
+                if (states_[i].get() == s) at = i + 1;
+            RebuildActive(at);
+            activeDirty_ = true;
+            k = size_t(-1);
         }
     }
-    if (self) RunQueue();
+    RunQueue();
+}
+
+bool Animation::FireEvents(AnimationState* s, const std::vector<AnimationEvent>& calls) {
+    // Receivers may stop, remove, disable or destroy anything: hold what is needed and look again after each.
+    Ref<Animation> self(this);
+    AssetHandle<AnimationClip> clip = s->clip_;
+    for (const AnimationEvent& e : calls) {
+        AnimationEvents::Fire(gameObject(), clip.Get(), e);
+        if (!self || !isActiveAndEnabled()) return false;
+    }
+    return true;
 }
 
 // --- AnimationSampler ---

@@ -62,12 +62,15 @@ public:
 
 private:
     friend class AnimationSystem;
+    friend class AnimationState;
     AnimationState* DefaultState() const;
     void StopOthers(const AnimationState* keep, PlayMode mode);
     void FadeOthers(const AnimationState* keep, PlayMode mode, float fadeLength);
     void StartFade(AnimationState* s, float fadeLength, PlayMode mode);
     bool OthersPlaying(const AnimationState* s, PlayMode mode) const;
     void RunQueue();
+    // False when the pass must end (this is gone, disabled, or the state was removed).
+    bool FireEvents(AnimationState* s, const std::vector<AnimationEvent>& calls);
 
     AssetHandle<AnimationClip> clip_;
     bool playAutomatically_ = true;
@@ -81,6 +84,15 @@ private:
     };
     std::vector<Queued> queue_;
     uint64_t version_ = 0;  // changes when a state is added or removed
+    // The enabled states in state order, rebuilt when a state is enabled, stopped, added or removed: a frame
+    // touches only what plays.
+    std::vector<AnimationState*> active_;
+    bool activeDirty_ = true;
+    void RebuildActive(size_t from = 0);
+    void StatesChanged() {
+        ++version_;
+        activeDirty_ = true;
+    }
     size_t listSlot_ = SIZE_MAX;
 };
 

@@ -40,6 +40,7 @@ public:
 private:
     friend class Animation;
     void Reset();  // stopped: not playing, time 0, no fade
+    void Enable(bool v);
 
     Animation* owner_;
     std::string name_;

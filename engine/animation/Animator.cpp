@@ -176,7 +176,6 @@ void Animator::Advance(float dt) {
     Bind();
     const RuntimeAnimatorController* c = bound_;
     if (!c) return;
-    Ref<Animator> self(this);
     struct Fired {
         std::shared_ptr<AnimationClip> clip;
         AnimationEvent event;
@@ -237,6 +236,8 @@ void Animator::Advance(float dt) {
             break;
         }
     }
+    if (fired.empty()) return;
+    Ref<Animator> self(this);
     for (const Fired& f : fired) {
         AnimationEvents::Fire(gameObject(), f.clip.get(), f.event);
         if (!self || !isActiveAndEnabled()) return;
