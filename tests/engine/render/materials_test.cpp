@@ -7,6 +7,7 @@
 #include "engine/content/Resources.h"
 #include "engine/content/Shader.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Renderers.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
