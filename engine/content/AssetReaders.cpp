@@ -50,6 +50,15 @@ AssetReader RecordReader() {
     };
 }
 
+// Records with a shape of their own: a bad one is a load error saying what is wrong.
+template <class T>
+AssetReader ParsedReader() {
+    return [](AssetSource& s, std::string& error) -> std::shared_ptr<Object> {
+        nlohmann::json j;
+        if (!ParseRecord(s.bytes, j, error)) return nullptr;
+        return T::Parse(std::move(j), error);
+    };
+}
 template <class T>
 AssetReader RenderTextureReader() {
     return [](AssetSource& s, std::string& error) -> std::shared_ptr<Object> {
@@ -116,7 +125,7 @@ struct Registry {
         readers[ClassId::Shader] = RecordReader<Shader>();
         readers[ClassId::Skybox] = RecordReader<Skybox>();
         readers[ClassId::Mesh] = RecordReader<Mesh>();
-        readers[ClassId::AnimationClip] = RecordReader<AnimationClip>();
+        readers[ClassId::AnimationClip] = ParsedReader<AnimationClip>();
         readers[ClassId::AudioClip] = RecordReader<AudioClip>();
         readers[ClassId::VideoClip] = RecordReader<VideoClip>();
         readers[ClassId::Font] = RecordReader<Font>();
@@ -128,7 +137,7 @@ struct Registry {
         readers[ClassId::Avatar] = RecordReader<Avatar>();
         readers[ClassId::AvatarMask] = RecordReader<AvatarMask>();
         readers[ClassId::AudioMixer] = RecordReader<AudioMixer>();
-        readers[ClassId::RuntimeAnimatorController] = RecordReader<RuntimeAnimatorController>();
+        readers[ClassId::RuntimeAnimatorController] = ParsedReader<RuntimeAnimatorController>();
         readers[ClassId::AnimatorOverrideController] = RecordReader<AnimatorOverrideController>();
     }
 };

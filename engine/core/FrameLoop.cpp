@@ -302,6 +302,7 @@ void FrameLoop::Step(double dt) {
     RaiseGuarded(onUpdate);
     RunInvokes();
     detail::RunRoutineFrameWaits();
+    RaiseGuarded(onAnimate);
     RunList<1>();
     RaiseGuarded(onLateUpdate);
     RaiseGuarded(onRender);
@@ -426,6 +427,7 @@ void FrameLoop::Reset() {
     onEarlyUpdate.Clear();
     onFixedUpdate.Clear();
     onUpdate.Clear();
+    onAnimate.Clear();
     onLateUpdate.Clear();
     onRender.Clear();
     onEndOfFrame.Clear();

@@ -3,7 +3,7 @@
 // main-thread queue, pending Start callbacks, fixed steps (from scaled time;
 // FixedUpdate, then fixed-step waits, per step), Update, delayed calls,
 // routines waiting for the next frame / for time / for a condition,
-// LateUpdate, rendering hook, end-of-frame waits, deferred destruction.
+// animations, LateUpdate, rendering hook, end-of-frame waits, deferred destruction.
 //
 // Under a VirtualClock (tests, --fast) Step(dt) advances the clock by dt.
 // Main thread only.
@@ -77,6 +77,7 @@ public:
     Event<> onEarlyUpdate;    // after the main-thread queue, before fixed steps
     Event<> onFixedUpdate;    // each fixed step, after FixedUpdate callbacks
     Event<> onUpdate;         // after Update callbacks
+    Event<> onAnimate;        // after routines' frame waits, before LateUpdate
     Event<> onLateUpdate;     // after LateUpdate callbacks
     Event<> onRender;
     Event<> onEndOfFrame;     // after end-of-frame waits, before destruction

@@ -1,5 +1,6 @@
 #include "engine/ui/CanvasTypes.h"
 
+#include "engine/animation/AnimationTypes.h"
 #include "engine/core/AssetHandle.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Camera.h"
@@ -406,16 +407,19 @@ void RegisterCanvasTypes() {
         },
         [](const MeshFilter& c, FieldWriter& f) { f.Write("mesh", AssetHandle<Mesh>(c.sharedMesh())); });
     RegisterComponent<SpriteRenderer>("SpriteRenderer", FieldReadFn<SpriteRenderer>(readRenderer));
-    RegisterComponent<TrailRenderer>("TrailRenderer", FieldReadFn<TrailRenderer>(readRenderer));
-    RegisterComponent<ParticleSystemRenderer>("ParticleSystemRenderer", FieldReadFn<ParticleSystemRenderer>(readRenderer));
-    RegisterComponent<ParticleSystem>("ParticleSystem", [](ParticleSystem& c, const FieldReader& f) {
-        auto& m = c.main();
-        f.Read("startSize3D", m.startSize3D);
-        f.Read("startSize", m.startSize);
-        f.Read("startSizeX", m.startSizeX);
-        f.Read("startSizeY", m.startSizeY);
-        f.Read("startSizeZ", m.startSizeZ);
+    RegisterComponent<TrailRenderer>("TrailRenderer", [readRenderer](TrailRenderer& c, const FieldReader& f) {
+        readRenderer(c, f);
+        ReadVia<float>(f, "time", c, c.time(), &TrailRenderer::SetTime);
+        ReadVia<float>(f, "widthMultiplier", c, c.widthMultiplier(), &TrailRenderer::SetWidthMultiplier);
+        ReadVia<bool>(f, "emitting", c, c.emitting(), &TrailRenderer::SetEmitting);
+    }, [](const TrailRenderer& c, FieldWriter& f) {
+        f.Write("time", c.time());
+        f.Write("widthMultiplier", c.widthMultiplier());
+        f.Write("emitting", c.emitting());
     });
+    RegisterComponent<ParticleSystemRenderer>("ParticleSystemRenderer", FieldReadFn<ParticleSystemRenderer>(readRenderer));
+    // Particle systems sit with the animations, which advance them.
+    RegisterAnimationTypes();
 }
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/Finite.h"
+#include "engine/animation/ParticleSystem.h"
 #include "engine/content/Material.h"
 #include "engine/content/MaterialPropertyBlock.h"
 #include "engine/content/Mesh.h"
@@ -163,7 +165,9 @@ private:
 class TrailRenderer : public Renderer {
 public:
     float time() const { return time_; }
-    void SetTime(float v) { time_ = v; }
+    void SetTime(float v) {
+        if (detail::AcceptNumber(v, "TrailRenderer.time", this)) time_ = v;
+    }
     float widthMultiplier() const { return width_; }
     void SetWidthMultiplier(float v) { width_ = v; }
     bool emitting() const { return emitting_; }
@@ -176,29 +180,6 @@ private:
     float width_ = 1;
     bool emitting_ = true;
     int clears_ = 0;
-};
-
-// A particle system's settings that callers read and change (no simulation).
-class ParticleSystem : public Component {
-public:
-    struct MainModule {
-        bool startSize3D = false;
-        float startSize = 1;  // when not three-dimensional
-        float startSizeX = 1, startSizeY = 1, startSizeZ = 1;
-        float duration = 5;
-        bool loop = true;
-        float simulationSpeed = 1;
-    };
-    MainModule& main() { return main_; }
-    const MainModule& main() const { return main_; }
-    void Play() { playing_ = true; }
-    void Stop() { playing_ = false; }
-    void Clear() {}
-    bool isPlaying() const { return playing_; }
-
-private:
-    MainModule main_;
-    bool playing_ = false;
 };
 
 class ParticleSystemRenderer : public Renderer {};

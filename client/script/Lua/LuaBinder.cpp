@@ -29,6 +29,7 @@
 #include "client/script/GameModule/GameModule.h"
 #include "client/script/Lua/CDUnit.h"
 #include "client/script/Lua/DelayLuaFun.h"
+#include "client/script/Lua/LuaBinderAnimation.h"
 #include "client/script/Lua/LuaBinderCamera.h"
 #include "client/script/Lua/LuaBinderCanvas.h"
 #include "client/script/Lua/LuaBinderRender.h"
@@ -869,7 +870,7 @@ constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,
                              BindKrelGame,         BindStartUpAndLanguage, BindScrollLists, BindScrollViews,
                              BindScrollListDelegates, BindScrollListsTwo, BindResource,   BindScriptHelpers,
                              BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindRender,        BindPlayerMirrors,
-                             BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera};
+                             BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }

@@ -128,7 +128,9 @@ void BindCanvases(LuaState& state) {
         .Property("isVisible", [](engine::Renderer* r) { return r->isVisible(); });
     m.Class<engine::MeshRenderer, engine::Renderer>("MeshRenderer");
     m.Class<engine::SpriteRenderer, engine::Renderer>("SpriteRenderer");
-    m.Class<engine::TrailRenderer, engine::Renderer>("TrailRenderer");
+    m.Class<engine::TrailRenderer, engine::Renderer>("TrailRenderer")
+        .Property("time", [](engine::TrailRenderer* t) { return t->time(); }, [](engine::TrailRenderer* t, float v) { t->SetTime(v); })
+        .Method("Clear", [](engine::TrailRenderer* t) { t->Clear(); });
     m.Class<engine::ParticleSystemRenderer, engine::Renderer>("ParticleSystemRenderer");
 
     LuaModule ui = state.Module("KrelEngine.UI");
