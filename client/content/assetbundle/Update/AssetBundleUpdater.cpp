@@ -76,6 +76,8 @@ void AssetBundleDownload::CreateDownloaderUpdate(float timeOut) {
                                                   [this](int64_t size) { OnStartDownloadCallback(size); });
     try {
         m_download->Download(name, false, saveFilePath, timeOut);
+        // On record from the first byte: however the client ends, the next run resumes the partial file.
+        if (auto table = Table()) table->TrySaveTempFileData(name, 0);
     } catch (const std::exception& e) {
         // No base URL (or a refused start): the file fails and is reported once.
         m_download.reset();
@@ -239,12 +241,12 @@ DownloadProgress DownloadGroup::OnUpdate(int32_t limit, int32_t downloadSpeed) {
     }
     for (const auto& name : delList) downloadDict.erase(name);
 
+    size_t started = 0;
     if (!waitingList.empty() && int32_t(downloadDict.size()) < limit) {
         int32_t start = limit - int32_t(downloadDict.size());
-        size_t taken = 0;
-        for (; start > 0 && taken < waitingList.size(); --start, ++taken)
-            DownLoadAssetBundle(waitingList[taken], downloadSpeed);
-        waitingList.erase(waitingList.begin(), waitingList.begin() + std::ptrdiff_t(taken));
+        for (; start > 0 && started < waitingList.size(); --start, ++started)
+            DownLoadAssetBundle(waitingList[started], downloadSpeed);
+        waitingList.erase(waitingList.begin(), waitingList.begin() + std::ptrdiff_t(started));
     }
 
     for (size_t i = listThread.size(); i-- > 0;) {
@@ -266,6 +268,12 @@ DownloadProgress DownloadGroup::OnUpdate(int32_t limit, int32_t downloadSpeed) {
         }
         for (const auto& name : errors)
             if (handler) handler->DownLoadExceptionCallBack(EmAbExceptionType::DownloadError, name);
+    }
+    // A verified file is on record at once and a started one has its resume record on disk, so a kill loses
+    // neither; the group's end saves the last ones.
+    if (!IsDone()) {
+        if (!delList.empty()) TryWriteAllText();
+        else if (started > 0 && table) table->TrySaveCacheFileInfo();
     }
     UpdateProgress(resumed);
     return progress;
@@ -444,7 +452,8 @@ bool AssetBundleUpdater::DownloadAssetBundleByGroup(const std::vector<std::strin
     int64_t added = 0;
     for (const auto& name : fileGroup) {
         specialDownloadingList.push_back(name);
-        // The total grows by what joins, so that progress stays within 0..1.
+        // The total grows by what joins, so that progress stays within 0..1 (a bar past 100% is no use to
+        // anyone; callers see the larger total).
         if (group->AddToWaitList(name)) added += FileSize(name);
     }
     group->AddTotalSize(added);
