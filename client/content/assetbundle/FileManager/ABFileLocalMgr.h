@@ -40,6 +40,7 @@ public:
     void CheckFileList(bool onlyCheckFileList);
 
     // Writes `bytes` as download folder + `assetBundleName`; answers the path.
+    std::vector<std::string> DropChangedDownloads(const std::vector<std::string>& names) override;
     std::string SaveDownloadFile(const std::string& assetBundleName, const std::vector<uint8_t>& bytes);
     void CheckLocalResIntegrality(const FileListDict* downloadFileDictTemp);
 
