@@ -11,9 +11,10 @@
 
 namespace engine {
 namespace {
+// Never destroyed: cameras held by static caches leave it at exit.
 std::vector<Camera*>& Enabled() {
-    static std::vector<Camera*> list;
-    return list;
+    static auto* list = new std::vector<Camera*>();
+    return *list;
 }
 uint8_t ToByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 }  // namespace
