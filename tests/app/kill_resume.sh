@@ -5,10 +5,12 @@
 # Each kill comes at a random point of the download. Afterwards every bundle
 # must be whole, no partial file left, each restart must have resumed (a Range
 # request) every partial file the kill left, and the bytes sent in all must stay
-# within the content's size plus KILLS paced seconds.
+# within the content's size plus KILLS paced seconds of the whole transfer (ten
+# files at once, each at the pace): what a kill loses is what the server had
+# sent and the client had not yet written, for every file in flight.
 set -uo pipefail
 launch="$1" build="$2" source="$3" run="$4" signal="$5" kills="$6"
-files=16 size=$((1024 * 1024)) rate_bytes=$((256 * 1024)) rate=256KiB
+files=16 size=$((1024 * 1024)) rate_bytes=$((256 * 1024)) rate=256KiB at_once=10
 rm -rf "$run"
 mkdir -p "$run"
 failures=0
@@ -116,7 +118,7 @@ for path in $(cat "$run"/stats* | awk '$1 == "request" && $2 ~ /\.quorl3d$/ { pr
   content=$((content + $(stat -c %s "$tree${path}")))
 done
 sent=$(cat "$run"/stats* | awk '$1 == "sent" && $2 ~ /\.quorl3d$/ { s += $3 } END { printf "%d", s }')
-limit=$((content + kills * rate_bytes))
+limit=$((content + kills * at_once * rate_bytes))
 echo "bundle bytes sent $sent for $content of content (limit $limit), $resumed resumed partial files"
 [ "$sent" -le "$limit" ] || fail "sent $sent bytes for $content bytes of content, over the limit $limit"
 

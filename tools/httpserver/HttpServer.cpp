@@ -73,18 +73,23 @@ struct HttpServer::Impl {
         sent[path] += n;
     }
 
-    // The body (or the asked range of it), counted as it goes out.
-    void SetCountedBody(httplib::Response& res, std::shared_ptr<std::string> body, const std::string& path) {
-        if (body->empty()) {
-            res.set_content("", "application/octet-stream");
-            return;
+    // The body in one piece; counted as the bytes the asked ranges (or the whole body) hold.
+    void SetCountedBody(const httplib::Request& req, httplib::Response& res, std::shared_ptr<std::string> body) {
+        const int64_t size = int64_t(body->size());
+        uint64_t n = 0;
+        if (req.ranges.empty()) n = uint64_t(size);
+        for (const auto& [first, last] : req.ranges) {
+            int64_t from = first, to = last;
+            if (from < 0) {  // the last `to` bytes
+                from = std::max<int64_t>(0, size - to);
+                to = size - 1;
+            } else if (to < 0 || to >= size) {
+                to = size - 1;
+            }
+            if (to >= from) n += uint64_t(to - from + 1);
         }
-        res.set_content_provider(body->size(), "application/octet-stream",
-                                 [this, body, path](size_t offset, size_t length, httplib::DataSink& sink) {
-                                     if (!sink.write(body->data() + offset, length)) return false;
-                                     CountSent(path, length);
-                                     return true;
-                                 });
+        res.set_content(*body, "application/octet-stream");
+        CountSent(req.path, n);
     }
 
     // Sends `body` at `rate` bytes per second: each piece waits until the
@@ -168,7 +173,7 @@ struct HttpServer::Impl {
                 SetPacedBody(res, body, rate, req.path);
                 return;
             }
-            SetCountedBody(res, body, req.path);
+            SetCountedBody(req, res, body);
             return;
         }
         using K = HttpFault::Kind;

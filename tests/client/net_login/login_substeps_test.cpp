@@ -274,7 +274,8 @@ TEST_F(SubStepsTest, EveryDropIsReverifiedAndTheWatchRearms) {
     for (int drop = 1; drop <= 2; ++drop) {
         SCOPED_TRACE(drop);
         game->peer->Drop(conn);
-        ASSERT_TRUE(Until([&] { return gobacks.size() == size_t(drop); }));
+        // A second drop in a row waits its back-off (virtual time).
+        ASSERT_TRUE(Advance([&] { return gobacks.size() == size_t(drop); }));
         EXPECT_EQ(gobacks.back(), Packet::LoginAckRep_GoBackCode_GOBACK_STAY);
         // The re-verification stays where it is, waiting; the watch is armed again.
         EXPECT_EQ(Current(), "SubStepGameReverify");

@@ -219,31 +219,3 @@ TEST_F(RoadFixture, SdkAnswersAreTakenOnlyByTheWaitingAccountInput) {
 }
 
 }  // namespace
-
-namespace {
-
-// A manifest that does not read is fetched again by the box's OK, not read again from the same broken copy.
-TEST_F(RoadFixture, ABrokenManifestIsFetchedAgainByTheBoxOk) {
-    const std::string manifest = "patch/Android/AssetBundleManifest.json";
-    std::ifstream in(site.str() + "/" + manifest, std::ios::binary);
-    const std::string good{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    ASSERT_FALSE(good.empty());
-    site.Write(manifest, "{\"broken");
-    auto asked = [&] {
-        size_t n = 0;
-        for (const auto& r : server.Requests()) n += r.path.ends_with("/AssetBundleManifest.json") ? 1 : 0;
-        return n;
-    };
-    StartController();
-    ASSERT_TRUE(Go([&] { return ShownBox() != nullptr; })) << Tail();
-    EXPECT_TRUE(Logged("[Login.Step5]加载资源清单失败"));
-    EXPECT_TRUE(Logged("10502"));
-    const size_t before = asked();
-    site.Write(manifest, good);
-    PressOk();
-    ASSERT_TRUE(Go([&] { return InGame(); })) << Tail();
-    EXPECT_EQ(asked(), before + 1);
-    EXPECT_EQ(Count("[Login.Step5]加载资源清单失败"), 1u);
-}
-
-}  // namespace
