@@ -83,20 +83,25 @@ code=$?
 [ "$code" -eq 0 ] || fail "the final run exited with $code"
 if pgrep -f -- "$run/" >/dev/null; then fail "processes are left: $(pgrep -af -- "$run/")"; fi
 
-# Each restart resumed what the kill before it left.
-stats_after() { [ "$1" -lt "$kills" ] && echo "$run/stats$(($1 + 1))" || echo "$run/stats-final"; }
+# What a kill left partial is resumed: the next request of that file, in the
+# runs after the kill, asks for a Range (a run killed before it asked is skipped).
+later_stats() {
+  local k
+  for k in $(seq $(($1 + 1)) "$kills"); do echo "$run/stats$k"; done
+  echo "$run/stats-final"
+}
 resumed=0
 for k in $(seq 1 "$kills"); do
   [ -f "$run/partial$k" ] || continue
-  stats="$(stats_after "$k")"
   while read -r temp bytes; do
     name="${temp%.temp}"
     full=$(stat -c %s "$tree/patch/Android/$name" 2>/dev/null || echo 0)
     [ "$bytes" -lt "$full" ] || continue  # complete: used without asking
-    if grep -qE -- "^request /patch/Android/$name bytes=[0-9]+-" "$stats"; then
+    next="$(cat $(later_stats "$k") 2>/dev/null | grep -m 1 -E -- "^request /patch/Android/$name ")"
+    if [[ "$next" =~ \ bytes=[0-9]+- ]]; then
       resumed=$((resumed + 1))
     else
-      fail "after kill $k: $name ($bytes of $full bytes on disk) was not resumed with a Range"
+      fail "after kill $k: $name ($bytes of $full bytes on disk) was asked again as '${next:-nothing}', not resumed"
     fi
   done <"$run/partial$k"
 done
