@@ -92,14 +92,17 @@ double SecondsFor(httplib::Client& client, const std::string& path, std::string*
 
 TEST(HttpServerProgram, ServesMountsSideBySideAndPacesOnlyItsPrefix) {
     krel::test::TempDir dir;
-    const std::string half(512 * 1024, 'p');
+    // Half a second at the prefix's rate; the unpaced file would take 16 s at that rate, so a wide bound on its
+    // time still tells paced from unpaced on a loaded machine.
+    const std::string paced_body(64 * 1024, 'p');
+    const std::string big(2 * 1024 * 1024, 'u');
     dir.Write("web/hosts.json", "{\"web\":1}");
-    dir.Write("web/big.bin", half);
-    dir.Write("patch/1.0.0.1/a.bin", half);
+    dir.Write("web/big.bin", big);
+    dir.Write("patch/1.0.0.1/a.bin", paced_body);
     dir.Write("cdn/files.txt", "cdn list");
 
     ServerProgram program({"--port", "0", "--root", dir.str() + "/web", "--mount", "/patch/=" + dir.str() + "/patch",
-                           "--mount", "/cdn=" + dir.str() + "/cdn", "--pace", "/patch/=1MiB"});
+                           "--mount", "/cdn=" + dir.str() + "/cdn", "--pace", "/patch/=128KiB"});
     std::string base = program.FirstLine();
     ASSERT_EQ(base.rfind("http://127.0.0.1:", 0), 0u) << base;
     ASSERT_NE(base, "http://127.0.0.1:0");
@@ -114,12 +117,12 @@ TEST(HttpServerProgram, ServesMountsSideBySideAndPacesOnlyItsPrefix) {
     EXPECT_EQ(body, "status 404");
 
     double paced = SecondsFor(client, "/patch/1.0.0.1/a.bin", &body);
-    EXPECT_EQ(body, half);
+    EXPECT_TRUE(body == paced_body) << body.size() << " bytes";
     EXPECT_GE(paced, 0.45);
     EXPECT_LT(paced, 5.0);
     double unpaced = SecondsFor(client, "/big.bin", &body);
-    EXPECT_EQ(body, half);
-    EXPECT_LT(unpaced, paced / 2);
+    EXPECT_TRUE(body == big) << body.size() << " bytes";
+    EXPECT_LT(unpaced, 8.0);
 
     // A range of a paced file is paced by its own length and still exact.
     auto res = client.Get("/patch/1.0.0.1/a.bin", {{"Range", "bytes=1000-1009"}});
