@@ -15,6 +15,7 @@
 #include "engine/core/Platform.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Threads.h"
+#include "engine/ui/InputScript.h"
 
 namespace {
 
@@ -105,6 +106,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "krel-client: %s\nTry 'krel-client --help' for the options.\n", e.what());
         return 2;
     }
+    // A recorded input drives the run from its first frame.
+    if (options.inputScript && !InputScript::Load(*options.inputScript)) return 2;
     try {
         return Run(options);
     } catch (const std::exception& e) {

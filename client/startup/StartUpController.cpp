@@ -824,10 +824,13 @@ void StartUpController::GoBackStep2(std::function<void()> endCallback, std::func
 engine::Routine StartUpController::HostReset(std::function<void()> endCallback,
                                              std::function<void()> processCallback) {
     if (Tovrel::GameManager* gm = Tovrel::LuaHelper::GetGameManager()) {
-        co_await gm->Reset([this, processCallback] {
+        // Named: a temporary callable that owns a copy is destroyed twice when awaited.
+        std::function<void()> onProcess = [this, processCallback] {
             if (processCallback) processCallback();
             ShowResUpdateUI();
-        });
+        };
+        engine::Routine reset = gm->Reset(std::move(onProcess));
+        co_await reset;
     }
     _isLogout = false;
     if (endCallback) endCallback();

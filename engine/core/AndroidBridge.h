@@ -1,24 +1,133 @@
 #pragma once
-// The least Android bridge: the device has no Java side here, so a call by
-// class and method name is answered from a table that the platform settings
-// ("--set android:CLASS/METHOD=VALUE") and tests fill. Every call is recorded.
+// The Android bridge. The device has no Java side here: an emulated one
+// answers, described by a profile.
 //
-// Known answers at start: the package's version code
-// (kPackageInfoClass / kVersionCodeMethod) is "1".
+// A JSON profile (LoadProfile, or the setting "android-profile=FILE") lists
+// classes with their static fields and methods, objects with their methods
+// and long fields, and for each method an answer and replies: messages to a
+// named scene object (ObjectMessage) some frames later. Layout:
+//   {"classes": {"CLASS": {"statics": {"NAME": VALUE},
+//                          "methods": {"METHOD": ENTRY},
+//                          "fields": {"NAME": LONG},      // of its instances
+//                          "constructor": true}},
+//    "objects": {"NAME": {"class": "CLASS", "methods": {...}, "fields": {...}}}}
+//   VALUE:  a number, a text, or {"object": "NAME"} (null: no object)
+//   ENTRY:   {"answer": VALUE or [VALUE...],
+//            "replies": [{"object": "OBJ", "method": "M", "text": TEXT or {...}, "frames": 1}],
+//            "args": {"FIRST ARGUMENT": ENTRY},              // chosen by the first argument
+//            "by": "MEMBER", "cases": {"VALUE": ENTRY}}      // by a member of the JSON argument
+//   A method without "answer" answers nothing.
+//
+// Without a JSON profile the default profile answers, built from the
+// settings: "android:CLASS/METHOD[#ARG]=VALUE" is that class's static field
+// and static method and its objects' method and long field; the routes that
+// the game sets (SetReplyRoute) reply with records made from the "sdk-..."
+// settings. No profile and no settings: every call fails.
+//
+// Every call is recorded. A call the Android side cannot answer (no class,
+// method or field, an answer of another type, a disposed object) throws
+// AndroidJavaException.
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
 
+// What a Java exception is on a device.
+class AndroidJavaException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A profile that cannot be read or has the wrong shape.
+class AndroidProfileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One argument of a call: a bool, a text or an int array.
+struct AndroidArg {
+    enum class Kind { Bool, String, IntArray };
+    Kind kind = Kind::String;
+    bool b = false;
+    std::string s;
+    std::vector<int32_t> ints;
+
+    AndroidArg(const char* v) : s(v ? v : "") {}
+    AndroidArg(std::string v) : s(std::move(v)) {}
+    AndroidArg(std::string_view v) : s(v) {}
+    template <class B>
+        requires std::is_same_v<B, bool>
+    AndroidArg(B v) : kind(Kind::Bool), b(v) {}
+    AndroidArg(std::vector<int32_t> v) : kind(Kind::IntArray), ints(std::move(v)) {}
+    // "true"/"false", the text, or the JSON array.
+    std::string Text() const;
+};
+using AndroidArgs = std::vector<AndroidArg>;
+
+struct AndroidObjectState;
+
+// A handle to an object of the Android side; default-made it is null.
+class AndroidJavaObject {
+public:
+    AndroidJavaObject() = default;
+    // A new instance (the class must offer a constructor).
+    explicit AndroidJavaObject(std::string_view className, AndroidArgs args = {});
+
+    bool IsNull() const { return !state_; }
+    std::string ClassName() const;
+
+    void Call(std::string_view method, AndroidArgs args = {}) const;
+    int32_t CallInt(std::string_view method, AndroidArgs args = {}) const;
+    int64_t CallLong(std::string_view method, AndroidArgs args = {}) const;
+    std::string CallString(std::string_view method, AndroidArgs args = {}) const;
+    AndroidJavaObject CallObject(std::string_view method, AndroidArgs args = {}) const;
+    std::vector<AndroidJavaObject> CallObjectArray(std::string_view method, AndroidArgs args = {}) const;
+    int64_t GetLongField(std::string_view field) const;
+    // Releases the object; any later use throws.
+    void Dispose();
+
+private:
+    friend class AndroidBridge;
+    friend class AndroidJavaClass;
+    explicit AndroidJavaObject(std::shared_ptr<AndroidObjectState> state) : state_(std::move(state)) {}
+    std::shared_ptr<AndroidObjectState> state_;
+};
+
+// A class of the Android side by name; throws when the side has no such class.
+class AndroidJavaClass {
+public:
+    explicit AndroidJavaClass(std::string_view className);
+    const std::string& ClassName() const { return className_; }
+
+    AndroidJavaObject GetStaticObject(std::string_view field) const;
+    int32_t GetStaticInt(std::string_view field) const;
+    std::string GetStaticString(std::string_view field) const;
+    int32_t CallStaticInt(std::string_view method, AndroidArgs args = {}) const;
+    void Dispose() { disposed_ = true; }
+
+private:
+    std::string className_;
+    bool disposed_ = false;
+};
+
 class AndroidBridge {
 public:
+    // The engine's player class; its static "currentActivity" is the app's activity.
+    static constexpr const char* kPlayerClass = "engine.android.PlayerActivity";
+    static constexpr const char* kCurrentActivityField = "currentActivity";
     static constexpr const char* kPackageInfoClass = "android.content.pm.PackageInfo";
     static constexpr const char* kVersionCodeMethod = "versionCode";
     // Prefix of the platform settings that set an answer.
     static constexpr std::string_view kSettingPrefix = "android:";
+    // The setting that names the JSON profile file.
+    static constexpr std::string_view kProfileSetting = "android-profile";
     // "CLASS/METHOD#ARG": the answer when the call's first argument is ARG.
     static constexpr char kArgumentMark = '#';
 
@@ -28,10 +137,18 @@ public:
         std::vector<std::string> args;
     };
 
-    // The answer for class and method, or none when the device has no such
-    // method (a Java exception on a real device).
+    // ---- the profile -----------------------------------------------------
+    // Replaces the default profile; throws AndroidProfileError (nothing changes then).
+    static void LoadProfile(std::string_view json);
+    static void LoadProfileFile(const std::string& path);
+    static bool HasProfile();
+
+    // A static call as text: the answer, "" for a method that answers
+    // nothing, none when the call fails.
     static std::optional<std::string> CallStatic(std::string_view className, std::string_view method,
                                                  std::vector<std::string> args = {});
+
+    // ---- the default profile ---------------------------------------------
     static void SetAnswer(std::string_view className, std::string_view method, std::string value);
     // The answer for calls whose first argument is `firstArg` (before the plain answer).
     static void SetAnswerFor(std::string_view className, std::string_view method, std::string_view firstArg,
@@ -40,14 +157,12 @@ public:
     // "CLASS/METHOD" or "CLASS/METHOD#ARG" (after the setting prefix) and its
     // value; false when the key has no "/" or an empty side.
     static bool ApplySetting(std::string_view key, std::string_view value);
+    // The class of the current activity that the player class gives.
+    static void SetActivityClass(std::string_view className);
 
-    static std::vector<Call> Calls();
-    static std::vector<Call> CallsTo(std::string_view method);
-    // ---- the SDK side of the device ------------------------------------
-    // The device's SDK answers some requests later, by a message to a named
-    // object (ObjectMessage), one frame after the call. The game names the
-    // requests, the object and the message; the reply record comes from the
-    // run settings below.
+    // The game names the requests that the device's SDK answers by a
+    // message to a named object one frame later; the record comes from the
+    // settings below.
     struct ReplyRoute {
         std::string targetObject;
         std::string message;
@@ -78,8 +193,16 @@ public:
     // "access_token" and "extra_params".
     static std::string ReplyRecord(std::string_view method, bool withAccount);
 
-    // Back to the start answers and reply settings, no calls recorded, no routes.
+    // ---- what was called ---------------------------------------------------
+    static std::vector<Call> Calls();
+    static std::vector<Call> CallsTo(std::string_view method);
+
+    // No profile, the start answers and reply settings, no calls, no routes.
     static void ResetForTests();
+
+private:
+    friend class AndroidJavaObject;
+    friend class AndroidJavaClass;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/Threads.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -256,6 +257,16 @@ bool Application::isPlaying() {
 void Application::SetIsPlaying(bool value) {
     std::lock_guard lock(State().mutex);
     State().isPlaying = value;
+}
+
+Event<>& Application::lowMemory() {
+    static Event<> event;
+    return event;
+}
+
+void Application::RaiseLowMemory() {
+    detail::CheckMainThread("Application.RaiseLowMemory");
+    lowMemory().Raise();
 }
 
 void Application::ResetForTests() {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Event.h"
+
 namespace engine {
 
 // Numbered as the engine numbering the client's data and scripts use.
@@ -133,6 +135,11 @@ public:
     static void SetRunInBackground(bool value);
     static bool isPlaying();
     static void SetIsPlaying(bool value);
+
+    // The system's low-memory notice, raised on the main thread. Nothing on this machine runs short, so only
+    // RaiseLowMemory (tests, the command line) raises it.
+    static Event<>& lowMemory();
+    static void RaiseLowMemory();
 
     // Back to the defaults (and the environment); clears recorded URLs and quit.
     static void ResetForTests();

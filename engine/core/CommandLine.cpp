@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/AndroidBridge.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Preferences.h"
@@ -64,6 +65,9 @@ CommandLineOptions CommandLine::Parse(const std::vector<std::string>& args) {
             options.seconds = Number<double>(name, value(), 0.0, 1e9, "a number of seconds >= 0");
         } else if (name == "--fps") {
             options.fps = Number<int>(name, value(), 1, 1000, "a frame rate from 1 to 1000");
+        } else if (name == "--input") {
+            options.inputScript = value();
+            if (options.inputScript->empty()) throw CommandLineError("option --input was given an empty path");
         } else if (name == "--fast") {
             flag();
             options.fast = true;
@@ -77,6 +81,9 @@ CommandLineOptions CommandLine::Parse(const std::vector<std::string>& args) {
                 throw CommandLineError("option --set: '" + setting + "' is not key=value");
             }
             options.settings.push_back(std::move(setting));
+        } else if (name == "--android-profile") {
+            // The same as --set android-profile=FILE, applied in its place among the settings.
+            options.settings.push_back(std::string(AndroidBridge::kProfileSetting) + "=" + value());
         } else if (arg.rfind("-", 0) == 0) {
             throw CommandLineError("unknown option " + name);
         } else {
@@ -123,6 +130,8 @@ std::string CommandLine::Usage(std::string_view program) {
         "  --seconds S         stop after S seconds of frame time\n"
         "  --fps N             target frame rate (default 60)\n"
         "  --fast              run frames back to back on a virtual clock\n"
+        "  --android-profile FILE  the JSON profile of the device's Android side\n"
+        "  --input FILE        recorded input: one JSON object per line, one line per frame\n"
         "  --set KEY=VALUE     device setting (repeatable), KEY one of:\n";
     text += Platform::SettingKeysHelp();
     text +=

@@ -23,6 +23,7 @@ struct CommandLineOptions {
     std::optional<std::string> dataDir;
     std::optional<int64_t> frames;
     std::optional<double> seconds;
+    std::optional<std::string> inputScript;  // one JSON object per frame
     int fps = 60;
     bool fast = false;
     bool logFile = false;

@@ -1,6 +1,9 @@
 #include "engine/core/ObjectMessage.h"
 
+#include <algorithm>
 #include <deque>
+#include <limits>
+#include <map>
 #include <mutex>
 
 #include "engine/core/Behaviour.h"
@@ -17,13 +20,14 @@ struct Pending {
     std::string object;
     std::string method;
     std::string argument;
-    int64_t frame;        // the frame it was sent in; -1: off the main thread
+    int64_t dueFrame;     // the first frame that gets it
     uint64_t generation;  // the loop's reset generation when it was sent
 };
 
 struct State {
     std::mutex mutex;
     std::deque<Pending> queue;
+    std::map<std::string, Ref<GameObject>, std::less<>> receivers;
 };
 
 State& S() {
@@ -32,7 +36,17 @@ State& S() {
 }
 
 void Deliver(const Pending& m) {
-    GameObject* target = GameObject::Find(m.object);
+    GameObject* target = nullptr;
+    bool registered = false;
+    {
+        auto& s = S();
+        std::lock_guard lock(s.mutex);
+        if (auto it = s.receivers.find(m.object); it != s.receivers.end()) {
+            registered = true;
+            target = it->second.Get();
+        }
+    }
+    if (!registered) target = GameObject::Find(m.object);
     if (!target) {
         Log::Warning("message " + m.method + " to a missing object " + m.object + " dropped");
         return;
@@ -58,19 +72,16 @@ void Pump() {
     {
         auto& s = S();
         std::lock_guard lock(s.mutex);
-        while (!s.queue.empty()) {
-            Pending& front = s.queue.front();
-            if (front.generation != generation) {  // sent before a reset of the loop
-                s.queue.pop_front();
-                continue;
-            }
-            if (front.frame >= frame) {  // sent in this frame: the next one gets it
-                more = true;
-                break;
-            }
-            due.push_back(std::move(front));
-            s.queue.pop_front();
+        std::deque<Pending> later;  // not due yet, kept in their order
+        for (Pending& m : s.queue) {
+            if (m.generation != generation) continue;  // sent before a reset of the loop
+            if (m.dueFrame > frame)
+                later.push_back(std::move(m));
+            else
+                due.push_back(std::move(m));
         }
+        s.queue = std::move(later);
+        more = !s.queue.empty();
     }
     for (const Pending& m : due) Deliver(m);
     if (more) MainThreadQueue::Instance().Post(Pump);
@@ -78,15 +89,29 @@ void Pump() {
 
 }  // namespace
 
-void ObjectMessage::Send(std::string_view objectName, std::string_view method, std::string_view argument) {
+void ObjectMessage::Send(std::string_view objectName, std::string_view method, std::string_view argument,
+                         int frames) {
     const bool onMain = MainThreadQueue::IsMainThread();
+    const int64_t due = onMain ? Time::frameCount() + std::max(frames, 1) : std::numeric_limits<int64_t>::min();
     {
         auto& s = S();
         std::lock_guard lock(s.mutex);
-        s.queue.push_back(Pending{std::string(objectName), std::string(method), std::string(argument),
-                                  onMain ? Time::frameCount() : -1, FrameLoop::Instance().resetGeneration()});
+        s.queue.push_back(Pending{std::string(objectName), std::string(method), std::string(argument), due,
+                                  FrameLoop::Instance().resetGeneration()});
     }
     MainThreadQueue::Instance().Post(Pump);
+}
+
+void ObjectMessage::Register(std::string_view name, Ref<GameObject> object) {
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    s.receivers.insert_or_assign(std::string(name), std::move(object));
+}
+
+void ObjectMessage::Unregister(std::string_view name) {
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    if (auto it = s.receivers.find(name); it != s.receivers.end()) s.receivers.erase(it);
 }
 
 size_t ObjectMessage::PendingCount() {
@@ -99,6 +124,7 @@ void ObjectMessage::ResetForTests() {
     auto& s = S();
     std::lock_guard lock(s.mutex);
     s.queue.clear();
+    s.receivers.clear();
 }
 
 }  // namespace engine

@@ -191,6 +191,14 @@ void Platform::ApplySetting(std::string_view key, std::string_view value) {
         RunSettings::Set(key.substr(RunSettings::kSettingPrefix.size()), value);
         return;
     }
+    if (key == AndroidBridge::kProfileSetting) {
+        try {
+            AndroidBridge::LoadProfileFile(std::string(value));
+        } catch (const AndroidProfileError& e) {
+            throw PlatformSettingError("setting '" + std::string(key) + "': " + e.what());
+        }
+        return;
+    }
     if (key.starts_with(AndroidBridge::kSettingPrefix)) {
         if (!AndroidBridge::ApplySetting(key.substr(AndroidBridge::kSettingPrefix.size()), value))
             throw PlatformSettingError("setting '" + std::string(key) + "' is not android:CLASS/METHOD");
@@ -222,6 +230,7 @@ std::string Platform::SettingKeysHelp() {
         key.resize(std::max<size_t>(key.size(), 20), ' ');
         text += "    " + key + s.help + "\n";
     }
+    text += "    android-profile     a JSON file that describes the device's Android side\n";
     text += "    android:CLASS/METHOD  the Android bridge's answer to that call\n";
     text += "    app:KEY               a value for the client's own code\n";
     text += "    sdk-result-code[:METHOD], sdk-result-msg, sdk-user-id, sdk-token, sdk-channel, sdk-version\n";

@@ -1,5 +1,6 @@
 #include "engine/core/Screen.h"
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -29,6 +30,9 @@ ScreenState& State() {
     static ScreenState state;
     return state;
 }
+
+// Bumped whenever the render size may have changed, for caches that read it often.
+std::atomic<uint64_t> renderSizeVersion{1};
 
 }  // namespace
 
@@ -105,6 +109,7 @@ void Screen::SetResolution(int32_t width, int32_t height, bool fullScreen) {
     s.width = width;
     s.height = height;
     s.fullScreen = fullScreen;
+    renderSizeVersion.fetch_add(1, std::memory_order_release);
 }
 
 std::vector<ScreenResolutionRequest> Screen::resolutionRequests() {
@@ -118,6 +123,7 @@ void Screen::SetNativeResolution(int32_t width, int32_t height) {
     std::lock_guard lock(s.mutex);
     s.nativeWidth = s.width = width;
     s.nativeHeight = s.height = height;
+    renderSizeVersion.fetch_add(1, std::memory_order_release);
 }
 
 void Screen::SetDpi(float dpi) {
@@ -155,6 +161,9 @@ void Screen::ResetForTests() {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     static_cast<ScreenValues&>(s) = ScreenValues{};
+    renderSizeVersion.fetch_add(1, std::memory_order_release);
 }
+
+uint64_t Screen::sizeVersion() { return renderSizeVersion.load(std::memory_order_acquire); }
 
 }  // namespace engine

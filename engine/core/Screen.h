@@ -41,6 +41,8 @@ public:
     // The size the game renders at (changed by SetResolution).
     static int32_t width();
     static int32_t height();
+    // Changes whenever width() or height() may have changed (cheap to poll).
+    static uint64_t sizeVersion();
     // The display's native mode.
     static Resolution currentResolution();
     static float dpi();

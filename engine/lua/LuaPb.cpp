@@ -5,10 +5,8 @@
 // Behaviour follows the module the scripts were written against: type names
 // with or without the leading dot; lenient, additive loading; unknown keys
 // ignored on encode; the options, default tables, hooks and states of that
-// module. Two differences: uint64 values at or above 2^63 decode as their
-// unsigned value (not as a negative number), and the companion modules
-// (pb.io, pb.conv, pb.buffer, pb.slice, pb.unsafe) are not built, so data
-// arguments are Lua strings.
+// module. The companion modules (pb.io, pb.conv, pb.buffer, pb.slice,
+// pb.unsafe) are not built, so data arguments are Lua strings.
 #include <google/protobuf/descriptor.pb.h>
 
 #include <algorithm>
@@ -37,7 +35,7 @@ using namespace pbschema;
 enum class Int64Mode : uint8_t { Number, String, HexString };
 enum class Defaults : uint8_t { Auto, None, Use, Metatable };
 
-constexpr int kMaxDepth = 100;
+constexpr int kMaxDepth = 1000;
 
 struct PbState {
     Schema schema;
@@ -83,6 +81,8 @@ int StateGc(lua_State* L) {
     return 0;
 }
 
+void PushMethods(lua_State* L);
+
 PbState* NewState(lua_State* L) {
     auto* s = new (lua_newuserdata(L, sizeof(PbState))) PbState();
     if (luaL_newmetatable(L, kStateMeta)) {
@@ -90,6 +90,8 @@ PbState* NewState(lua_State* L) {
         lua_setfield(L, -2, "__gc");
         lua_pushliteral(L, "pb.State");
         lua_setfield(L, -2, "__name");
+        PushMethods(L);
+        lua_setfield(L, -2, "__index");
     }
     lua_setmetatable(L, -2);
     lua_createtable(L, 6, 0);
@@ -121,15 +123,13 @@ void PushSlot(lua_State* L, int stateIdx, int slot) {
     lua_remove(L, -2);
 }
 
-// Runs `body` with the current state at stack index 1 shifted in front of
-// the arguments; C++ failures become Lua errors once the C++ frames are gone.
+// Runs `body` with a state at stack index 1 in front of its `nargs`
+// arguments; C++ failures become Lua errors once the C++ frames are gone.
 template <int (*Body)(lua_State*, PbState&, int)>
-int Api(lua_State* L) {
+int Run(lua_State* L, int nargs) {
     std::string message;
     {
-        int nargs = lua_gettop(L);
-        PbState* s = PushState(L);
-        lua_insert(L, 1);
+        auto* s = static_cast<PbState*>(lua_touserdata(L, 1));
         try {
             return Body(L, *s, nargs);
         } catch (const std::exception& e) {
@@ -139,6 +139,31 @@ int Api(lua_State* L) {
     lua_pushlstring(L, message.data(), message.size());
     std::string().swap(message);
     return lua_error(L);
+}
+
+// A function of the module: on the current state.
+template <int (*Body)(lua_State*, PbState&, int)>
+int Api(lua_State* L) {
+    int nargs = lua_gettop(L);
+    PushState(L);
+    lua_insert(L, 1);
+    return Run<Body>(L, nargs);
+}
+
+// A method of a state object: on that state.
+template <int (*Body)(lua_State*, PbState&, int)>
+int Method(lua_State* L) {
+    luaL_checkudata(L, 1, kStateMeta);
+    return Run<Body>(L, lua_gettop(L) - 1);
+}
+
+// A closure on the state in its first upvalue (iterators).
+template <int (*Body)(lua_State*, PbState&, int)>
+int Bound(lua_State* L) {
+    int nargs = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    return Run<Body>(L, nargs);
 }
 // Inside a body, argument n is at stack index n + 1.
 inline int Arg(int n) { return n + 1; }
@@ -380,7 +405,7 @@ struct Encoder {
     int depth = 0;
 
     [[noreturn, gnu::cold, gnu::noinline]] void Expected(const char* what, const Field* f, int idx) {
-        Fail(std::string(what) + " expected at field '" + f->name + "', got " + luaL_typename(L, idx));
+        Fail(std::string(what) + " expected for field '" + f->name + "', got " + luaL_typename(L, idx));
     }
 
     uint64_t Integer(const Field* f, int idx) { return Integer(f, idx, lua_type(L, idx)); }
@@ -393,7 +418,7 @@ struct Encoder {
         if (t == LUA_TSTRING) {
             size_t len = 0;
             const char* p = lua_tolstring(L, idx, &len);
-            if (!ParseInteger(p, len, v)) [[unlikely]] FailField("integer format error: '", {p, len}, "' at field '", f->name, "'");
+            if (!ParseInteger(p, len, v)) [[unlikely]] Expected("number/'#number'", f, idx);
             return v;
         }
         if (auto boxed = LuaInt64::To(L, idx)) return uint64_t(*boxed);
@@ -407,16 +432,17 @@ struct Encoder {
 
     int EnumNumber(const Field* f, int idx, int t) {
         if (t == LUA_TNUMBER) return int(uint32_t(Integer(f, idx, t)));
-        if (t == LUA_TSTRING && !lua_isnumber(L, idx)) {
+        if (t == LUA_TSTRING) {
             size_t len = 0;
             const char* p = lua_tolstring(L, idx, &len);
             auto it = f->ref->valueByName.find(std::string(p, len));
-            if (it == f->ref->valueByName.end())
-                FailField("can not encode unknown enum '", {p, len}, "' at field '", f->name, "'");
-            return it->second;
+            if (it != f->ref->valueByName.end()) return it->second;
+            // Not a name: the integer texts of any 64-bit option ("#..." too).
+            uint64_t v = 0;
+            if (ParseInteger(p, len, v)) return int(uint32_t(v));
+            FailField("can not encode unknown enum '", {p, len}, "' at field '", f->name, "'");
         }
-        if (t == LUA_TSTRING || LuaInt64::IsBox(L, idx)) return int(uint32_t(Integer(f, idx, t)));
-        Expected("number/string", f, idx);
+        return int(uint32_t(Integer(f, idx, t)));
     }
 
     // Writes one value of `f` (no tag when `bare`, as inside a packed list).
@@ -554,7 +580,8 @@ struct Encoder {
                 lua_pop(L, 1);
                 ++n;
             }
-            if (n == 0) b.Truncate(mark);
+            // proto2 keeps an empty list as an empty record, proto3 writes nothing.
+            if (n == 0 && f->proto3) b.Truncate(mark);
             else b.EndLength(start);
             return;
         }
@@ -685,8 +712,10 @@ struct Decoder {
 
     void PushInt64(int64_t v, bool isUnsigned) {
         bool small = isUnsigned ? uint64_t(v) <= 0xFFFFFFFFull : (v >= INT32_MIN && v <= int64_t(0xFFFFFFFFll));
+        // Through signed 64 bits, so that a value at or above 2^63 comes out
+        // negative and encodes back to the same bits.
         if (s.int64Mode == Int64Mode::Number || small) {
-            lua_pushnumber(L, isUnsigned ? lua_Number(uint64_t(v)) : lua_Number(v));
+            lua_pushnumber(L, lua_Number(v));
             return;
         }
         char buf[40];
@@ -809,15 +838,15 @@ struct Decoder {
         lua_pushnil(L);
         lua_pushnil(L);
         while (p < end) {
-            const uint8_t* at = p;
             uint64_t tag = Varint(p, end);
             int number = int(tag >> 3), wire = int(tag & 7);
             const Field* x = number == 1 ? kf : number == 2 ? vf : nullptr;
             if (!x || (x->ref && x->ref->dead)) {
-                Skip(wire, number, p, end);
+                // Field by field: a group's start or end tag is passed on its own.
+                if (wire != 3 && wire != 4) Skip(wire, number, p, end);
                 continue;
             }
-            CheckWire(x, wire, at);
+            CheckWire(x, wire, p);
             if (x->type == kMessage) {
                 const uint8_t* q = Length(p, end);
                 PushMessage(x->ref, q, p);
@@ -856,6 +885,7 @@ struct Decoder {
     const uint8_t* groupEnd = nullptr;
     std::vector<Type*> chain;  // message types being filled, outermost first
     int madeUp = 0;  // > 0 while filling default messages of absent fields
+    std::vector<char>* seenOut = nullptr;  // the outermost message's fields read from the wire
 
     void Fill(Type* t, const uint8_t*& p, const uint8_t* end, int tbl, int group);
     void Finish(Type* t, int tbl);
@@ -951,29 +981,19 @@ void Decoder::Fill(Type* t, const uint8_t*& p, const uint8_t* end, int tbl, int 
         if (lua_istable(L, -1) && lua_objlen(L, -1) == t->fields.size()) names = lua_gettop(L);
         else lua_pop(L, 1);
     }
-    // Fields read from the wire, and the member last read of each oneof.
+    // Fields read from the wire.
     char seenInline[64] = {};
-    int oneofInline[8];
     std::vector<char> seenHeap;
-    std::vector<int> oneofHeap;
     char* seen = seenInline;
-    int* oneofMember = oneofInline;
     if (t->fields.size() > sizeof seenInline) {
         seenHeap.assign(t->fields.size(), 0);
         seen = seenHeap.data();
-    }
-    if (t->oneofs.size() > 8) {
-        oneofHeap.assign(t->oneofs.size(), -1);
-        oneofMember = oneofHeap.data();
-    } else {
-        std::fill(oneofInline, oneofInline + 8, -1);
     }
     bool closed = group == 0;
     while (p < end) {
         const uint8_t* at = p;
         uint64_t tag = Varint(p, end);
         int number = int(tag >> 3), wire = int(tag & 7);
-        if (number == 0) Fail("invalid tag at offset " + std::to_string(Offset(at) + 1));
         if (wire == 4) {
             if (group != 0 && number == group) {
                 closed = true;
@@ -981,12 +1001,12 @@ void Decoder::Fill(Type* t, const uint8_t*& p, const uint8_t* end, int tbl, int 
             }
             Fail("unexpected group end at offset " + std::to_string(Offset(at) + 1));
         }
-        const Field* f = t->FieldByNumber(number);
+        const Field* f = number == 0 ? nullptr : t->FieldByNumber(number);
         if (!f || (f->ref && f->ref->dead)) {
             Skip(wire, number, p, end);
             continue;
         }
-        CheckWire(f, wire, at);
+        CheckWire(f, wire, p);
         seen[size_t(f->index)] = 1;
         if (f->label == Label::Repeated) {
             bool map = f->ref && f->ref->kind == Kind::Map;
@@ -1031,13 +1051,7 @@ void Decoder::Fill(Type* t, const uint8_t*& p, const uint8_t* end, int tbl, int 
         }
         lua_rawset(L, tbl);
         if (f->oneof >= 0) {
-            int& cur = oneofMember[size_t(f->oneof)];
-            if (cur >= 0 && cur != f->index) {
-                PushName(t->fields[size_t(cur)].get());
-                lua_pushnil(L);
-                lua_rawset(L, tbl);
-            }
-            cur = f->index;
+            // Every member read stays; the oneof names the last one.
             const std::string& o = t->oneofs[size_t(f->oneof)];
             lua_pushlstring(L, o.data(), o.size());
             PushName(f);
@@ -1046,6 +1060,7 @@ void Decoder::Fill(Type* t, const uint8_t*& p, const uint8_t* end, int tbl, int 
     }
     if (!closed) Fail("unfinished group of type '" + t->name + "'");
     const uint8_t* stop = p;
+    if (depth == 1 && seenOut) seenOut->assign(seen, seen + t->fields.size());
     chain.push_back(t);
     Prefill(t, tbl, seen);
     chain.pop_back();
@@ -1096,13 +1111,16 @@ void PushDefaultsTable(lua_State* L, PbState& s, int stateIdx, Type* t) {
 // ---- functions ----
 
 int LoadBytes(lua_State* L, PbState& s, const char* data, size_t len) {
-    // The set is read file by file, so a failure reports the offset of the file that broke.
+    // The set is read file by file. A failure reports the offset the reader
+    // had reached: the start of a record it could not read, or the end of
+    // the file record that did not load. Nothing of a failed set is merged.
     const auto* p = reinterpret_cast<const uint8_t*>(data);
     const uint8_t* end = p + len;
     std::vector<gp::FileDescriptorProto> files;
     Decoder d{L, s, 1, p};
     size_t failAt = 0;
     bool ok = true;
+    bool untyped = false;
     try {
         while (p < end) {
             const uint8_t* at = p;
@@ -1110,11 +1128,18 @@ int LoadBytes(lua_State* L, PbState& s, const char* data, size_t len) {
             failAt = size_t(at - reinterpret_cast<const uint8_t*>(data));
             if (tag == (1 << 3 | 2)) {
                 const uint8_t* q = d.Length(p, end);
+                failAt = size_t(p - reinterpret_cast<const uint8_t*>(data));
                 gp::FileDescriptorProto f;
                 if (!f.ParseFromArray(q, int(p - q))) {
                     ok = false;
                     break;
                 }
+                FileProblem problem = CheckFile(f);
+                if (problem == FileProblem::NamelessField) {
+                    ok = false;
+                    break;
+                }
+                untyped = untyped || problem == FileProblem::UntypedField;
                 files.push_back(std::move(f));
             } else {
                 d.Skip(int(tag & 7), int(tag >> 3), p, end);
@@ -1123,6 +1148,7 @@ int LoadBytes(lua_State* L, PbState& s, const char* data, size_t len) {
     } catch (const PbError&) {
         ok = false;
     }
+    if (ok && untyped) Fail("unknown type");
     if (!ok) {
         lua_pushboolean(L, 0);
         lua_pushinteger(L, lua_Integer(failAt) + 1);
@@ -1168,9 +1194,10 @@ int Encode(lua_State* L, PbState& s, int nargs) {
 }
 
 // Decodes `data` as `t` into the table at `tbl`, or a new table when 0; leaves the result on the stack.
-void DecodeInto(lua_State* L, PbState& s, Type* t, std::string_view data, int tbl) {
+void DecodeInto(lua_State* L, PbState& s, Type* t, std::string_view data, int tbl, std::vector<char>* seen = nullptr) {
     const auto* p = reinterpret_cast<const uint8_t*>(data.data());
     Decoder d{L, s, 1, p};
+    d.seenOut = seen;
     PushSlot(L, 1, kNames);
     d.namesTables = lua_gettop(L);
     if (tbl == 0) {
@@ -1205,20 +1232,53 @@ int Pack(lua_State* L, PbState& s, int nargs) {
     int i = 2;
     for (auto& f : t->fields) {
         if (i > nargs) break;
-        if (!lua_isnil(L, Arg(i))) e.FieldValue(f.get(), Arg(i));
+        if (!lua_isnil(L, Arg(i))) {
+            try {
+                e.FieldValue(f.get(), Arg(i));
+            } catch (const PbError& err) {
+                Fail(ArgError(i, "pack", err.what()));
+            }
+        }
         ++i;
     }
     lua_pushlstring(L, b.data(), b.size());
     return 1;
 }
 
+// An absent repeated field unpacks as one element's default: what an absent
+// singular field of its type would decode to.
+void PushDefaultElement(Decoder& d, Type* t, const Field* f) {
+    lua_State* L = d.L;
+    if (f->ref && f->ref->dead) {
+        lua_pushnil(L);
+    } else if (f->type == kMessage || f->type == kGroup) {
+        if (d.s.decodeDefaultMessage) d.PushMessage(f->ref, nullptr, nullptr);
+        else lua_pushnil(L);
+    } else if (!d.FillsDefaults(t) || d.s.defaults == Defaults::Metatable) {
+        lua_pushnil(L);
+    } else if (f->hasDefault) {
+        d.PushDefault(f);
+    } else if (t->proto3) {
+        d.PushZero(f);
+    } else {
+        lua_pushnil(L);
+    }
+}
+
 int Unpack(lua_State* L, PbState& s, int) {
     Type* t = CheckMessageType(L, s, 1, "unpack");
     std::string_view data = CheckData(L, 2, "unpack");
-    DecodeInto(L, s, t, data, 0);
+    std::vector<char> seen;
+    DecodeInto(L, s, t, data, 0, &seen);
     int tbl = lua_gettop(L);
     if (!lua_checkstack(L, int(t->fields.size()) + 4)) Fail("too many fields to unpack");
-    for (auto& f : t->fields) {
+    Decoder d{L, s, 1, nullptr};
+    for (auto& fp : t->fields) {
+        const Field* f = fp.get();
+        if (f->label == Label::Repeated && !(f->ref && f->ref->kind == Kind::Map) && !seen[size_t(f->index)]) {
+            PushDefaultElement(d, t, f);
+            continue;
+        }
         lua_pushlstring(L, f->name.data(), f->name.size());
         lua_rawget(L, tbl);
     }
@@ -1296,7 +1356,8 @@ int TypesNext(lua_State* L, PbState& s, int nargs) {
 }
 
 int Types(lua_State* L, PbState&, int) {
-    lua_pushcfunction(L, Api<TypesNext>);
+    lua_pushvalue(L, 1);
+    lua_pushcclosure(L, Bound<TypesNext>, 1);
     lua_pushnil(L);
     lua_pushnil(L);
     return 3;
@@ -1322,9 +1383,27 @@ const Field* FieldArg(lua_State* L, const Type* t, int n, const char* fn) {
     return t->FieldByName(CheckString(L, n, fn));
 }
 
+// An enum's values stand as its fields: name, number.
+int PushValue(lua_State* L, const EnumValue& v) {
+    lua_pushlstring(L, v.name.data(), v.name.size());
+    lua_pushinteger(L, v.number);
+    return 2;
+}
+
 int FieldFn(lua_State* L, PbState& s, int) {
     Type* t = s.schema.Live(CheckString(L, 1, "field"));
     if (!t) return 0;
+    if (t->kind == Kind::Enum) {
+        if (lua_type(L, Arg(2)) == LUA_TNUMBER) {
+            double d = lua_tonumber(L, Arg(2));
+            auto it = d >= INT32_MIN && d <= INT32_MAX ? t->valueByNumber.find(int(d)) : t->valueByNumber.end();
+            return it == t->valueByNumber.end() ? 0 : PushValue(L, *it->second);
+        }
+        std::string name = CheckString(L, 2, "field");
+        for (const EnumValue& v : t->values)
+            if (v.name == name) return PushValue(L, v);
+        return 0;
+    }
     const Field* f = FieldArg(L, t, 2, "field");
     return f ? PushField(L, t, f) : 0;
 }
@@ -1335,6 +1414,15 @@ int FieldsNext(lua_State* L, PbState& s, int nargs) {
     Type* t = s.schema.Live(CheckString(L, 1, "fields"));
     if (!t) return 0;
     size_t next = 0;
+    if (t->kind == Kind::Enum) {
+        if (nargs >= 2 && lua_type(L, Arg(2)) == LUA_TSTRING) {
+            std::string prev = lua_tostring(L, Arg(2));
+            while (next < t->values.size() && t->values[next].name != prev) ++next;
+            if (next == t->values.size()) return 0;
+            ++next;
+        }
+        return next < t->values.size() ? PushValue(L, t->values[next]) : 0;
+    }
     if (nargs >= 2 && lua_type(L, Arg(2)) == LUA_TSTRING) {
         const Field* prev = t->FieldByName(lua_tostring(L, Arg(2)));
         if (!prev) return 0;
@@ -1346,7 +1434,8 @@ int FieldsNext(lua_State* L, PbState& s, int nargs) {
 
 int Fields(lua_State* L, PbState& s, int) {
     Type* t = s.schema.Live(CheckString(L, 1, "fields"));
-    lua_pushcfunction(L, Api<FieldsNext>);
+    lua_pushvalue(L, 1);
+    lua_pushcclosure(L, Bound<FieldsNext>, 1);
     if (t) lua_pushlstring(L, t->name.data(), t->name.size());
     else lua_pushvalue(L, Arg(1));
     lua_pushnil(L);
@@ -1402,7 +1491,8 @@ int DefaultsFn(lua_State* L, PbState& s, int nargs) {
 }
 
 int HookCommon(lua_State* L, PbState& s, int nargs, int slot, const char* fn) {
-    Type* t = CheckType(L, s, 1, fn);
+    Type* t = s.schema.Live(CheckString(L, 1, fn));
+    if (!t) Fail(ArgError(1, fn, "type not found"));
     bool set = nargs >= 2;
     if (set && !lua_isnil(L, Arg(2)) && !lua_isfunction(L, Arg(2)))
         Fail(ArgError(2, fn, std::string("function expected, got ") + luaL_typename(L, Arg(2))));
@@ -1460,6 +1550,16 @@ int StateFn(lua_State* L, PbState&, int nargs) {
     lua_pushvalue(L, Arg(1));
     lua_rawset(L, LUA_REGISTRYINDEX);
     lua_pushvalue(L, 1);
+    return 1;
+}
+
+// state:setdefault(): the state becomes the current one; answers the previous.
+int SetDefault(lua_State* L, PbState&, int) {
+    lua_pushlightuserdata(L, &kCurrentKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    lua_pushlightuserdata(L, &kCurrentKey);
+    lua_pushvalue(L, 1);
+    lua_rawset(L, LUA_REGISTRYINDEX);
     return 1;
 }
 
@@ -1558,18 +1658,26 @@ int TypeFmt(lua_State* L, PbState&, int) {
     return 0;
 }
 
+// The module's functions, on the current state (`Api`) or as a state's methods.
+#define KREL_PB_FUNCTIONS(W)                                                                                        \
+    {"load", W<Load>}, {"loadfile", W<LoadFile>}, {"encode", W<Encode>}, {"decode", W<Decode>},                    \
+        {"pack", W<Pack>}, {"unpack", W<Unpack>}, {"clear", W<Clear>}, {"types", W<Types>}, {"type", W<TypeFn>},    \
+        {"fields", W<Fields>}, {"field", W<FieldFn>}, {"typefmt", W<TypeFmt>}, {"enum", W<EnumFn>},                \
+        {"defaults", W<DefaultsFn>}, {"hook", W<Hook>}, {"encode_hook", W<EncodeHook>}, {"option", W<Option>},     \
+        {"tohex", W<ToHex>}, {"fromhex", W<FromHex>}, {"result", W<Result>}
+
+void PushMethods(lua_State* L) {
+    static const luaL_Reg methods[] = {KREL_PB_FUNCTIONS(Method), {"setdefault", Method<SetDefault>}, {nullptr, nullptr}};
+    lua_newtable(L);
+    luaL_register(L, nullptr, methods);
+}
+
 }  // namespace
 
 int luaopen_pb(lua_State* L) {
-    static const luaL_Reg fns[] = {
-        {"load", Api<Load>},          {"loadfile", Api<LoadFile>},       {"encode", Api<Encode>},
-        {"decode", Api<Decode>},      {"pack", Api<Pack>},               {"unpack", Api<Unpack>},
-        {"clear", Api<Clear>},        {"types", Api<Types>},             {"type", Api<TypeFn>},
-        {"fields", Api<Fields>},      {"field", Api<FieldFn>},           {"typefmt", Api<TypeFmt>},
-        {"enum", Api<EnumFn>},        {"defaults", Api<DefaultsFn>},     {"hook", Api<Hook>},
-        {"encode_hook", Api<EncodeHook>}, {"option", Api<Option>},       {"state", Api<StateFn>},
-        {"tohex", Api<ToHex>},        {"fromhex", Api<FromHex>},         {"result", Api<Result>},
-        {nullptr, nullptr}};
+    pbschema::InstallProtobufLogHandler();
+    static const luaL_Reg fns[] = {KREL_PB_FUNCTIONS(Api), {"state", Api<StateFn>}, {nullptr, nullptr}};
+#undef KREL_PB_FUNCTIONS
     lua_newtable(L);
     luaL_register(L, nullptr, fns);
     return 1;

@@ -1,8 +1,12 @@
 #include "engine/lua/LuaPbSchema.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include <google/protobuf/descriptor.pb.h>
+#include <google/protobuf/stubs/logging.h>
+
+#include "engine/core/Log.h"
 
 namespace engine::lua::pbschema {
 
@@ -18,6 +22,27 @@ std::string Basename(const std::string& name) {
 }
 
 }  // namespace
+
+namespace {
+thread_local std::string t_lastLogLine;
+}  // namespace
+
+void InstallProtobufLogHandler() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        gp::SetLogHandler([](gp::LogLevel level, const char*, int, const std::string& message) {
+            t_lastLogLine = message;
+            if (level >= gp::LOGLEVEL_FATAL) engine::Log::Error("protobuf: " + message);
+            else engine::Log::Warning("protobuf: " + message);
+        });
+    });
+}
+
+std::string TakeProtobufLogLine() {
+    std::string line = std::move(t_lastLogLine);
+    t_lastLogLine.clear();
+    return line;
+}
 
 const char* TypeNameOf(FieldType t) {
     static const char* const names[] = {"",       "double", "float",  "int64",   "uint64",   "int32",    "fixed64",
@@ -43,6 +68,40 @@ void Type::Clear() {
     oneofs.clear();
     values.clear();
     Index();
+}
+
+void Type::ClearOwn() {
+    std::erase_if(fields, [](const auto& f) { return !f->extension; });
+    oneofs.clear();
+    values.clear();
+    Index();
+}
+
+namespace {
+
+FileProblem CheckFields(const google::protobuf::RepeatedPtrField<gp::FieldDescriptorProto>& fields) {
+    for (const auto& f : fields) {
+        if (!f.has_name()) return FileProblem::NamelessField;
+        if (!f.has_type() && !f.has_type_name()) return FileProblem::UntypedField;
+    }
+    return FileProblem::None;
+}
+
+FileProblem CheckMessage(const gp::DescriptorProto& m) {
+    FileProblem p = CheckFields(m.field());
+    if (p == FileProblem::None) p = CheckFields(m.extension());
+    for (const auto& n : m.nested_type())
+        if (p == FileProblem::None) p = CheckMessage(n);
+    return p;
+}
+
+}  // namespace
+
+FileProblem CheckFile(const gp::FileDescriptorProto& file) {
+    FileProblem p = CheckFields(file.extension());
+    for (const auto& m : file.message_type())
+        if (p == FileProblem::None) p = CheckMessage(m);
+    return p;
 }
 
 void Type::Index() {
@@ -118,7 +177,9 @@ void Schema::AddField(Type* t, const void* raw, bool proto3, bool extension, con
         if (!fp.has_type_name() || refName == ".") return;
         f->ref = Get(refName, f->type == kEnum ? Kind::Enum : Kind::Message);
     }
-    if (fp.has_default_value()) {
+    // Pure-Lua compilers write "nil" as the default of every field with options:
+    // only a string keeps it as its text.
+    if (fp.has_default_value() && (fp.default_value() != "nil" || f->type == kString || f->type == kBytes)) {
         f->hasDefault = true;
         f->defaultValue = fp.default_value();
     }
@@ -128,6 +189,8 @@ void Schema::AddField(Type* t, const void* raw, bool proto3, bool extension, con
     if (repeated && IsPackable(f->type))
         f->packed = fp.has_options() && fp.options().has_packed() ? fp.options().packed() : proto3;
     f->skipZero = proto3 && !repeated && f->oneof < 0 && f->type != kMessage && f->type != kGroup;
+    f->proto3 = proto3;
+    f->extension = extension;
     (void)scope;
     // A field of the same number or name is replaced.
     std::erase_if(t->fields, [&](const auto& p) { return p->number == f->number || p->name == f->name; });
@@ -150,7 +213,8 @@ void Schema::LoadMessage(const void* raw, const std::string& scope, bool proto3,
     const auto& mp = *static_cast<const gp::DescriptorProto*>(raw);
     std::string name = scope + "." + mp.name();
     Type* t = Get(name, Kind::Message);
-    t->Clear();
+    // Extensions loaded earlier stay: loading is additive whatever the order.
+    t->ClearOwn();
     t->kind = mp.has_options() && mp.options().map_entry() ? Kind::Map : Kind::Message;
     t->defined = true;
     t->dead = false;

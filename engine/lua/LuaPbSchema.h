@@ -3,7 +3,8 @@
 // serialized FileDescriptorSets, laid out for walking Lua tables and wire
 // bytes directly. Loading is additive and lenient: a referenced type that is
 // never defined exists as an empty placeholder, files may come in any order
-// and a reload replaces a type's contents in place. Callers that run Lua code
+// and a reload replaces a type's own contents in place, keeping the fields
+// that extensions added to it. Callers that run Lua code
 // (hooks) while holding types check the state's generation afterwards.
 #include <cstdint>
 #include <map>
@@ -39,6 +40,8 @@ struct Field {
     bool packed = false;
     bool hasDefault = false;
     bool skipZero = false;  // a proto3 singular scalar outside any oneof
+    bool proto3 = false;    // declared in a proto3 file
+    bool extension = false;  // added by an extension, not by the type's own file
     int oneof = -1;
     int index = 0;  // position in the type's field list
     Type* ref = nullptr;  // message or enum type
@@ -84,8 +87,13 @@ struct Type {
         return nullptr;
     }
     void Clear();
+    void ClearOwn();  // all but the fields extensions added
     void Index();
 };
+
+// Why a FileDescriptorProto cannot be loaded.
+enum class FileProblem { None, NamelessField, UntypedField };
+FileProblem CheckFile(const google::protobuf::FileDescriptorProto& file);
 
 class Schema {
 public:
@@ -106,6 +114,15 @@ private:
     void AddField(Type* t, const void* field, bool proto3, bool extension, const std::string& scope);
     std::map<std::string, std::unique_ptr<Type>> types_;
 };
+
+// Sends libprotobuf's own log lines (bad UTF-8 in a descriptor set or a
+// packet, say) to the engine log as warnings, fatal ones as errors. One
+// handler for the program, installed once by whichever user of the library
+// comes first (these modules when they open, the packet serializer).
+void InstallProtobufLogHandler();
+// The calling thread's last library line since the last take, or "": for
+// failures the library reports only through its log.
+std::string TakeProtobufLogLine();
 
 const char* TypeNameOf(FieldType t);
 bool IsPackable(FieldType t);

@@ -10,6 +10,7 @@
 // encoder does.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -24,6 +25,7 @@
 #include <google/protobuf/message.h>
 
 #include "engine/lua/LuaNativeModules.h"
+#include "engine/lua/LuaPbSchema.h"
 
 namespace engine::lua {
 
@@ -37,29 +39,17 @@ enum Code { kInt = 1, kReal = 2, kBool = 3, kEnum = 4, kString = 5, kMessage = 6
 
 struct Env;
 struct Layout;
+struct Writer;
 
+// A reader, root or child; writers are records of their own (see Writer).
 struct Node {
-    enum class Kind { Writer, Reader } kind;
+    enum class Kind { Reader } kind;
     Env* env = nullptr;
     Node* root = nullptr;  // null for a root
     const gp::Message* msg = nullptr;
     gp::Message* mutableMsg = nullptr;  // writers
     std::unique_ptr<gp::Message> owned;
     std::vector<std::unique_ptr<Node>> children;
-    std::string buffer;  // the writer's last _wmessage_buffer
-    // Writers: the message type, its own bytes, where children go, packed lists.
-    const gp::Descriptor* type = nullptr;
-    std::string bytes;
-    struct Sub {
-        size_t at;
-        int number;
-        Node* node;
-    };
-    std::vector<Sub> subs;
-    std::vector<std::pair<const gp::FieldDescriptor*, std::string>> packed;
-    int depth = 0;
-    Layout* layout = nullptr;
-    bool exposed = false;  // `buffer` was handed out as ptr, len
     Node* prevRoot = nullptr;  // the env's list of live roots
     Node* nextRoot = nullptr;
     explicit Node(Kind k) : kind(k) {}
@@ -79,6 +69,14 @@ struct WField {
     bool packed;
     bool skippable;  // may be left out at its default
     mutable Layout* sub = nullptr;  // a message field's own type's layout, once known
+    FD::CppType cpp = FD::CPPTYPE_INT32;
+    // The default, in the field's kind.
+    int64_t defI = 0;
+    uint64_t defU = 0;
+    double defD = 0;
+    float defF = 0;
+    const std::string* defS = nullptr;
+    const gp::Descriptor* subType = nullptr;
 };
 // A field as the event decoder needs it.
 struct DField {
@@ -93,6 +91,7 @@ struct DField {
 struct Layout {
     std::vector<DField> decodeByNumber;  // parallel to byNumber
     std::vector<WField> byKey;  // writers' fields, with what writing needs of them
+    size_t hint = 0;  // where the next key is looked for first
     std::vector<const gp::FieldDescriptor*> byNumber;  // small numbers
     // A registry table of the Lua strings the decoder stores under: [2i+1]
     // the key of field i, [2i+2] its message type's name; made on first decode.
@@ -105,7 +104,10 @@ struct Env {
     std::unordered_map<const gp::Descriptor*, std::unique_ptr<Layout>> layouts;
     std::unordered_map<const char*, const gp::Descriptor*> typesByKey;
     std::string lastError;
-    Node* roots = nullptr;  // live roots, linked through the nodes
+    Node* roots = nullptr;  // live reader roots, linked through the nodes
+    Writer* writers = nullptr;  // live writer roots
+    const char* lastTypeKey = nullptr;  // the type the last writer was made for
+    const gp::Descriptor* lastType = nullptr;
     std::vector<std::unique_ptr<Node>> spare;  // freed nodes kept for reuse, with their buffers' room
     std::set<Pattern*> patterns;
     std::vector<Env*>* owner = nullptr;  // the Lua state's list of its envs
@@ -247,7 +249,6 @@ Env::~Env() {
 void Forget(Node* n) {
     for (auto& c : n->children) Forget(c.get());
     Handles().erase(n);
-    if (n->exposed) Buffers().erase(n->buffer.data());
 }
 
 constexpr size_t kSpareNodes = 64;
@@ -258,15 +259,7 @@ void Recycle(Env* env, std::unique_ptr<Node> n) {
     n->msg = nullptr;
     n->mutableMsg = nullptr;
     n->owned.reset();
-    n->buffer.clear();
-    n->exposed = false;
     n->prevRoot = n->nextRoot = nullptr;
-    n->type = nullptr;
-    n->bytes.clear();
-    n->subs.clear();
-    n->packed.clear();
-    n->depth = 0;
-    n->layout = nullptr;
     env->spare.push_back(std::move(n));
 }
 
@@ -290,8 +283,11 @@ std::unique_ptr<Node> MakeNode(Env* env, Node::Kind kind) {
     return n;
 }
 
+void FreeWriterRoot(Writer* r);
+
 void FreeEnv(Env* env) {
     if (env->owner) std::erase(*env->owner, env);
+    while (env->writers) FreeWriterRoot(env->writers);
     for (Node* n = env->roots; n; n = n->nextRoot) Forget(n);
     for (Pattern* p : env->patterns) {
         ForgetParts(p);
@@ -314,7 +310,7 @@ Node* CheckNode(lua_State* L, int idx, Node::Kind kind) {
     void* p = lua_touserdata(L, idx);
     const HandleKind* k = Handles().Find(p);
     if (!k || *k != HandleKind::Node || static_cast<Node*>(p)->kind != kind)
-        Fail("bad argument #" + std::to_string(idx) + (kind == Node::Kind::Writer ? " (writer expected)" : " (reader expected)"));
+        Fail("bad argument #" + std::to_string(idx) + " (reader expected)");
     return static_cast<Node*>(p);
 }
 
@@ -526,21 +522,44 @@ struct Collector : gp::DescriptorPool::ErrorCollector {
     }
 };
 
-// A field's type left out means its default, double (encoders that skip
-// default values leave it out).
+// Registration checks what the published module checks, not the pool's
+// stricter rules, so sets that module takes are made acceptable first:
+// - a field's type left out means its default, double (encoders that skip
+//   default values leave it out);
+// - a default the module ignores is dropped: on a repeated or message field,
+//   and the "nil" that pure-Lua compilers write for fields with options;
+// - an extension or reserved range that ends at -1 ("to max" in the
+//   module's own parser) or not after its start runs to the largest number.
+constexpr int kRangeMax = 536870912;  // one past the largest field number
+
+void FixField(gp::FieldDescriptorProto& f) {
+    using FDP = gp::FieldDescriptorProto;
+    if (!f.has_type() && !f.has_type_name()) f.set_type(FDP::TYPE_DOUBLE);
+    if (!f.has_default_value()) return;
+    bool text = f.type() == FDP::TYPE_STRING || f.type() == FDP::TYPE_BYTES;
+    if (f.label() == FDP::LABEL_REPEATED || f.type() == FDP::TYPE_MESSAGE || f.type() == FDP::TYPE_GROUP ||
+        (!text && f.default_value() == "nil"))
+        f.clear_default_value();
+}
+
+// Message ranges end one past their last number.
+template <class Range>
+void FixRange(Range& r) {
+    if (r.end() < 0) r.set_end(kRangeMax);
+    else if (r.end() <= r.start()) r.set_end(r.start() + 1);
+}
+
 void FillFieldTypes(gp::DescriptorProto& m) {
-    auto fill = [](gp::FieldDescriptorProto& f) {
-        if (!f.has_type() && !f.has_type_name()) f.set_type(gp::FieldDescriptorProto::TYPE_DOUBLE);
-    };
-    for (auto& f : *m.mutable_field()) fill(f);
-    for (auto& f : *m.mutable_extension()) fill(f);
+    for (auto& f : *m.mutable_field()) FixField(f);
+    for (auto& f : *m.mutable_extension()) FixField(f);
+    for (auto& r : *m.mutable_extension_range()) FixRange(r);
+    for (auto& r : *m.mutable_reserved_range()) FixRange(r);
     for (auto& n : *m.mutable_nested_type()) FillFieldTypes(n);
 }
 
 void FillFieldTypes(gp::FileDescriptorProto& file) {
     for (auto& m : *file.mutable_message_type()) FillFieldTypes(m);
-    for (auto& f : *file.mutable_extension())
-        if (!f.has_type() && !f.has_type_name()) f.set_type(gp::FieldDescriptorProto::TYPE_DOUBLE);
+    for (auto& f : *file.mutable_extension()) FixField(f);
 }
 
 int EnvRegister(lua_State* L) {
@@ -695,10 +714,72 @@ Node* NewChild(Node* parent, const gp::Message* msg, gp::Message* mutableMsg) {
     return raw;
 }
 
-// Writers append each value's wire bytes in call order; a child writer's
-// bytes are spliced in where it was made, and packed lists are written once
-// at the end.
-inline void Varint(std::string& b, uint64_t v) {
+// A growable byte buffer whose small appends stay inline.
+class Buf {
+public:
+    Buf() = default;
+    Buf(const Buf&) = delete;
+    Buf& operator=(const Buf&) = delete;
+    ~Buf() { std::free(d_); }
+    size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    const char* data() const { return d_; }
+    size_t capacity() const { return cap_; }
+    char& operator[](size_t i) { return d_[i]; }
+    void clear() { n_ = 0; }
+    void release() {
+        std::free(d_);
+        d_ = nullptr;
+        n_ = cap_ = 0;
+    }
+    // Room for k more bytes at the end; Commit counts what was written there.
+    char* Room(size_t k) {
+        if (cap_ - n_ < k) [[unlikely]] Grow(k);
+        return d_ + n_;
+    }
+    void Commit(size_t k) { n_ += k; }
+    void push_back(char c) {
+        *Room(1) = c;
+        ++n_;
+    }
+    void append(const char* p, size_t k) {
+        if (!k) return;
+        std::memcpy(Room(k), p, k);
+        n_ += k;
+    }
+    // Replaces the byte at `at` with the k bytes at p.
+    void Widen(size_t at, const char* p, size_t k) {
+        Room(k - 1);
+        std::memmove(d_ + at + k, d_ + at + 1, n_ - at - 1);
+        std::memcpy(d_ + at, p, k);
+        n_ += k - 1;
+    }
+
+private:
+    [[gnu::noinline]] void Grow(size_t k) {
+        size_t cap = std::max<size_t>({cap_ * 2, n_ + k, 256});
+        auto* d = static_cast<char*>(std::realloc(d_, cap));
+        if (!d) throw std::bad_alloc();
+        d_ = d;
+        cap_ = cap;
+    }
+    char* d_ = nullptr;
+    size_t n_ = 0, cap_ = 0;
+};
+
+// Wire bytes. Lengths are minimal varints.
+inline size_t PutVarint(char* p, uint64_t v) {
+    size_t n = 0;
+    while (v >= 0x80) {
+        p[n++] = char(uint8_t(v) | 0x80);
+        v >>= 7;
+    }
+    p[n++] = char(v);
+    return n;
+}
+
+template <class B>
+inline void Varint(B& b, uint64_t v) {
     if (v < 0x80) [[likely]] {
         b.push_back(char(v));
         return;
@@ -712,12 +793,22 @@ inline void Varint(std::string& b, uint64_t v) {
     tmp[n++] = char(v);
     b.append(tmp, size_t(n));
 }
-void Fixed(std::string& b, uint64_t v, int n) {
+template <class B>
+void Fixed(B& b, uint64_t v, int n) {
     char tmp[8];
     for (int i = 0; i < n; ++i) tmp[i] = char(v >> (8 * i));
     b.append(tmp, size_t(n));
 }
-inline void Tag(std::string& b, int number, int wire) { Varint(b, uint64_t(uint32_t(number) << 3 | uint32_t(wire))); }
+template <class B>
+inline void Tag(B& b, int number, int wire) { Varint(b, uint64_t(uint32_t(number) << 3 | uint32_t(wire))); }
+size_t VarintSize(uint64_t v) {
+    size_t n = 1;
+    while (v >= 0x80) {
+        v >>= 7;
+        ++n;
+    }
+    return n;
+}
 
 int WireOf(const gp::FieldDescriptor* f);
 
@@ -725,7 +816,8 @@ int WireOf(const gp::FieldDescriptor* f);
 bool Packed(const gp::FieldDescriptor* f) { return f->is_repeated() && f->options().packed(); }
 
 // The value bytes of a number for `f`, without the tag; answers the wire type.
-int NumberBytes(std::string& b, FD::Type type, const gp::FieldDescriptor* f, int64_t i, uint64_t u, double d) {
+template <class B>
+int NumberBytes(B& b, FD::Type type, const gp::FieldDescriptor* f, int64_t i, uint64_t u, double d) {
     switch (type) {
         case FD::TYPE_INT32: case FD::TYPE_ENUM: Varint(b, uint64_t(int64_t(int32_t(uint32_t(uint64_t(i)))))); return 0;
         case FD::TYPE_INT64: Varint(b, uint64_t(i)); return 0;
@@ -757,27 +849,238 @@ int NumberBytes(std::string& b, FD::Type type, const gp::FieldDescriptor* f, int
     }
 }
 
-std::string& PackedList(Node* w, const gp::FieldDescriptor* f) {
-    for (auto& [field, bytes] : w->packed)
-        if (field == f) return bytes;
-    w->packed.emplace_back(f, std::string());
-    return w->packed.back().second;
-}
+// A writer, root or child, is a record in a module-wide pool, so a handle is
+// checked by its address alone. While a root's writers are filled in nesting
+// order (the wrapper's way: a child is done with before its parent goes on),
+// they all append to the root's one buffer: a child reserves one length byte
+// after its tag, widened once when the child is left. A write to a child
+// already left, or a child's own buffer, splits that buffer into per-writer
+// byte runs (the tree form), spliced again on each serialize. Packed lists
+// go at the end of their writer's bytes in both forms.
+struct Writer {
+    bool live = false;
+    bool open = false;  // on the root's chain of writers being filled
+    bool tree = false;  // roots: in the tree form
+    bool exposed = false;  // `buffer` was handed out as ptr, len
+    int depth = 0;
+    int number = 0;  // a child's field number
+    Env* env = nullptr;
+    Writer* root = nullptr;  // itself for a root
+    Writer* parent = nullptr;
+    Writer* top = nullptr;  // roots: the innermost open writer
+    Writer* firstChild = nullptr;
+    Writer* lastChild = nullptr;
+    Writer* nextSibling = nullptr;
+    Writer* nextInRoot = nullptr;  // every writer of a root, for freeing
+    Writer* prevRoot = nullptr;  // the env's live roots
+    Writer* nextRoot = nullptr;
+    Writer* nextFree = nullptr;
+    const gp::Descriptor* type = nullptr;
+    Layout* layout = nullptr;
+    // Offsets in the root's buffer: a child's tag from its parent's content
+    // start (kept when contents move), its content start while open, its
+    // content length and the packed lists' share of it once left.
+    size_t tagRel = 0, start = 0, len = 0, packedLen = 0;
+    std::vector<std::pair<const gp::FieldDescriptor*, std::string>> packed;
+    Buf out;  // roots: the shared buffer
+    // The tree form: own bytes, and where each child goes in them.
+    struct Sub {
+        size_t at;
+        int number;
+        Writer* node;
+    };
+    Buf bytes;
+    std::vector<Sub> subs;
+    std::string buffer;  // the writer's last _wmessage_buffer
+};
 
-void WriteNumber(Node* w, const WField* wf, int64_t i, uint64_t u, double d) {
-    if (wf->skippable && SkipAsDefault(wf->f, i, u, d)) return;
-    if (wf->packed) {
-        NumberBytes(PackedList(w, wf->f), wf->type, wf->f, i, u, d);
-        return;
+// Buffers kept by freed writers are dropped beyond this.
+constexpr size_t kKeptBuffer = 64 * 1024;
+
+class WriterPool {
+public:
+    Writer* Take() {
+        if (!free_) Grow();
+        Writer* w = free_;
+        free_ = w->nextFree;
+        w->nextFree = nullptr;
+        w->live = true;
+        // A new writer is the next one used.
+        prev_ = last_;
+        last_ = w;
+        return w;
     }
-    Tag(w->bytes, wf->number, wf->wire);
-    NumberBytes(w->bytes, wf->type, wf->f, i, u, d);
+    void Give(Writer* w) {
+        if (w == last_) last_ = nullptr;
+        if (w == prev_) prev_ = nullptr;
+        w->live = w->open = w->tree = false;
+        if (w->exposed) Buffers().erase(w->buffer.data());
+        w->exposed = false;
+        w->depth = w->number = 0;
+        w->env = nullptr;
+        w->root = w->parent = w->top = w->firstChild = w->lastChild = w->nextSibling = w->nextInRoot = nullptr;
+        w->prevRoot = w->nextRoot = nullptr;
+        w->type = nullptr;
+        w->layout = nullptr;
+        w->tagRel = w->start = w->len = w->packedLen = 0;
+        w->packed.clear();
+        for (Buf* b : {&w->out, &w->bytes}) {
+            if (b->capacity() > kKeptBuffer) b->release();
+            else b->clear();
+        }
+        if (w->buffer.capacity() > kKeptBuffer) std::string().swap(w->buffer);
+        else w->buffer.clear();
+        w->subs.clear();
+        w->nextFree = free_;
+        free_ = w;
+    }
+    Writer* Find(const void* p) {
+        // The wrapper goes back and forth between a parent and its children.
+        if (p == last_ && p) [[likely]] return last_;
+        if (p == prev_ && p) {
+            std::swap(last_, prev_);
+            return last_;
+        }
+        return Search(p);
+    }
+
+private:
+    [[gnu::noinline]] Writer* Search(const void* p) {
+        auto a = reinterpret_cast<uintptr_t>(p);
+        for (const Chunk& c : chunks_) {
+            uintptr_t off = a - reinterpret_cast<uintptr_t>(c.items.get());
+            if (off >= c.size * sizeof(Writer)) continue;
+            if (off % sizeof(Writer)) return nullptr;
+            Writer* w = c.items.get() + off / sizeof(Writer);
+            if (!w->live) return nullptr;
+            prev_ = last_;
+            last_ = w;
+            return w;
+        }
+        return nullptr;
+    }
+    struct Chunk {
+        std::unique_ptr<Writer[]> items;
+        size_t size;
+    };
+    // Chunks double, so a lookup walks few of them.
+    void Grow() {
+        size_t n = chunks_.empty() ? 64 : chunks_.back().size * 2;
+        chunks_.push_back({std::make_unique<Writer[]>(n), n});
+        Writer* items = chunks_.back().items.get();
+        for (size_t i = n; i-- > 0;) {
+            items[i].nextFree = free_;
+            free_ = &items[i];
+        }
+    }
+    std::vector<Chunk> chunks_;
+    Writer* free_ = nullptr;
+    Writer* last_ = nullptr;  // the last two handles found, while they live
+    Writer* prev_ = nullptr;
+};
+
+// Never freed: Lua states closed at exit still free their writers.
+WriterPool* const g_writers = new WriterPool;
+inline WriterPool& Writers() { return *g_writers; }
+
+[[noreturn, gnu::noinline]] void FailArgument(int idx, const char* what) {
+    Fail("bad argument #" + std::to_string(idx) + " (" + what + ")");
 }
 
-void WriteSerialized(const Node* w, std::string& out) {
+inline Writer* CheckWriter(lua_State* L, int idx) {
+    Writer* w = Writers().Find(lua_touserdata(L, idx));
+    if (!w) [[unlikely]] FailArgument(idx, "writer expected");
+    return w;
+}
+
+void FreeWriterRoot(Writer* r) {
+    Env* env = r->env;
+    if (r->prevRoot) r->prevRoot->nextRoot = r->nextRoot;
+    else env->writers = r->nextRoot;
+    if (r->nextRoot) r->nextRoot->prevRoot = r->prevRoot;
+    for (Writer* w = r; w;) {
+        Writer* next = w->nextInRoot;
+        Writers().Give(w);
+        w = next;
+    }
+}
+
+template <class B>
+void AppendPacked(B& out, const Writer* w) {
+    for (const auto& [f, bytes] : w->packed) {
+        if (bytes.empty()) continue;
+        Tag(out, f->number(), 2);
+        Varint(out, bytes.size());
+        out.append(bytes.data(), bytes.size());
+    }
+}
+
+// Leaves the root's innermost open child: its packed lists, then its length.
+void Leave(Writer* r) {
+    Writer* c = r->top;
+    Buf& out = r->out;
+    if (!c->packed.empty()) [[unlikely]] {
+        size_t packedAt = out.size();
+        AppendPacked(out, c);
+        c->packedLen = out.size() - packedAt;
+    }
+    size_t len = out.size() - c->start;
+    c->len = len;
+    if (len < 0x80) {
+        out[c->start - 1] = char(len);
+    } else {
+        char prefix[10];
+        out.Widen(c->start - 1, prefix, PutVarint(prefix, len));
+    }
+    c->open = false;
+    r->top = c->parent;
+}
+
+void LeaveTo(Writer* r, Writer* w) {
+    while (r->top != w) Leave(r);
+}
+
+// Cuts [begin, end) of the root's buffer into w's own bytes and its children's.
+void Split(const Buf& out, Writer* w, size_t begin, size_t end) {
+    w->bytes.clear();
+    w->subs.clear();
+    size_t at = begin;
+    for (Writer* c = w->firstChild; c; c = c->nextSibling) {
+        size_t tag = begin + c->tagRel;
+        w->bytes.append(out.data() + at, tag - at);
+        w->subs.push_back({w->bytes.size(), c->number, c});
+        size_t start = tag + VarintSize(uint64_t(uint32_t(c->number) << 3 | 2)) + VarintSize(c->len);
+        Split(out, c, start, start + c->len - c->packedLen);
+        at = start + c->len;
+    }
+    w->bytes.append(out.data() + at, end - at);
+}
+
+void ToTree(Writer* r) {
+    LeaveTo(r, r);
+    Split(r->out, r, 0, r->out.size());
+    r->out.clear();
+    r->tree = true;
+}
+
+// The buffer w's own bytes go to next.
+Buf& OwnBytes(Writer* w) {
+    Writer* r = w->root;
+    if (!r->tree) [[likely]] {
+        if (w == r->top) [[likely]] return r->out;
+        if (w->open) {
+            LeaveTo(r, w);
+            return r->out;
+        }
+        ToTree(r);
+    }
+    return w->bytes;
+}
+
+void WriteSerialized(const Writer* w, std::string& out) {
     size_t at = 0;
-    for (const Node::Sub& sub : w->subs) {
-        out.append(w->bytes, at, sub.at - at);
+    for (const Writer::Sub& sub : w->subs) {
+        out.append(w->bytes.data() + at, sub.at - at);
         at = sub.at;
         // One length byte is reserved and widened once the child's size is known.
         Tag(out, sub.number, 2);
@@ -793,69 +1096,201 @@ void WriteSerialized(const Node* w, std::string& out) {
             out.replace(lenAt, 1, prefix);
         }
     }
-    out.append(w->bytes, at, std::string::npos);
-    for (const auto& [f, bytes] : w->packed) {
-        if (bytes.empty()) continue;
-        Tag(out, f->number(), 2);
-        Varint(out, bytes.size());
-        out += bytes;
+    out.append(w->bytes.data() + at, w->bytes.size() - at);
+    AppendPacked(out, w);
+}
+
+// Appends w's message bytes to `out`.
+void SerializeInto(Writer* w, std::string& out) {
+    Writer* r = w->root;
+    if (!r->tree && w == r) {
+        LeaveTo(r, r);
+        out.append(r->out.data(), r->out.size());
+        AppendPacked(out, r);
+        return;
+    }
+    if (!r->tree) ToTree(r);
+    WriteSerialized(w, out);
+}
+
+std::string& PackedList(Writer* w, const gp::FieldDescriptor* f) {
+    for (auto& [field, bytes] : w->packed)
+        if (field == f) return bytes;
+    w->packed.emplace_back(f, std::string());
+    return w->packed.back().second;
+}
+
+// The published encoder writes nothing for an optional field at its default.
+inline bool AtDefault(const WField* wf, int64_t i, uint64_t u, double d) {
+    switch (wf->cpp) {
+        case FD::CPPTYPE_INT32: case FD::CPPTYPE_INT64: case FD::CPPTYPE_ENUM: return i == wf->defI;
+        case FD::CPPTYPE_UINT32: case FD::CPPTYPE_UINT64: return u == wf->defU;
+        case FD::CPPTYPE_BOOL: return (i != 0) == (wf->defI != 0);
+        case FD::CPPTYPE_DOUBLE: return d == wf->defD;
+        case FD::CPPTYPE_FLOAT: return float(d) == wf->defF;
+        default: return false;
     }
 }
 
-const WField* WriterField(lua_State* L, Node* w, int idx) {
-    if (lua_type(L, idx) != LUA_TSTRING) Fail("bad argument #" + std::to_string(idx) + " (string expected)");
-    const char* key = lua_tostring(L, idx);
-    if (!w->layout) w->layout = LayoutOf(w->env, w->type);
-    for (const WField& wf : w->layout->byKey)
-        if (wf.key == key) return &wf;
+void WriteNumber(Writer* w, const WField* wf, int64_t i, uint64_t u, double d) {
+    if (wf->skippable && AtDefault(wf, i, u, d)) return;
+    if (wf->packed) {
+        // A writer already left has written its packed lists into the buffer.
+        if (!w->open && !w->root->tree) ToTree(w->root);
+        NumberBytes(PackedList(w, wf->f), wf->type, wf->f, i, u, d);
+        return;
+    }
+    Buf& b = OwnBytes(w);
+    // The common kinds: tag and value written in place.
+    if (wf->type == FD::TYPE_INT32 || wf->type == FD::TYPE_ENUM || wf->type == FD::TYPE_INT64 || wf->type == FD::TYPE_BOOL) {
+        uint64_t v = wf->type == FD::TYPE_INT64 ? uint64_t(i)
+                     : wf->type == FD::TYPE_BOOL ? (i != 0 ? 1 : 0)
+                                                 : uint64_t(int64_t(int32_t(uint32_t(uint64_t(i)))));
+        char* at = b.Room(20);
+        size_t n = PutVarint(at, uint64_t(uint32_t(wf->number) << 3));
+        b.Commit(n + PutVarint(at + n, v));
+        return;
+    }
+    Tag(b, wf->number, wf->wire);
+    NumberBytes(b, wf->type, wf->f, i, u, d);
+}
+
+[[gnu::noinline]] const WField* FindWriterField(lua_State* L, Writer* w, int idx, const char* key) {
+    Layout* layout = w->layout;
+    std::vector<WField>& fields = layout->byKey;
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].key == key) {
+            layout->hint = i + 1;
+            return &fields[i];
+        }
     const gp::FieldDescriptor* f = FindField(w->type, key);
     if (!f) Fail("field '" + std::string(key) + "' is not in " + w->type->full_name());
-    bool skippable = !f->is_repeated() && !f->is_required() && !f->containing_oneof();
-    w->layout->byKey.push_back({Anchor(L, idx), f, f->number(), WireOf(f), f->type(), Packed(f), skippable});
-    return &w->layout->byKey.back();
+    WField wf{Anchor(L, idx), f, f->number(), WireOf(f), f->type(), Packed(f),
+              !f->is_repeated() && !f->is_required() && !f->containing_oneof()};
+    wf.cpp = f->cpp_type();
+    switch (wf.cpp) {
+        case FD::CPPTYPE_INT32: wf.defI = f->default_value_int32(); break;
+        case FD::CPPTYPE_INT64: wf.defI = f->default_value_int64(); break;
+        case FD::CPPTYPE_UINT32: wf.defU = f->default_value_uint32(); break;
+        case FD::CPPTYPE_UINT64: wf.defU = f->default_value_uint64(); break;
+        case FD::CPPTYPE_BOOL: wf.defI = f->default_value_bool() ? 1 : 0; break;
+        case FD::CPPTYPE_DOUBLE: wf.defD = f->default_value_double(); break;
+        case FD::CPPTYPE_FLOAT: wf.defF = f->default_value_float(); break;
+        case FD::CPPTYPE_ENUM: wf.defI = f->default_value_enum()->number(); break;
+        case FD::CPPTYPE_STRING: wf.defS = &f->default_value_string(); break;
+        default: break;
+    }
+    if (wf.cpp == FD::CPPTYPE_MESSAGE) wf.subType = f->message_type();
+    fields.push_back(wf);
+    layout->hint = fields.size();
+    return &fields.back();
+}
+
+inline const WField* WriterField(lua_State* L, Writer* w, int idx) {
+    if (lua_type(L, idx) != LUA_TSTRING) [[unlikely]] FailArgument(idx, "string expected");
+    const char* key = lua_tostring(L, idx);
+    Layout* layout = w->layout;
+    // Tables of one shape give their keys in one order: try the one after the last.
+    // A repeated field's items come one after another: then the last one.
+    size_t n = layout->byKey.size();
+    size_t hint = layout->hint < n ? layout->hint : 0;
+    if (hint < n && layout->byKey[hint].key == key) [[likely]] {
+        layout->hint = hint + 1;
+        return &layout->byKey[hint];
+    }
+    if (layout->hint > 0 && layout->hint <= n && layout->byKey[layout->hint - 1].key == key) return &layout->byKey[layout->hint - 1];
+    return FindWriterField(L, w, idx, key);
 }
 
 constexpr int kMaxWriterDepth = 200;
 
+Writer* NewWriter(Env* env, const gp::Descriptor* d) {
+    Writer* w = Writers().Take();
+    w->env = env;
+    w->type = d;
+    return w;
+}
+
+// Pointers to the last type asked for by name, per env.
+const gp::Descriptor* WriterTypeAt(lua_State* L, Env* env, int idx) {
+    if (lua_type(L, idx) == LUA_TSTRING && lua_tostring(L, idx) == env->lastTypeKey) return env->lastType;
+    const gp::Descriptor* d = TypeAt(L, env, idx);
+    if (d) {
+        env->lastTypeKey = lua_tostring(L, idx);  // anchored by TypeAt
+        env->lastType = d;
+    }
+    return d;
+}
+
 int WNew(lua_State* L) {
     Env* env = CheckEnv(L, 1);
-    const gp::Descriptor* d = TypeAt(L, env, 2);
+    const gp::Descriptor* d = WriterTypeAt(L, env, 2);
     if (!d) {
         env->lastError = "unknown type " + CheckText(L, 2);
         return 0;
     }
-    Node* n = NewRoot(env, Node::Kind::Writer, nullptr);
-    n->type = d;
-    lua_pushlightuserdata(L, n);
+    Writer* r = NewWriter(env, d);
+    r->root = r;
+    r->top = r;
+    r->open = true;
+    r->layout = LayoutOf(env, d);
+    r->nextRoot = env->writers;
+    if (env->writers) env->writers->prevRoot = r;
+    env->writers = r;
+    lua_pushlightuserdata(L, r);
     return 1;
 }
 
 int WDelete(lua_State* L) {
-    Node* n = CheckNode(L, 1, Node::Kind::Writer);
-    if (!n->root) FreeRoot(n);  // children go with their root
+    Writer* w = CheckWriter(L, 1);
+    if (w->root == w) FreeWriterRoot(w);  // children go with their root
     return 0;
 }
 
 int WMessage(lua_State* L) {
-    Node* w = CheckNode(L, 1, Node::Kind::Writer);
+    Writer* w = CheckWriter(L, 1);
     const WField* wf = WriterField(L, w, 2);
-    const gp::FieldDescriptor* f = wf->f;
-    if (wf->type != FD::TYPE_MESSAGE && wf->type != FD::TYPE_GROUP) Fail("field '" + f->name() + "' is not a message");
+    if (wf->type != FD::TYPE_MESSAGE && wf->type != FD::TYPE_GROUP) Fail("field '" + wf->f->name() + "' is not a message");
     if (w->depth >= kMaxWriterDepth) Fail("message nested too deeply");
-    Node* child = NewChild(w, nullptr, nullptr);
-    child->type = f->message_type();
-    if (!wf->sub) wf->sub = LayoutOf(w->env, child->type);
-    child->layout = wf->sub;
-    child->depth = w->depth + 1;
-    w->subs.push_back({w->bytes.size(), f->number(), child});
-    lua_pushlightuserdata(L, child);
+    Writer* r = w->root;
+    if (!wf->sub) wf->sub = LayoutOf(w->env, wf->subType);
+    Writer* c = NewWriter(w->env, wf->subType);
+    c->root = r;
+    c->parent = w;
+    c->layout = wf->sub;
+    c->depth = w->depth + 1;
+    c->number = wf->number;
+    c->nextInRoot = r->nextInRoot;
+    r->nextInRoot = c;
+    // Placed before it joins its parent's children, which a split walks.
+    Buf& b = OwnBytes(w);
+    if (w->lastChild) w->lastChild->nextSibling = c;
+    else w->firstChild = c;
+    w->lastChild = c;
+    if (r->tree) {
+        w->subs.push_back({w->bytes.size(), c->number, c});
+    } else {
+        c->tagRel = b.size() - w->start;
+        Tag(b, c->number, 2);
+        b.push_back(0);
+        c->start = b.size();
+        c->open = true;
+        r->top = c;
+    }
+    lua_pushlightuserdata(L, c);
     return 1;
 }
 
+// luaL_checknumber, its error included, with one API call for a number.
+inline double CheckNumber(lua_State* L, int idx) {
+    double d = lua_tonumber(L, idx);
+    return d == 0 ? luaL_checknumber(L, idx) : d;
+}
+
 int WInteger(lua_State* L) {
-    Node* w = CheckNode(L, 1, Node::Kind::Writer);
+    Writer* w = CheckWriter(L, 1);
     const WField* wf = WriterField(L, w, 2);
-    double d = luaL_checknumber(L, 3);
+    double d = CheckNumber(L, 3);
     // 32-bit cut, negatives sign-extended.
     auto i = int64_t(int32_t(uint32_t(uint64_t(NumberToInt64(d, "integer")))));
     WriteNumber(w, wf, i, uint64_t(i), double(i));
@@ -863,17 +1298,16 @@ int WInteger(lua_State* L) {
 }
 
 int WReal(lua_State* L) {
-    Node* w = CheckNode(L, 1, Node::Kind::Writer);
+    Writer* w = CheckWriter(L, 1);
     const WField* wf = WriterField(L, w, 2);
-    const gp::FieldDescriptor* f = wf->f;
-    double d = luaL_checknumber(L, 3);
-    if (f->cpp_type() == FD::CPPTYPE_DOUBLE || f->cpp_type() == FD::CPPTYPE_FLOAT) WriteNumber(w, wf, 0, 0, d);
+    double d = CheckNumber(L, 3);
+    if (wf->cpp == FD::CPPTYPE_DOUBLE || wf->cpp == FD::CPPTYPE_FLOAT) WriteNumber(w, wf, 0, 0, d);
     else WriteNumber(w, wf, NumberToInt64(d, "number"), uint64_t(NumberToInt64(d, "number")), d);
     return 0;
 }
 
 int WInt52(lua_State* L) {
-    Node* w = CheckNode(L, 1, Node::Kind::Writer);
+    Writer* w = CheckWriter(L, 1);
     const WField* wf = WriterField(L, w, 2);
     int64_t i = NumberToInt64(luaL_checknumber(L, 3), "integer");
     WriteNumber(w, wf, i, uint64_t(i), double(i));
@@ -881,11 +1315,10 @@ int WInt52(lua_State* L) {
 }
 
 int WUint52(lua_State* L) {
-    Node* w = CheckNode(L, 1, Node::Kind::Writer);
+    Writer* w = CheckWriter(L, 1);
     const WField* wf = WriterField(L, w, 2);
-    const gp::FieldDescriptor* f = wf->f;
     double d = luaL_checknumber(L, 3);
-    if (d < 0) Fail("negative number " + std::to_string(d) + " passed to unsigned field '" + f->name() + "'");
+    if (d < 0) Fail("negative number " + std::to_string(d) + " passed to unsigned field '" + wf->f->name() + "'");
     if (!(d < 18446744073709551616.0)) Fail("integer out of range");
     auto u = uint64_t(d);
     WriteNumber(w, wf, int64_t(u), u, d);
@@ -893,7 +1326,7 @@ int WUint52(lua_State* L) {
 }
 
 int WInt32(lua_State* L) {
-    Node* w = CheckNode(L, 1, Node::Kind::Writer);
+    Writer* w = CheckWriter(L, 1);
     const WField* wf = WriterField(L, w, 2);
     if (lua_type(L, 3) != LUA_TLIGHTUSERDATA) Fail("need userdata");
     auto bits = uint32_t(reinterpret_cast<uintptr_t>(lua_touserdata(L, 3)));
@@ -902,7 +1335,7 @@ int WInt32(lua_State* L) {
 }
 
 int WInt64(lua_State* L) {
-    Node* w = CheckNode(L, 1, Node::Kind::Writer);
+    Writer* w = CheckWriter(L, 1);
     const WField* wf = WriterField(L, w, 2);
     uint64_t v = 0;
     if (lua_type(L, 3) == LUA_TSTRING) {
@@ -923,51 +1356,54 @@ int WInt64(lua_State* L) {
 }
 
 int WString(lua_State* L) {
-    Node* w = CheckNode(L, 1, Node::Kind::Writer);
+    Writer* w = CheckWriter(L, 1);
     const WField* wf = WriterField(L, w, 2);
-    const gp::FieldDescriptor* f = wf->f;
     size_t len = 0;
-    int vt = lua_type(L, 3);
-    const char* p = vt == LUA_TSTRING || vt == LUA_TNUMBER ? lua_tolstring(L, 3, &len) : nullptr;
+    // Strings and numbers; nothing else converts.
+    const char* p = lua_tolstring(L, 3, &len);
     if (!p) Fail("bad argument #3 (string expected)");
     std::string_view value(p, len);
     if (wf->type == FD::TYPE_ENUM) {
-        const gp::EnumValueDescriptor* v = f->enum_type()->FindValueByName(std::string(value));
+        const gp::EnumValueDescriptor* v = wf->f->enum_type()->FindValueByName(std::string(value));
         if (!v) Fail("Write string error : " + std::string(value));
         WriteNumber(w, wf, v->number(), uint64_t(int64_t(v->number())), v->number());
         return 0;
     }
     if (wf->type != FD::TYPE_STRING && wf->type != FD::TYPE_BYTES) Fail("Write string error : " + std::string(value));
-    if (wf->skippable && len == f->default_value_string().size() && value == f->default_value_string()) return 0;
-    Tag(w->bytes, wf->number, 2);
-    Varint(w->bytes, len);
-    w->bytes.append(p, len);
+    if (wf->skippable && len == wf->defS->size() && value == *wf->defS) return 0;
+    Buf& b = OwnBytes(w);
+    char* at = b.Room(20 + len);
+    size_t n = PutVarint(at, uint64_t(uint32_t(wf->number) << 3 | 2));
+    n += PutVarint(at + n, len);
+    std::memcpy(at + n, p, len);
+    b.Commit(n + len);
     return 0;
 }
 
-std::string& Serialize(Node* w) {
+int WBuffer(lua_State* L) {
+    Writer* w = CheckWriter(L, 1);
     std::string& buf = w->buffer;
-    Buffers().erase(buf.data());
+    if (w->exposed) Buffers().erase(buf.data());
     buf.clear();
-    WriteSerialized(w, buf);
+    SerializeInto(w, buf);
     Buffers()[buf.data()] = buf.size();
     w->exposed = true;
-    return buf;
-}
-
-int WBuffer(lua_State* L) {
-    Node* w = CheckNode(L, 1, Node::Kind::Writer);
-    std::string& buf = Serialize(w);
     lua_pushlightuserdata(L, buf.data());
     lua_pushinteger(L, lua_Integer(buf.size()));
     return 2;
 }
 
 int WBufferString(lua_State* L) {
-    Node* w = CheckNode(L, 1, Node::Kind::Writer);
+    Writer* w = CheckWriter(L, 1);
+    Writer* r = w->root;
+    if (w == r && !r->tree && r->packed.empty()) {
+        LeaveTo(r, r);
+        lua_pushlstring(L, r->out.data(), r->out.size());
+        return 1;
+    }
     static thread_local std::string buf;  // keeps its room between calls
     buf.clear();
-    WriteSerialized(w, buf);
+    SerializeInto(w, buf);
     lua_pushlstring(L, buf.data(), buf.size());
     return 1;
 }
@@ -1726,19 +2162,24 @@ int Decode(lua_State* L) {
 
 // Every function raises a native failure as a Lua error, after the C++
 // frames have been left.
+std::string g_failure;  // the message of the failure being raised
+
+[[gnu::noinline]] int RaiseFailure(lua_State* L) {
+    luaL_where(L, 1);
+    lua_pushlstring(L, g_failure.data(), g_failure.size());
+    std::string().swap(g_failure);
+    lua_concat(L, 2);
+    return lua_error(L);
+}
+
 template <lua_CFunction F>
 int Guarded(lua_State* L) {
-    std::string message;
     try {
         return F(L);
     } catch (const std::exception& e) {
-        message = e.what();
+        g_failure = e.what();
     }
-    luaL_where(L, 1);
-    lua_pushlstring(L, message.data(), message.size());
-    std::string().swap(message);
-    lua_concat(L, 2);
-    return lua_error(L);
+    return RaiseFailure(L);
 }
 
 const luaL_Reg kFunctions[] = {
@@ -1785,6 +2226,7 @@ const luaL_Reg kFunctions[] = {
 }  // namespace
 
 int luaopen_protobuf_c(lua_State* L) {
+    pbschema::InstallProtobufLogHandler();
     // Also makes the global table `protobuf` with the module as its field `c`.
     luaL_register(L, "protobuf.c", kFunctions);
     return 1;

@@ -610,6 +610,27 @@ void LuaState::Collect() {
     if (L_) lua_gc(L_, LUA_GCCOLLECT, 0);
 }
 
+int LuaState::SweepObjectCache() {
+    if (!L_) return 0;
+    int top = lua_gettop(L_);
+    detail::StackRestore restore{L_, top};
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, objectCacheRef_);
+    int swept = 0;
+    lua_pushnil(L_);
+    while (lua_next(L_, -2) != 0) {
+        const detail::ObjectBox* b = detail::ToBox(L_, -1);
+        lua_pop(L_, 1);
+        if (b && b->life && !b->Alive()) {
+            // Clearing a field that exists is allowed while traversing.
+            lua_pushvalue(L_, -1);
+            lua_pushnil(L_);
+            lua_rawset(L_, -4);
+            ++swept;
+        }
+    }
+    return swept;
+}
+
 bool LuaState::PushPath(std::string_view dotted) const {
     if (!L_ || dotted.empty()) return false;
     int top = lua_gettop(L_);

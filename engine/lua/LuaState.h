@@ -80,6 +80,9 @@ public:
     std::vector<LuaValue> Require(std::string_view moduleName);
     // A full collection.
     void Collect();
+    // Drops the object cache's entries (native object -> its userdata) whose engine object has been destroyed,
+    // so that the scripts' last references to them are all that keeps their userdata; answers how many.
+    int SweepObjectCache();
     int StackTop() const { return L_ ? lua_gettop(L_) : 0; }
 
     // Lookups by dotted global name ("A.B.C" through nested tables, __index

@@ -235,6 +235,20 @@ void FieldReader::Read(std::string_view key, std::vector<float>& out) const {
     }
 }
 
+void FieldReader::Read(std::string_view key, AnimationCurve& out) const {
+    if (const json* v = Raw(key)) {
+        if (!v->is_array()) Fail(key, "expected a list of keys [time, value, inTangent, outTangent]");
+        std::vector<Keyframe> keys;
+        keys.reserve(v->size());
+        for (const json& k : *v) {
+            float f[4];
+            if (!Floats(k, 4, f)) Fail(key, "expected a list of keys [time, value, inTangent, outTangent]");
+            keys.emplace_back(f[0], f[1], f[2], f[3]);
+        }
+        out.SetKeys(std::move(keys));
+    }
+}
+
 void FieldReader::Read(std::string_view key, std::vector<std::string>& out) const {
     if (const json* v = Raw(key)) {
         if (!v->is_array()) Fail(key, "expected a list of strings");

@@ -5,7 +5,7 @@
 //
 // Value forms: bool; integers; numbers (floats must fit a float); strings; Vector2/Vector2Int [x, y];
 // Vector3/Vector3Int [x, y, z]; Vector4/Quaternion [x, y, z, w]; Color [r, g, b, a]; Rect [x, y, width, height];
-// enums as their integer; lists as arrays. References: null, or {"ref": <local id>} naming an object or a component
+// enums as their integer; lists as arrays; animation curves as a list of keys [time, value, inTangent, outTangent]. References: null, or {"ref": <local id>} naming an object or a component
 // of the same document. Assets (AssetHandle fields): null, {"asset": "<resource path>"} for a built-in resource,
 // or {"bundle": "<bundle name>", "asset": "<entry name>"} for an asset of a loaded bundle, loaded when the fields
 // are read; the component then holds it.
@@ -24,6 +24,7 @@
 #include "engine/core/AssetHandle.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/math/AnimationCurve.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Rect.h"
@@ -79,6 +80,7 @@ public:
     void Read(std::string_view key, std::vector<int32_t>& out) const;
     void Read(std::string_view key, std::vector<float>& out) const;
     void Read(std::string_view key, std::vector<std::string>& out) const;
+    void Read(std::string_view key, AnimationCurve& out) const;
 
     template <class E>
         requires std::is_enum_v<E>

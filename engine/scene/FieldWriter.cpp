@@ -39,6 +39,12 @@ void FieldWriter::Write(std::string_view key, const std::vector<int32_t>& v) { R
 void FieldWriter::Write(std::string_view key, const std::vector<float>& v) { Raw(key) = v; }
 void FieldWriter::Write(std::string_view key, const std::vector<std::string>& v) { Raw(key) = v; }
 
+void FieldWriter::Write(std::string_view key, const AnimationCurve& v) {
+    json keys = json::array();
+    for (const Keyframe& k : v.keys()) keys.push_back(json::array({k.time, k.value, k.inTangent, k.outTangent}));
+    Raw(key) = std::move(keys);
+}
+
 void FieldWriter::WriteRef(std::string_view key, const Object* target) { refs_.Encode(target, Raw(key)); }
 
 void FieldWriter::WriteAsset(std::string_view key, std::shared_ptr<Object> asset) {

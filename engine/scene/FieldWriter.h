@@ -13,6 +13,7 @@
 
 #include "engine/core/AssetHandle.h"
 #include "engine/core/Object.h"
+#include "engine/math/AnimationCurve.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
@@ -61,6 +62,7 @@ public:
     void Write(std::string_view key, const std::vector<int32_t>& v);
     void Write(std::string_view key, const std::vector<float>& v);
     void Write(std::string_view key, const std::vector<std::string>& v);
+    void Write(std::string_view key, const AnimationCurve& v);
 
     template <class E>
         requires std::is_enum_v<E>

@@ -1,9 +1,10 @@
 #pragma once
+#include <cstdint>
 // Easing curves: map a normalised time 0..1 to a progress.
 
 namespace engine {
 
-enum class Ease {
+enum class Ease : uint8_t {
     Unset,  // takes the default ease when the tween starts
     Linear,
     InSine,

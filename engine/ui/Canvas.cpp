@@ -5,6 +5,7 @@
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/Camera.h"
@@ -42,11 +43,6 @@ void NotifySubtree(Transform* t) {
     for (Transform* c : t->children()) NotifySubtree(c);
 }
 
-bool Listed(const Canvas* c) {
-    auto& e = R().enabled;
-    return std::find(e.begin(), e.end(), c) != e.end();
-}
-
 }  // namespace
 
 void ui_detail::EnsureCanvasUpdates() { EnsureHooked(); }
@@ -54,7 +50,9 @@ void ui_detail::EnsureCanvasUpdates() { EnsureHooked(); }
 Canvas::Canvas() = default;
 
 Canvas::~Canvas() {
-    std::erase(R().enabled, this);
+    if (listed_) std::erase(R().enabled, this);
+    listed_ = false;
+    ui_detail::CanvasTreeChanged();
     for (auto& e : graphics_) {
         Graphic* g = e.graphic;
         g->canvas_ = nullptr;
@@ -73,7 +71,7 @@ Canvas* Canvas::FindFor(const Transform* t) {
         Canvas* found = nullptr;
         go->ForEachComponent([&found](Component* c) {
             if (found) return;
-            if (Canvas* k = ui_detail::CachedCast<Canvas>(c); k && Listed(k)) found = k;
+            if (Canvas* k = ui_detail::CachedCast<Canvas>(c); k && k->listed_) found = k;
         });
         if (found) return found;
     }
@@ -82,31 +80,47 @@ Canvas* Canvas::FindFor(const Transform* t) {
 
 void Canvas::OnEnable() {
     EnsureHooked();
-    if (!Listed(this)) R().enabled.push_back(this);
+    if (!listed_) R().enabled.push_back(this);
+    listed_ = true;
+    ui_detail::CanvasTreeChanged();
     ui_detail::HierarchyChanged();
     NotifySubtree(transform());
     if (isRootCanvas()) UpdateRootRect();
 }
 
 void Canvas::OnDisable() {
-    std::erase(R().enabled, this);
+    if (listed_) std::erase(R().enabled, this);
+    listed_ = false;
+    ui_detail::CanvasTreeChanged();
     ui_detail::HierarchyChanged();
     NotifySubtree(transform());
 }
 
-void Canvas::OnTransformParentChanged() { ui_detail::HierarchyChanged(); }
+void Canvas::OnTransformParentChanged() {
+    ui_detail::CanvasTreeChanged();
+    ui_detail::HierarchyChanged();
+}
+
+// The canvas update asks every canvas for its root each frame: answered from
+// the cache until a canvas or a parent changes.
+void Canvas::RefreshTree() const {
+    if (treeGeneration_ == ui_detail::g_canvasTreeGeneration) return;
+    const Transform* p = transform()->parent();
+    parent_ = p ? FindFor(p) : nullptr;
+    treeGeneration_ = ui_detail::g_canvasTreeGeneration;
+    root_ = parent_ ? parent_->rootCanvas() : const_cast<Canvas*>(this);
+}
 
 Canvas* Canvas::parentCanvas() const {
-    const Transform* p = transform()->parent();
-    return p ? FindFor(p) : nullptr;
+    RefreshTree();
+    return parent_;
 }
 
 bool Canvas::isRootCanvas() const { return parentCanvas() == nullptr; }
 
 Canvas* Canvas::rootCanvas() const {
-    const Canvas* c = this;
-    while (Canvas* p = c->parentCanvas()) c = p;
-    return const_cast<Canvas*>(c);
+    RefreshTree();
+    return root_;
 }
 
 Camera* Canvas::eventCamera() const {
@@ -131,9 +145,15 @@ int32_t Canvas::effectiveOrder() const { return sortingCanvas()->sortingOrder_; 
 
 void Canvas::SortingChanged() { ui_detail::HierarchyChanged(); }
 
+void Canvas::SetWorldCamera(Camera* c) {
+    worldCamera_ = c;
+    ui_detail::CastInputsChanged();
+}
+
 void Canvas::SetRenderMode(RenderMode m) {
     renderMode_ = m;
-    if (Listed(this) && isRootCanvas()) UpdateRootRect();
+    ui_detail::CastInputsChanged();
+    if (listed_ && isRootCanvas()) UpdateRootRect();
 }
 void Canvas::SetOverrideSorting(bool v) {
     overrideSorting_ = v;
@@ -150,9 +170,13 @@ void Canvas::SetSortingOrder(int32_t v) {
     SortingChanged();
 }
 void Canvas::SetScaleFactor(float v) {
+    if (!std::isfinite(v)) {
+        Log::Error("Canvas.scaleFactor must be a finite number", this);
+        return;
+    }
     if (v <= 0) return;
     scaleFactor_ = v;
-    if (Listed(this) && isRootCanvas()) UpdateRootRect();
+    if (listed_ && isRootCanvas()) UpdateRootRect();
 }
 
 void Canvas::AddGraphic(Graphic* g) {
@@ -245,9 +269,10 @@ void Canvas::UpdateRootRect() {
 }
 
 void Canvas::ForceUpdateCanvases() {
-    auto canvases = R().enabled;
-    for (Canvas* c : canvases)
-        if (Listed(c) && c->isRootCanvas()) c->UpdateRootRect();
+    // By index: placing a root may enable or destroy canvases; one visited
+    // twice or missed this time is placed again the next frame.
+    for (size_t i = 0; i < R().enabled.size(); ++i)
+        if (Canvas* c = R().enabled[i]; c->isRootCanvas()) c->UpdateRootRect();
     LayoutRebuilder::RebuildPending();
 }
 
@@ -302,10 +327,31 @@ namespace {
 int g_enabledGroups = 0;
 }
 int CanvasGroup::enabledCount() { return g_enabledGroups; }
-void CanvasGroup::OnEnable() { ++g_enabledGroups; }
-void CanvasGroup::OnDisable() { --g_enabledGroups; }
+void CanvasGroup::OnEnable() {
+    ++g_enabledGroups;
+    ui_detail::CastInputsChanged();
+}
+void CanvasGroup::OnDisable() {
+    --g_enabledGroups;
+    ui_detail::CastInputsChanged();
+}
+void CanvasGroup::SetBlocksRaycasts(bool v) {
+    blocksRaycasts_ = v;
+    ui_detail::CastInputsChanged();
+}
+void CanvasGroup::SetIgnoreParentGroups(bool v) {
+    ignoreParentGroups_ = v;
+    ui_detail::CastInputsChanged();
+}
 
-void CanvasGroup::SetAlpha(float v) { alpha_ = Mathf::Clamp01(v); }
+void CanvasGroup::SetAlpha(float v) {
+    // A script's NaN would spread into every colour below.
+    if (!std::isfinite(v)) {
+        Log::Error("CanvasGroup.alpha must be a finite number", this);
+        return;
+    }
+    alpha_ = Mathf::Clamp01(v);
+}
 
 float CanvasGroup::AlphaFor(const Transform* t) {
     float a = 1.0f;

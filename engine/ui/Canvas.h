@@ -35,7 +35,7 @@ public:
     int32_t sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int32_t v);
     Camera* worldCamera() const { return worldCamera_.Get(); }
-    void SetWorldCamera(Camera* c) { worldCamera_ = c; }
+    void SetWorldCamera(Camera* c);
     float planeDistance() const { return planeDistance_; }
     void SetPlaneDistance(float v) { planeDistance_ = v; }
     float scaleFactor() const { return scaleFactor_; }
@@ -93,6 +93,12 @@ private:
     float referencePixelsPerUnit_ = 100.0f;
     std::vector<GraphicEntry> graphics_;
     uint64_t depthGeneration_ = 0;
+    // In the enabled list; parent and root as of the canvas tree's last change.
+    bool listed_ = false;
+    void RefreshTree() const;
+    mutable uint64_t treeGeneration_ = 0;
+    mutable Canvas* parent_ = nullptr;
+    mutable Canvas* root_ = nullptr;
 };
 
 // Scales a root canvas to the screen.
@@ -140,9 +146,9 @@ public:
     bool interactable() const { return interactable_; }
     void SetInteractable(bool v) { interactable_ = v; }
     bool blocksRaycasts() const { return blocksRaycasts_; }
-    void SetBlocksRaycasts(bool v) { blocksRaycasts_ = v; }
+    void SetBlocksRaycasts(bool v);
     bool ignoreParentGroups() const { return ignoreParentGroups_; }
-    void SetIgnoreParentGroups(bool v) { ignoreParentGroups_ = v; }
+    void SetIgnoreParentGroups(bool v);
 
     // The product of the enabled groups' alphas from `t` up.
     static float AlphaFor(const Transform* t);
@@ -163,9 +169,21 @@ private:
 };
 
 namespace ui_detail {
+// Bumped whenever anything a raycast reads may have changed (a rectangle
+// moved or resized, a target, group, raycaster or canvas came or went): a
+// still pointer over an unchanged interface is not cast again.
+inline uint64_t g_castGeneration = 1;
+inline void CastInputsChanged() { ++g_castGeneration; }
 // Bumped whenever the interface tree changes; depth orders are rebuilt lazily.
 inline uint64_t g_hierarchyGeneration = 1;
-inline void HierarchyChanged() { ++g_hierarchyGeneration; }
+// Bumped when a canvas comes or goes or a rectangle changes parent: the
+// cached parent and root canvases are looked up again.
+inline uint64_t g_canvasTreeGeneration = 1;
+inline void CanvasTreeChanged() { ++g_canvasTreeGeneration; }
+inline void HierarchyChanged() {
+    ++g_hierarchyGeneration;
+    CastInputsChanged();
+}
 // Makes sure canvases and pending layout are updated every frame.
 void EnsureCanvasUpdates();
 }  // namespace ui_detail

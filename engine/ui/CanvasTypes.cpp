@@ -330,6 +330,12 @@ void RegisterCanvasTypes() {
             ReadVia<float>(f, "farClipPlane", c, c.farClipPlane(), &Camera::SetFarClipPlane);
             ReadVia<float>(f, "depth", c, c.depth(), &Camera::SetDepth);
             ReadVia<int>(f, "cullingMask", c, c.cullingMask(), &Camera::SetCullingMask);
+            ReadVia<Rect>(f, "rect", c, c.rect(), &Camera::SetRect);
+            ReadVia<CameraClearFlags>(f, "clearFlags", c, c.clearFlags(), &Camera::SetClearFlags);
+            ReadVia<Color>(f, "backgroundColor", c, c.backgroundColor(), &Camera::SetBackgroundColor);
+            ReadVia<CameraType>(f, "cameraType", c, c.cameraType(), &Camera::SetCameraType);
+            ReadVia<CameraRenderType>(f, "renderType", c, c.renderType(), &Camera::SetRenderType);
+            ReadVia<bool>(f, "renderPostProcessing", c, c.renderPostProcessing(), &Camera::SetRenderPostProcessing);
         },
         [](const Camera& c, FieldWriter& f) {
             f.Write("orthographic", c.orthographic());
@@ -339,6 +345,12 @@ void RegisterCanvasTypes() {
             f.Write("farClipPlane", c.farClipPlane());
             f.Write("depth", c.depth());
             f.Write("cullingMask", int32_t(c.cullingMask()));
+            f.Write("rect", c.rect());
+            f.Write("clearFlags", c.clearFlags());
+            f.Write("backgroundColor", c.backgroundColor());
+            f.Write("cameraType", c.cameraType());
+            f.Write("renderType", c.renderType());
+            f.Write("renderPostProcessing", c.renderPostProcessing());
         });
     auto readRenderer = [](Renderer& c, const FieldReader& f) {
         std::string layer = c.sortingLayerName();

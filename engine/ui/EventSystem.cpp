@@ -80,6 +80,33 @@ GameObject* CommonRoot(GameObject* a, GameObject* b) {
 
 }  // namespace
 
+namespace {
+
+// One raycaster's own hits, topmost first (the order RaycastAll gives within a raycaster).
+void SortTopmostFirst(std::vector<RaycastResult>& results, size_t first) {
+    std::stable_sort(results.begin() + long(first), results.end(), [](const RaycastResult& a, const RaycastResult& b) {
+        if (a.sortingLayer != b.sortingLayer) return a.sortingLayer > b.sortingLayer;
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+        return a.depth > b.depth;
+    });
+}
+
+// Where the pointer is now: a finger that is down, or the mouse (-1).
+bool CurrentPointerPosition(int pointerId, Vector2& out) {
+    if (pointerId == -1) {
+        out = Vector2(Input::mousePosition());
+        return true;
+    }
+    for (const Touch& t : Input::touches()) {
+        if (t.fingerId != pointerId) continue;
+        out = t.position;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 // --- data -------------------------------------------------------------------
 
 void PointerEventData::SetPointerPress(GameObject* go) {
@@ -101,9 +128,13 @@ Camera* PointerEventData::pressEventCamera() const {
 
 BaseRaycaster::~BaseRaycaster() { std::erase(Raycasters(), this); }
 void BaseRaycaster::OnEnable() {
+    ui_detail::CastInputsChanged();
     if (std::find(Raycasters().begin(), Raycasters().end(), this) == Raycasters().end()) Raycasters().push_back(this);
 }
-void BaseRaycaster::OnDisable() { std::erase(Raycasters(), this); }
+void BaseRaycaster::OnDisable() {
+    ui_detail::CastInputsChanged();
+    std::erase(Raycasters(), this);
+}
 const std::vector<BaseRaycaster*>& BaseRaycaster::all() { return Raycasters(); }
 
 Canvas* GraphicRaycaster::canvas() const {
@@ -115,6 +146,11 @@ Canvas* GraphicRaycaster::canvas() const {
     });
     canvas_ = found;
     return found;
+}
+
+void GraphicRaycaster::SetIgnoreReversedGraphics(bool v) {
+    ignoreReversed_ = v;
+    ui_detail::CastInputsChanged();
 }
 
 Camera* GraphicRaycaster::eventCamera() const {
@@ -144,6 +180,8 @@ void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<Raycast
             const RectTransform* rt = e.rect;
             if (!e.raycastTarget || !rt) continue;
             const Rect r = rt->rect();
+            // Flipped corners would still enclose the point.
+            if (r.width < 0 || r.height < 0) continue;
             const Matrix4x4 m = rt->localToWorldMatrix();
             const Vector2 q[4] = {project(m.MultiplyPoint3x4(Vector3(r.x, r.y, 0))),
                                   project(m.MultiplyPoint3x4(Vector3(r.x, r.y + r.height, 0))),
@@ -174,6 +212,7 @@ void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<Raycast
         return !CanvasGroup::BlocksRaycastsFor(t);
     });
     results.erase(end, results.end());
+    SortTopmostFirst(results, first);
 }
 
 // --- event system -------------------------------------------------------------------
@@ -215,19 +254,57 @@ void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastRe
 
 const PointerEventData* EventSystem::GetPointerData(int pointerId) const {
     auto it = pointers_.find(pointerId);
-    return it == pointers_.end() ? nullptr : &it->second;
+    return it == pointers_.end() ? nullptr : it->second.get();
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
-    const PointerEventData* d = GetPointerData(pointerId);
-    return d && d->pointerEnter() != nullptr;
+    // Cast now rather than read the last update's enter object: a finger that
+    // went down this frame counts for components updated before this system.
+    Vector2 position;
+    if (!CurrentPointerPosition(pointerId, position)) return false;
+    PointerEventData probe;
+    probe.pointerId = pointerId;
+    probe.position = probe.pressPosition = position;
+    std::vector<RaycastResult> hits;
+    RaycastAll(probe, hits);
+    return !hits.empty();
 }
 
-PointerEventData& EventSystem::Data(int id, bool& created) {
+EventSystem::DataPtr EventSystem::Data(int id, bool& created) {
     auto [it, inserted] = pointers_.try_emplace(id);
     created = inserted;
-    if (inserted) it->second.pointerId = id;
+    if (inserted) {
+        it->second = std::make_shared<PointerEventData>();
+        it->second->pointerId = id;
+    }
     return it->second;
+}
+
+bool EventSystem::Live(const PointerEventData& d) const {
+    if (IsDestroyed() || !isActiveAndEnabled()) return false;
+    auto it = pointers_.find(d.pointerId);
+    return it != pointers_.end() && it->second.get() == &d;
+}
+
+bool EventSystem::CastNeeded(const PointerEventData& d, Vector2 pos, bool pressed, bool released) {
+    // The poses of the cameras events are seen through: a camera that moved
+    // moves everything under a still pointer.
+    std::vector<float>& cams = cameraScratch_;
+    cams.clear();
+    for (BaseRaycaster* r : Raycasters()) {
+        if (!r->isActiveAndEnabled()) continue;
+        const Camera* c = r->eventCamera();
+        if (!c) continue;
+        const Matrix4x4& m = c->transform()->localToWorldMatrix();
+        for (int i = 0; i < 16; ++i) cams.push_back(m[i]);
+        const Rect px = c->pixelRect();
+        cams.insert(cams.end(), {c->orthographic() ? 1.0f : 0.0f, c->orthographicSize(), c->fieldOfView(), c->aspect(),
+                                 px.x, px.y, px.width, px.height});
+    }
+    const bool same = !pressed && !released && pos == d.position && mouseCastGeneration_ == ui_detail::g_castGeneration &&
+                      cams == mouseCastCameras_;
+    mouseCastCameras_.swap(cams);
+    return !same;
 }
 
 void EventSystem::Update() {
@@ -237,7 +314,8 @@ void EventSystem::Update() {
     if (!touches.empty()) {
         for (const Touch& t : touches) {
             bool created = false;
-            PointerEventData& d = Data(t.fingerId, created);
+            DataPtr keep = Data(t.fingerId, created);
+            PointerEventData& d = *keep;
             const bool pressed = t.phase == TouchPhase::Began;
             const bool released = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
             d.Reset();
@@ -247,24 +325,40 @@ void EventSystem::Update() {
             RaycastAll(d, hits);
             d.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
             ProcessPointer(d, pressed, released, true);
-            if (released) pointers_.erase(t.fingerId);
+            // A handler may have switched events off or restarted them.
+            if (IsDestroyed() || !isActiveAndEnabled() || current() != this) return;
+            if (released && Live(d)) pointers_.erase(t.fingerId);
         }
+        // Touch and mouse take turns: the mouse is cast afresh when the fingers lift.
+        mouseCastGeneration_ = 0;
         return;
     }
-    bool created = false;
-    PointerEventData& d = Data(-1, created);
+    if (!Input::mousePresent()) return;
     const Vector2 pos(Input::mousePosition());
+    const bool pressed = Input::GetMouseButtonDown(0), released = Input::GetMouseButtonUp(0);
+    bool created = false;
+    DataPtr keep = Data(-1, created);
+    PointerEventData& d = *keep;
+    if (!created && !CastNeeded(d, pos, pressed, released)) {
+        // Nothing moved and nothing changed: the last hit still stands.
+        d.delta = Vector2::zero;
+        return;
+    }
+    if (created) CastNeeded(d, pos, pressed, released);
+    mouseCastGeneration_ = ui_detail::g_castGeneration;
     d.Reset();
     d.delta = created ? Vector2::zero : pos - d.position;
     d.position = pos;
     d.button = PointerEventData::InputButton::Left;
     RaycastAll(d, hits);
     d.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
-    ProcessPointer(d, Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0), false);
+    ProcessPointer(d, pressed, released, false);
 }
 
 void EventSystem::ProcessPointer(PointerEventData& d, bool pressed, bool released, bool isTouch) {
-    GameObject* current = d.pointerCurrentRaycast.gameObject.Get();
+    // Every handler may disable or destroy this system, the pressed object or
+    // what was hit: each step re-reads them and stops once the pass is over.
+    const Ref<GameObject> current = d.pointerCurrentRaycast.gameObject;
     if (pressed) {
         d.eligibleForClick = true;
         d.delta = Vector2::zero;
@@ -272,39 +366,49 @@ void EventSystem::ProcessPointer(PointerEventData& d, bool pressed, bool release
         d.useDragThreshold = true;
         d.pressPosition = d.position;
         d.pointerPressRaycast = d.pointerCurrentRaycast;
-        HandleEnterExit(d, current);
-        GameObject* press = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(current, d, &IPointerDownHandler::OnPointerDown);
+        if (!HandleEnterExit(d, current.Get())) return;
+        Ref<GameObject> press =
+            ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(current.Get(), d, &IPointerDownHandler::OnPointerDown);
+        if (!Live(d)) return;
         // An object that only clicks still takes the press.
-        if (!press) press = ExecuteEvents::GetEventHandler<IPointerClickHandler>(current);
+        if (!press) press = ExecuteEvents::GetEventHandler<IPointerClickHandler>(current.Get());
         const float now = Time::unscaledTime();
-        if (press && press == d.lastPress() && now - d.clickTime < 0.3f) ++d.clickCount;
+        if (press && press.Get() == d.lastPress() && now - d.clickTime < 0.3f) ++d.clickCount;
         else d.clickCount = 1;
         d.clickTime = now;
-        d.SetPointerPress(press);
-        d.SetRawPointerPress(current);
-        d.SetPointerDrag(ExecuteEvents::GetEventHandler<IDragHandler>(current));
-        if (GameObject* drag = d.pointerDrag())
+        d.SetPointerPress(press.Get());
+        d.SetRawPointerPress(current.Get());
+        d.SetPointerDrag(ExecuteEvents::GetEventHandler<IDragHandler>(current.Get()));
+        if (GameObject* drag = d.pointerDrag()) {
             ExecuteEvents::Execute<IInitializePotentialDragHandler>(drag, d, &IInitializePotentialDragHandler::OnInitializePotentialDrag);
+            if (!Live(d)) return;
+        }
     }
     if (released) {
-        if (GameObject* press = d.pointerPress())
+        if (GameObject* press = d.pointerPress()) {
             ExecuteEvents::Execute<IPointerUpHandler>(press, d, &IPointerUpHandler::OnPointerUp);
-        GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(current);
+            if (!Live(d)) return;
+        }
+        GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(current.Get());
         GameObject* press = d.pointerPress();
-        if (press && press == clickHandler && d.eligibleForClick)
+        if (press && press == clickHandler && d.eligibleForClick) {
             ExecuteEvents::Execute<IPointerClickHandler>(press, d, &IPointerClickHandler::OnPointerClick);
-        if (GameObject* drag = d.pointerDrag(); drag && d.dragging)
+            if (!Live(d)) return;
+        }
+        if (GameObject* drag = d.pointerDrag(); drag && d.dragging) {
             ExecuteEvents::Execute<IEndDragHandler>(drag, d, &IEndDragHandler::OnEndDrag);
+            if (!Live(d)) return;
+        }
         d.eligibleForClick = false;
         d.SetPointerPress(nullptr);
         d.SetRawPointerPress(nullptr);
         d.SetPointerDrag(nullptr);
         d.dragging = false;
         // A lifted finger leaves; the mouse stays where it is.
-        HandleEnterExit(d, isTouch ? nullptr : current);
+        HandleEnterExit(d, isTouch ? nullptr : current.Get());
         return;
     }
-    HandleEnterExit(d, current);
+    if (!HandleEnterExit(d, current.Get())) return;
     ProcessDrag(d);
 }
 
@@ -315,11 +419,13 @@ void EventSystem::ProcessDrag(PointerEventData& d) {
         const float t = float(dragThreshold_);
         if (d.useDragThreshold && (d.position - d.pressPosition).sqrMagnitude() < t * t) return;
         ExecuteEvents::Execute<IBeginDragHandler>(drag, d, &IBeginDragHandler::OnBeginDrag);
+        if (!Live(d)) return;
         d.dragging = true;
         // A press that became a drag clicks nothing.
         d.eligibleForClick = false;
-        if (GameObject* press = d.pointerPress(); press && press != drag) {
+        if (GameObject* press = d.pointerPress(); press && press != d.pointerDrag()) {
             ExecuteEvents::Execute<IPointerUpHandler>(press, d, &IPointerUpHandler::OnPointerUp);
+            if (!Live(d)) return;
             d.SetPointerPress(nullptr);
             d.SetRawPointerPress(nullptr);
         }
@@ -327,39 +433,72 @@ void EventSystem::ProcessDrag(PointerEventData& d) {
     if (GameObject* dragNow = d.pointerDrag()) ExecuteEvents::Execute<IDragHandler>(dragNow, d, &IDragHandler::OnDrag);
 }
 
-void EventSystem::HandleEnterExit(PointerEventData& d, GameObject* newEnter) {
+bool EventSystem::HandleEnterExit(PointerEventData& d, GameObject* newEnter) {
+    const Ref<GameObject> target(newEnter);
     if (!newEnter || !d.pointerEnter()) {
         auto hovered = d.hovered;
-        for (auto it = hovered.rbegin(); it != hovered.rend(); ++it)
-            if (GameObject* h = it->Get()) ExecuteEvents::Execute<IPointerExitHandler>(h, d, &IPointerExitHandler::OnPointerExit);
         d.hovered.clear();
+        for (auto it = hovered.rbegin(); it != hovered.rend(); ++it)
+            if (GameObject* h = it->Get()) {
+                ExecuteEvents::Execute<IPointerExitHandler>(h, d, &IPointerExitHandler::OnPointerExit);
+                if (!Live(d)) return false;
+            }
         if (!newEnter) {
             d.SetPointerEnter(nullptr);
-            return;
+            return true;
+        }
+        if (!target) return true;
+    }
+    if (d.pointerEnter() == newEnter) return true;
+    GameObject* common = CommonRoot(d.pointerEnter(), newEnter);
+    const Ref<GameObject> commonRef(common);
+    if (GameObject* old = d.pointerEnter()) {
+        // The chain is taken first: an exit handler may move or destroy what is above.
+        std::vector<Ref<GameObject>> leaving;
+        for (GameObject* t = old; t && t != common; t = t->parentObject()) leaving.emplace_back(t);
+        for (const Ref<GameObject>& r : leaving) {
+            GameObject* t = r.Get();
+            if (!t) continue;
+            ExecuteEvents::Execute<IPointerExitHandler>(t, d, &IPointerExitHandler::OnPointerExit);
+            if (!Live(d)) return false;
+            std::erase_if(d.hovered, [t](const Ref<GameObject>& h) { return h.Get() == t; });
         }
     }
-    if (d.pointerEnter() == newEnter) return;
-    GameObject* common = CommonRoot(d.pointerEnter(), newEnter);
-    if (GameObject* old = d.pointerEnter()) {
-        for (GameObject* t = old; t && t != common; t = t->parentObject()) {
-            ExecuteEvents::Execute<IPointerExitHandler>(t, d, &IPointerExitHandler::OnPointerExit);
-            std::erase_if(d.hovered, [t](const Ref<GameObject>& r) { return r.Get() == t; });
-        }
+    if (!target) {
+        d.SetPointerEnter(nullptr);
+        return true;
     }
     d.SetPointerEnter(newEnter);
-    for (GameObject* t = newEnter; t && t != common; t = t->parentObject()) {
+    std::vector<Ref<GameObject>> entering;
+    for (GameObject* t = newEnter; t && t != commonRef.Get(); t = t->parentObject()) entering.emplace_back(t);
+    for (const Ref<GameObject>& r : entering) {
+        GameObject* t = r.Get();
+        if (!t) continue;
+        d.hovered.push_back(r);
         ExecuteEvents::Execute<IPointerEnterHandler>(t, d, &IPointerEnterHandler::OnPointerEnter);
-        d.hovered.push_back(t);
+        if (!Live(d)) return false;
     }
+    return true;
 }
 
 void EventSystem::CancelAll() {
-    for (auto& [id, d] : pointers_) {
-        if (GameObject* drag = d.pointerDrag(); drag && d.dragging)
-            ExecuteEvents::Execute<IEndDragHandler>(drag, d, &IEndDragHandler::OnEndDrag);
-        HandleEnterExit(d, nullptr);
-    }
+    // Taken out first: the handlers below may enable this system again, which
+    // starts a fresh table.
+    auto pointers = std::move(pointers_);
     pointers_.clear();
+    mouseCastGeneration_ = 0;
+    for (auto& [id, p] : pointers) {
+        PointerEventData& d = *p;
+        if (GameObject* drag = d.pointerDrag(); drag && d.dragging) {
+            d.dragging = false;
+            ExecuteEvents::Execute<IEndDragHandler>(drag, d, &IEndDragHandler::OnEndDrag);
+        }
+        auto hovered = std::move(d.hovered);
+        d.hovered.clear();
+        d.SetPointerEnter(nullptr);
+        for (auto it = hovered.rbegin(); it != hovered.rend(); ++it)
+            if (GameObject* h = it->Get()) ExecuteEvents::Execute<IPointerExitHandler>(h, d, &IPointerExitHandler::OnPointerExit);
+    }
 }
 
 }  // namespace engine

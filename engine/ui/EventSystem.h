@@ -5,6 +5,7 @@
 // hit. Handlers are contained: one that throws is logged and the rest run.
 #include <iterator>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -160,7 +161,7 @@ public:
 class GraphicRaycaster : public BaseRaycaster {
 public:
     bool ignoreReversedGraphics() const { return ignoreReversed_; }
-    void SetIgnoreReversedGraphics(bool v) { ignoreReversed_ = v; }
+    void SetIgnoreReversedGraphics(bool v);
     void Raycast(const PointerEventData& data, std::vector<RaycastResult>& results) override;
     Camera* eventCamera() const override;
     Canvas* canvas() const;
@@ -195,18 +196,27 @@ public:
     void Update() override;
 
 private:
-    PointerEventData& Data(int id, bool& created);
+    // Shared so that a pass keeps its data while a handler empties the table.
+    using DataPtr = std::shared_ptr<PointerEventData>;
+    DataPtr Data(int id, bool& created);
+    // Whether a pass over `d` may go on: a handler may have switched this
+    // system off, destroyed it or cancelled its pointers.
+    bool Live(const PointerEventData& d) const;
+    bool CastNeeded(const PointerEventData& d, Vector2 pos, bool pressed, bool released);
     void ProcessPointer(PointerEventData& data, bool pressed, bool released, bool isTouch);
-    void HandleEnterExit(PointerEventData& data, GameObject* newEnter);
+    bool HandleEnterExit(PointerEventData& data, GameObject* newEnter);
     void ProcessDrag(PointerEventData& data);
     void CancelAll();
 
     int dragThreshold_ = 10;
     bool sendNavigation_ = true;
     Ref<GameObject> selected_;
-    std::map<int, PointerEventData> pointers_;
-    Vector2 lastMouse_;
-    bool mouseKnown_ = false;
+    std::map<int, DataPtr> pointers_;
+    // What the mouse was last cast against: the interface's change count and
+    // the event cameras' poses.
+    uint64_t mouseCastGeneration_ = 0;
+    std::vector<float> mouseCastCameras_;
+    std::vector<float> cameraScratch_;
 };
 
 // --- templates ---------------------------------------------------------------

@@ -21,6 +21,7 @@ void Graphic::Attach() {
 }
 
 void Graphic::SetRaycastTarget(bool v) {
+    if (raycastTarget_ != v) ui_detail::CastInputsChanged();
     raycastTarget_ = v;
     if (canvas_) canvas_->SetRaycastTarget(this, v);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/Canvas.h"
 
@@ -116,21 +117,111 @@ float LayoutProperty(const RectTransform* rect, Getter get, float fallback) {
 
 // --- tracker, utility, rebuilder ---------------------------------------------
 
+bool ui_detail::FiniteLayoutValue(float v, const char* what, const Object* context) {
+    if (std::isfinite(v)) return true;
+    Log::Error(std::string("Layout value ") + what + " must be a finite number", context);
+    return false;
+}
+
+bool ui_detail::FiniteLayoutValue(Vector2 v, const char* what, const Object* context) {
+    if (std::isfinite(v.x) && std::isfinite(v.y)) return true;
+    Log::Error(std::string("Layout value ") + what + " must be a finite number", context);
+    return false;
+}
+
+namespace {
+constexpr size_t kNone = ~size_t(0);
+size_t HashOf(const void* a, const void* b) {
+    auto h = reinterpret_cast<uintptr_t>(a) * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(b) * 0xC2B2AE3D27D4EB4Full;
+    return size_t(h ^ (h >> 29));
+}
+}  // namespace
+
+size_t DrivenRectTransformTracker::FindEntry(const Object* driver, const RectTransform* rect) const {
+    if (entrySlots_.empty()) return kNone;
+    const size_t mask = entrySlots_.size() - 1;
+    for (size_t i = HashOf(driver, rect) & mask;; i = (i + 1) & mask) {
+        const uint32_t s = entrySlots_[i];
+        if (s == 0) return kNone;
+        const Entry& e = entries_[s - 1];
+        if (e.driver == driver && e.rect.Raw() == rect) return s - 1;
+    }
+}
+
+size_t DrivenRectTransformTracker::FindRect(const RectTransform* rect) const {
+    if (rectSlots_.empty()) return kNone;
+    const size_t mask = rectSlots_.size() - 1;
+    for (size_t i = HashOf(rect, nullptr) & mask;; i = (i + 1) & mask) {
+        const uint32_t s = rectSlots_[i];
+        if (s == 0) return kNone;
+        if (rects_[s - 1].rect == rect) return s - 1;
+    }
+}
+
+void DrivenRectTransformTracker::Grow() {
+    const size_t size = std::max<size_t>(16, entrySlots_.size() * 2);
+    entrySlots_.assign(size, 0);
+    rectSlots_.assign(size, 0);
+    for (size_t k = 0; k < entries_.size(); ++k) {
+        size_t i = HashOf(entries_[k].driver, entries_[k].rect.Raw()) & (size - 1);
+        while (entrySlots_[i]) i = (i + 1) & (size - 1);
+        entrySlots_[i] = uint32_t(k + 1);
+    }
+    for (size_t k = 0; k < rects_.size(); ++k) {
+        size_t i = HashOf(rects_[k].rect, nullptr) & (size - 1);
+        while (rectSlots_[i]) i = (i + 1) & (size - 1);
+        rectSlots_[i] = uint32_t(k + 1);
+    }
+}
+
+void DrivenRectTransformTracker::Clear() {
+    entries_.clear();
+    rects_.clear();
+    std::fill(entrySlots_.begin(), entrySlots_.end(), 0u);
+    std::fill(rectSlots_.begin(), rectSlots_.end(), 0u);
+    next_ = 0;
+}
+
 void DrivenRectTransformTracker::Add(const Object* driver, RectTransform* rect, uint32_t properties) {
     if (!rect) return;
-    for (auto& e : entries_)
-        if (e.driver == driver && e.rect.Get() == rect) {
-            e.properties |= properties;
-            return;
-        }
-    entries_.push_back({driver, rect, properties});
+    size_t k = next_ < entries_.size() && entries_[next_].driver == driver && entries_[next_].rect.Raw() == rect
+                   ? next_
+                   : FindEntry(driver, rect);
+    if (k != kNone && entries_[k].rect.Get() != rect) {
+        // A rectangle destroyed since, and a new one at its address: start afresh.
+        entries_[k] = {driver, rect, 0};
+        if (size_t r = FindRect(rect); r != kNone) rects_[r] = {rect, k, 0};
+    }
+    if (k == kNone) {
+        if ((entries_.size() + 1) * 2 > entrySlots_.size()) Grow();
+        k = entries_.size();
+        entries_.push_back({driver, rect, 0});
+        const size_t mask = entrySlots_.size() - 1;
+        size_t i = HashOf(driver, rect) & mask;
+        while (entrySlots_[i]) i = (i + 1) & mask;
+        entrySlots_[i] = uint32_t(k + 1);
+    }
+    entries_[k].properties |= properties;
+    next_ = k + 1;
+    size_t r = FindRect(rect);
+    if (r == kNone) {
+        r = rects_.size();
+        rects_.push_back({rect, k, 0});
+        const size_t mask = rectSlots_.size() - 1;
+        size_t i = HashOf(rect, nullptr) & mask;
+        while (rectSlots_[i]) i = (i + 1) & mask;
+        rectSlots_[i] = uint32_t(r + 1);
+    } else if (entries_[rects_[r].entry].rect.Get() != rect) {
+        rects_[r] = {rect, k, 0};
+    }
+    rects_[r].properties |= properties;
 }
 
 uint32_t DrivenRectTransformTracker::DrivenOf(const RectTransform* rect) const {
-    uint32_t out = 0;
-    for (const auto& e : entries_)
-        if (e.rect.Get() == rect) out |= e.properties;
-    return out;
+    if (!rect) return 0;
+    const size_t r = FindRect(rect);
+    if (r == kNone || entries_[rects_[r].entry].rect.Get() != rect) return 0;
+    return rects_[r].properties;
 }
 
 float LayoutUtility::GetMinSize(const RectTransform* rect, int axis) {

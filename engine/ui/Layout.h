@@ -33,6 +33,13 @@ enum DrivenTransformProperties : uint32_t {
     kDrivenScaleX = 1 << 11, kDrivenScaleY = 1 << 12,
 };
 
+namespace ui_detail {
+// Sizes and spacings from scripts and templates: NaN or infinity is refused
+// with an error line and the old value kept.
+bool FiniteLayoutValue(float v, const char* what, const Object* context);
+bool FiniteLayoutValue(Vector2 v, const char* what, const Object* context);
+}  // namespace ui_detail
+
 class DrivenRectTransformTracker {
 public:
     struct Entry {
@@ -41,13 +48,27 @@ public:
         uint32_t properties;
     };
     void Add(const Object* driver, RectTransform* rect, uint32_t properties);
-    void Clear() { entries_.clear(); }
+    void Clear();
     const std::vector<Entry>& entries() const { return entries_; }
     // What is driven of `rect` (0 when nothing).
     uint32_t DrivenOf(const RectTransform* rect) const;
 
 private:
+    // A rebuild adds every child of a group, once per axis and in the same
+    // order: open-addressed tables (no allocation per child) find an entry,
+    // and the entry after the last one found is tried first.
+    struct RectInfo {
+        const RectTransform* rect;
+        size_t entry;  // one entry of this rectangle, to tell whether it still lives
+        uint32_t properties;
+    };
+    size_t FindEntry(const Object* driver, const RectTransform* rect) const;
+    size_t FindRect(const RectTransform* rect) const;
+    void Grow();
     std::vector<Entry> entries_;
+    std::vector<RectInfo> rects_;
+    std::vector<uint32_t> entrySlots_, rectSlots_;  // index + 1; 0 is empty
+    size_t next_ = 0;
 };
 
 class LayoutUtility {
@@ -87,12 +108,36 @@ public:
     float flexibleWidth() const override { return flexibleWidth_; }
     float flexibleHeight() const override { return flexibleHeight_; }
     int layoutPriority() const override { return layoutPriority_; }
-    void SetMinWidth(float v) { minWidth_ = v; SetDirty(); }
-    void SetMinHeight(float v) { minHeight_ = v; SetDirty(); }
-    void SetPreferredWidth(float v) { preferredWidth_ = v; SetDirty(); }
-    void SetPreferredHeight(float v) { preferredHeight_ = v; SetDirty(); }
-    void SetFlexibleWidth(float v) { flexibleWidth_ = v; SetDirty(); }
-    void SetFlexibleHeight(float v) { flexibleHeight_ = v; SetDirty(); }
+    void SetMinWidth(float v) {
+        if (!ui_detail::FiniteLayoutValue(v, "minWidth", this)) return;
+        minWidth_ = v;
+        SetDirty();
+    }
+    void SetMinHeight(float v) {
+        if (!ui_detail::FiniteLayoutValue(v, "minHeight", this)) return;
+        minHeight_ = v;
+        SetDirty();
+    }
+    void SetPreferredWidth(float v) {
+        if (!ui_detail::FiniteLayoutValue(v, "preferredWidth", this)) return;
+        preferredWidth_ = v;
+        SetDirty();
+    }
+    void SetPreferredHeight(float v) {
+        if (!ui_detail::FiniteLayoutValue(v, "preferredHeight", this)) return;
+        preferredHeight_ = v;
+        SetDirty();
+    }
+    void SetFlexibleWidth(float v) {
+        if (!ui_detail::FiniteLayoutValue(v, "flexibleWidth", this)) return;
+        flexibleWidth_ = v;
+        SetDirty();
+    }
+    void SetFlexibleHeight(float v) {
+        if (!ui_detail::FiniteLayoutValue(v, "flexibleHeight", this)) return;
+        flexibleHeight_ = v;
+        SetDirty();
+    }
     void SetLayoutPriority(int v) { layoutPriority_ = v; SetDirty(); }
 
     void OnEnable() override { SetDirty(); }
@@ -157,7 +202,11 @@ private:
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 public:
     float spacing() const { return spacing_; }
-    void SetSpacing(float v) { spacing_ = v; SetDirty(); }
+    void SetSpacing(float v) {
+        if (!ui_detail::FiniteLayoutValue(v, "spacing", this)) return;
+        spacing_ = v;
+        SetDirty();
+    }
     bool childForceExpandWidth() const { return forceExpand_[0]; }
     bool childForceExpandHeight() const { return forceExpand_[1]; }
     bool childControlWidth() const { return control_[0]; }
@@ -214,9 +263,17 @@ public:
     Axis startAxis() const { return startAxis_; }
     void SetStartAxis(Axis a) { startAxis_ = a; SetDirty(); }
     Vector2 cellSize() const { return cellSize_; }
-    void SetCellSize(Vector2 v) { cellSize_ = v; SetDirty(); }
+    void SetCellSize(Vector2 v) {
+        if (!ui_detail::FiniteLayoutValue(v, "cellSize", this)) return;
+        cellSize_ = v;
+        SetDirty();
+    }
     Vector2 spacing() const { return spacing_; }
-    void SetSpacing(Vector2 v) { spacing_ = v; SetDirty(); }
+    void SetSpacing(Vector2 v) {
+        if (!ui_detail::FiniteLayoutValue(v, "spacing", this)) return;
+        spacing_ = v;
+        SetDirty();
+    }
     Constraint constraint() const { return constraint_; }
     void SetConstraint(Constraint c) { constraint_ = c; SetDirty(); }
     // At least 1.

@@ -91,6 +91,7 @@ void RectTransform::Recalculate(bool force) {
 }
 
 void RectTransform::NotifySizeChanged() {
+    ui_detail::CastInputsChanged();
     ForEachUIBehaviour(gameObject(), [](UIBehaviour* b) { b->OnRectTransformDimensionsChange(); });
     sizeChanged.Raise();
 }
@@ -176,6 +177,7 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
 }
 
 void RectTransform::OnTransformParentChanged() {
+    ui_detail::CanvasTreeChanged();
     // Called for every transform of a moved subtree; only the moved one has a
     // new parent rectangle, the others keep theirs.
     const bool moved = parent() != lastParent_;
@@ -209,6 +211,9 @@ void RectTransform::OnTransformChildrenChanged() {
     if (depthWalkGen_ != gen || graphicsGen_ == gen) ui_detail::HierarchyChanged();
     ForEachUIBehaviour(gameObject(), [](UIBehaviour* b) { b->OnTransformChildrenChanged(); });
 }
+
+// Read once by every cast that sees it, so a move is heard once per cast.
+void RectTransform::OnWorldTransformChanged() { ui_detail::CastInputsChanged(); }
 
 void RectTransform::OnTransformChanged() {
     if (applying_) return;

@@ -65,6 +65,7 @@ protected:
     void OnTransformParentChanged() override;
     void OnTransformChildrenChanged() override;
     void OnTransformChanged() override;
+    void OnWorldTransformChanged() override;
 
 private:
     Vector2 AnchorReference() const;

@@ -1,42 +1,30 @@
 #include "client/net/netproto/ProtobufSerializer.h"
 
 #include <climits>
-#include <mutex>
 #include <string>
 
-#include <google/protobuf/stubs/logging.h>
-
 #include "engine/core/Log.h"
+#include "engine/lua/LuaPbSchema.h"
 
 namespace KrelGame::Network {
 
 namespace {
 
 // The library reports some failures (bad UTF-8 in a text field) only through
-// its own log; keep the last line so that our error line can carry it.
-thread_local std::string t_lastLibraryMessage;
-
-void LibraryLogHandler(google::protobuf::LogLevel level, const char* file, int line, const std::string& message) {
-    t_lastLibraryMessage = message;
-    if (level >= google::protobuf::LOGLEVEL_FATAL) engine::Log::Error("protobuf: " + message);
-}
-
-void InstallLogHandler() {
-    static std::once_flag once;
-    std::call_once(once, [] { google::protobuf::SetLogHandler(&LibraryLogHandler); });
-}
+// its log, whose one handler (the engine's) also keeps the thread's last
+// line, so that our error line can carry it.
+void InstallLogHandler() { engine::lua::pbschema::InstallProtobufLogHandler(); }
 
 std::string TakeReason(const std::string& fallback) {
-    std::string reason = t_lastLibraryMessage.empty() ? fallback : fallback + ": " + t_lastLibraryMessage;
-    t_lastLibraryMessage.clear();
-    return reason;
+    std::string line = engine::lua::pbschema::TakeProtobufLogLine();
+    return line.empty() ? fallback : fallback + ": " + line;
 }
 
 }  // namespace
 
 std::optional<std::vector<uint8_t>> ProtobufSerializer::Serialize(const google::protobuf::MessageLite& msg) {
     InstallLogHandler();
-    t_lastLibraryMessage.clear();
+    engine::lua::pbschema::TakeProtobufLogLine();
     size_t size = msg.ByteSizeLong();
     if (size > static_cast<size_t>(INT_MAX)) {
         engine::Log::Error("Protobuf serialize error " + msg.GetTypeName() + " is too large to encode");
@@ -47,13 +35,13 @@ std::optional<std::vector<uint8_t>> ProtobufSerializer::Serialize(const google::
         engine::Log::Error("Protobuf serialize error " + TakeReason("cannot encode " + msg.GetTypeName()));
         return std::nullopt;
     }
-    t_lastLibraryMessage.clear();
+    engine::lua::pbschema::TakeProtobufLogLine();
     return out;
 }
 
 bool ProtobufSerializer::DeserializeInto(google::protobuf::MessageLite& msg, std::span<const uint8_t> body) {
     InstallLogHandler();
-    t_lastLibraryMessage.clear();
+    engine::lua::pbschema::TakeProtobufLogLine();
     if (body.size() > static_cast<size_t>(INT_MAX)) {
         engine::Log::Error("Protobuf deserialize error body too large for " + msg.GetTypeName());
         return false;
@@ -64,7 +52,7 @@ bool ProtobufSerializer::DeserializeInto(google::protobuf::MessageLite& msg, std
         engine::Log::Error("Protobuf deserialize error " + TakeReason("cannot decode " + msg.GetTypeName()));
         return false;
     }
-    t_lastLibraryMessage.clear();
+    engine::lua::pbschema::TakeProtobufLogLine();
     return true;
 }
 

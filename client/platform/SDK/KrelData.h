@@ -3,6 +3,7 @@
 // the order in which each key was first set. Its JSON form is one object of
 // string members.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,10 +18,14 @@ public:
     static KrelData FromString(std::string_view text);
 
     const AttMapType& AttMap() const { return _attMap; }
-    void SetData(const std::string& key, std::string value);
-    void SetBool(const std::string& key, bool b) { SetData(key, b ? "1" : "0"); }
-    void SetInt(const std::string& key, int64_t n) { SetData(key, std::to_string(n)); }
-    void SetStringArray(const std::string& key, const std::vector<std::string>* array);
+    // A null value is stored as "".
+    void SetData(std::string_view key, const char* value) { SetData(key, std::string_view(value ? value : "")); }
+    void SetData(std::string_view key, std::string_view value);
+    void SetData(std::string_view key, const std::string& value) { SetData(key, std::string_view(value)); }
+    void SetBool(std::string_view key, bool b) { SetData(key, b ? "1" : "0"); }
+    void SetInt(std::string_view key, int64_t n) { SetData(key, std::to_string(n)); }
+    // The JSON array text of the strings; a null array stores "[]".
+    void SetStringArray(std::string_view key, const std::vector<std::string>* array);
     // "" when the key is missing.
     std::string GetData(std::string_view key) const;
     // Throws std::invalid_argument for a missing or non-numeric value.
@@ -36,3 +41,16 @@ public:
 private:
     AttMapType _attMap;
 };
+
+namespace krelsdk {
+
+// Conversion between a record's JSON text and its map.
+class KrelDataParser {
+public:
+    // "" for a missing map.
+    static std::string Serialize(const KrelData::AttMapType* map);
+    // An empty map for empty text; none for text that is not a JSON object.
+    static std::optional<KrelData::AttMapType> Deserialize(std::string_view content);
+};
+
+}  // namespace krelsdk

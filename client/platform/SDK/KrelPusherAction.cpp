@@ -16,3 +16,7 @@ void KrelPusherAction::OnAppPause(bool isPaused) {
 }
 
 void KrelPusherAction::OnAppQuit() { engine::Log::Info("【推送】应用退出"); }
+
+void KrelPusherAction::Receive(const std::string& actionName, const std::string& message, bool isSuccess) {
+    lastReply_ = Reply{actionName, message, isSuccess};
+}

@@ -11,45 +11,38 @@
 #include "client/net/player/Player.h"
 #include "client/script/Utility/LuaHelper.h"
 #include "client/startup/Client/Client.h"
+#include "client/platform/SDK/KrelProSDKMgr.h"
 #include "client/platform/SDK/SDKListener.h"
-#include "engine/core/AndroidBridge.h"
-#include "engine/core/Threads.h"
+#include "client/startup/Utility/StartUpUtility.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
-
-namespace {
-int32_t AskInt(const char* method) {
-    const auto answer = engine::AndroidBridge::CallStatic(SDKManager::kBridgeClass, method);
-    if (!answer) return 0;
-    int32_t value = 0;
-    const char* end = answer->data() + answer->size();
-    auto [ptr, ec] = std::from_chars(answer->data(), end, value);
-    if (ec != std::errc() || ptr != end) {
-        engine::Log::Warning(std::string("[SDKManager]") + method + " answered no number: " + *answer);
-        return 0;
-    }
-    return value;
-}
-}  // namespace
+#include "engine/core/RunSettings.h"
+#include "engine/core/Threads.h"
 
 int32_t SDKManager::SubChannelId() {
-    if (subChannelId_ == -1) subChannelId_ = AskInt(kSubChannelIdMethod);
-    return subChannelId_;
+    if (_subChannelId == -1) _subChannelId = KrelSDK::Inst().SubChannelID();
+    return _subChannelId;
 }
 
 int32_t SDKManager::ChannelId() {
-    if (channelId_ == -1) {
-        const int64_t sum = int64_t(AskInt(kChannelIdMethod)) * 1000 + SubChannelId();
+    if (_channelId == -1) {
+        const int64_t sum = int64_t(KrelSDK::Inst().ChannelID()) * MainChannelBase + SubChannelId();
         if (sum < INT32_MIN || sum > INT32_MAX)
             engine::Log::Warning("[SDKManager]ChannelId " + std::to_string(sum) + " leaves the 32-bit range");
-        channelId_ = int32_t(uint32_t(uint64_t(sum)));
+        _channelId = int32_t(uint32_t(uint64_t(sum)));
     }
-    return channelId_;
+    return _channelId;
+}
+
+int32_t SDKManager::_CalcGroupChannel(int32_t sdkNum, int32_t, int32_t) {
+    const int64_t sum = int64_t(sdkNum) * 1000000 + int64_t(KrelSDK::Inst().ChannelID()) * MainChannelBase +
+                        KrelSDK::Inst().SubChannelID();
+    return int32_t(uint32_t(uint64_t(sum)));
 }
 
 void SDKManager::ResetChannelsForTests() {
-    channelId_ = -1;
-    subChannelId_ = -1;
+    _channelId = -1;
+    _subChannelId = -1;
 }
 
 void SDKManager::ResetStaticsForTests() {
@@ -62,6 +55,10 @@ void SDKManager::ResetStaticsForTests() {
     isSwitchAcc = false;
     hasLogout = false;
     logoutDoNotNeedRep = false;
+    userAttr.reset();
+    payItemData = nlohmann::json();
+    ThirdReviewMode::isReview = false;
+    ThirdReviewMode::receivedCheckReview = false;
     Instance()->Clear();
 }
 
@@ -70,7 +67,7 @@ SDKManager* SDKManager::Instance() {
     if (!_instance) {
         // The reply object first, so that no reply can miss its listener.
         if (engine::MainThreadQueue::IsMainThread()) KrelSDK::SetListener<SDKListener>();
-        _instance.reset(new SDKManager());
+        _instance = std::make_unique<KrelProSDKMgr>();
     }
     return _instance.get();
 }
@@ -91,13 +88,7 @@ void SDKManager::Init() {
     if (!isInitSucc) InitSDK();
 }
 
-void SDKManager::InitSDK() {
-    ReviewUpload(UploadType::ReviewSDKInit, "", false);
-    engine::Log::Info("[SDKManager] Init SDK");
-    // The reply object again, should a scene reset have taken it.
-    KrelSDK::SetListener<SDKListener>();
-    KrelSDK::Inst().InitSDK();
-}
+void SDKManager::InitSDK() { engine::Log::Info("[SDKManager] Init SDK"); }
 
 void SDKManager::Login(std::function<void()> onSucc, std::function<void()> onFailed) {
     engine::Log::Info(engine::Format("[SDKManager] Login--->{0},{1}", onSucc ? "False" : "True",
@@ -109,6 +100,7 @@ void SDKManager::Login(std::function<void()> onSucc, std::function<void()> onFai
     if (isInitSucc) {
         isInitRetry = false;
         ReviewUpload(UploadType::ReviewSDKEnter, "", false);
+        // The reply object again, should a scene reset have taken it.
         KrelSDK::SetListener<SDKListener>();
         KrelSDK::Inst().Login();
     } else {
@@ -142,11 +134,9 @@ void SDKManager::LogoutDoNotNeedRep() {
     RealLogout();
 }
 
-void SDKManager::RealLogout() {
-    engine::Log::Info("[SDKManager] RealLogout");
-    KrelSDK::SetListener<SDKListener>();
-    KrelSDK::Inst().Logout();
-}
+void SDKManager::RealLogout() { engine::Log::Info("[SDKManager] RealLogout"); }
+
+void SDKManager::ExitGame() { engine::Log::Info("ExitGame--->"); }
 
 void SDKManager::SwitchAccount() {
     isLogoutSucc = false;
@@ -154,10 +144,26 @@ void SDKManager::SwitchAccount() {
     RealSwitchAccount();
 }
 
-void SDKManager::RealSwitchAccount() {
-    engine::Log::Info("[SDKManager] SwitchAccount");
-    KrelSDK::SetListener<SDKListener>();
-    KrelSDK::Inst().SwitchAccount();
+void SDKManager::RealSwitchAccount() { engine::Log::Info("[SDKManager] SwitchAccount"); }
+
+void SDKManager::OnSDKLoginGame(const std::string& id, const std::string& name, const std::string& token) {
+    userAttr = UserAttribute{id, name, token};
+    hasReceiveRelogin = false;
+    isShouldRelogin = false;
+    loginSDKCBInfo.clear();
+}
+
+void SDKManager::OnPaySuccess() { payItemData = nlohmann::json(); }
+
+SDKManager::CrashReporter::Settings SDKManager::CrashReporter::Init() {
+    Settings settings;
+    settings.debugMode = true;
+    settings.channel = engine::Format("chan-{0}", Client::Channel());
+    settings.version = KrelGame::StartUp::StartUpUtility::FormatVersionByNum(Client::InstallVersion(), 4);
+    settings.user = "unknown";
+    settings.appId = engine::RunSettings::Get(kAppIdSetting).value_or("");
+    settings.exceptionHandler = true;
+    return settings;
 }
 
 void SDKManager::Clear() {
@@ -213,26 +219,6 @@ constexpr std::string_view kUploadNames[] = {
 constexpr int32_t kDataTypes[30] = {2,  1,  3,  4,  -1, -1, 8,  9,  -1, 10, 11, 12, 13, 14, 15,
                                     16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
 
-// An order member as text: strings as they are, other values as JSON.
-std::string Text(const nlohmann::json& order, const char* key) {
-    auto it = order.find(key);
-    if (it == order.end() || it->is_null()) return "";
-    return it->is_string() ? it->get<std::string>() : it->dump();
-}
-
-// A decimal number from a JSON number or its text; throws with a reason.
-double Decimal(const nlohmann::json& order, const char* key) {
-    auto it = order.find(key);
-    if (it == order.end() || it->is_null()) throw std::invalid_argument(std::string("no \"") + key + "\"");
-    if (it->is_number()) return it->get<double>();
-    if (!it->is_string()) throw std::invalid_argument(std::string("\"") + key + "\" is no number");
-    const std::string text = it->get<std::string>();
-    size_t used = 0;
-    double value = std::stod(text, &used);  // throws std::invalid_argument / std::out_of_range
-    if (used != text.size()) throw std::invalid_argument("\"" + text + "\" is no number");
-    return value;
-}
-
 }  // namespace
 
 std::string_view SDKManager::UploadTypeName(UploadType type) {
@@ -259,93 +245,6 @@ std::string SDKManager::RoleAttribute::ToString() const {
 void SDKManager::SetInstanceForTests(std::unique_ptr<SDKManager> manager) {
     std::lock_guard<std::mutex> lock(_syncRoot);
     _instance = std::move(manager);
-}
-
-void SDKManager::UpLoadGameInfo(UploadType type, const nlohmann::json* data) {
-    const int32_t dataType = GetDataType(type);
-    if (dataType <= 0) return;
-    using KrelGame::Network::Player;
-    Player* me = Player::Self();
-    const auto* guild = me->GuildId != 0 ? KrelGame::Network::Guild::Self() : nullptr;
-    nlohmann::ordered_json record;
-    record["data_type"] = std::to_string(dataType);
-    record["user_id"] = "";
-    record["user_name"] = "";
-    record["session_id"] = "";
-    record["server_id"] = std::to_string(Client::Zone);
-    record["server_name"] = Client::ZoneName.value_or("");
-    record["role_id"] = roleAttr_ ? std::to_string(roleAttr_->roleId) : "";
-    record["role_name"] = roleAttr_ ? roleAttr_->roleName : "";
-    record["role_level"] = roleAttr_ ? std::to_string(roleAttr_->roleLevel) : "";
-    record["role_levelup_time"] = roleAttr_ ? roleAttr_->roleLUT : "";
-    record["role_create_time"] = roleAttr_ ? roleAttr_->roleCT : "";
-    record["role_power"] = std::to_string(me->GetValue(6));
-    record["vip_level"] = std::to_string(me->GetValue(17));
-    record["party_name"] = guild ? guild->name : "";
-    record["saved_balance"] = std::to_string(me->GetValue(1));
-    record["coin_num"] = std::to_string(me->GetValue(2));
-    record["extra_params"] = std::to_string(me->GetValue(3));
-    int64_t myType = 0;
-    if (data && data->is_object()) {
-        if (auto it = data->find("my_type"); it != data->end()) {
-            if (it->is_number_integer()) myType = it->get<int64_t>();
-            else if (it->is_string()) myType = std::atoll(it->get<std::string>().c_str());
-        }
-    }
-    record["my_type"] = std::to_string(myType);
-    KrelSDK::Inst().Upload(record.dump());
-}
-
-void SDKManager::CallPlugin(const std::string& pluginName, const std::string& actionName, const std::string& data) {
-    nlohmann::ordered_json record;
-    record["pluginName"] = pluginName;
-    record["pluginAction"] = actionName;
-    record["pluginData"] = data;
-    const std::string text = record.dump();
-    engine::Log::Info("[SDKMgr]Call plugin:" + text);
-    KrelSDK::Inst().PluginMessages(text);
-}
-
-void SDKManager::Pay(const std::string& itemData, engine::lua::LuaFunction callback) {
-    if (payCallback_ && !(payCallback_ == callback)) payCallback_.Dispose();
-    payCallback_ = std::move(callback);
-    nlohmann::json order = nlohmann::json::parse(itemData, nullptr, false);
-    if (order.is_discarded() || !order.is_object()) throw std::invalid_argument("the pay order is not a JSON object");
-    payItemData_ = order;
-    double price = 0;
-    try {
-        price = Decimal(order, "amount");
-    } catch (const std::exception& e) {
-        engine::Log::Error(std::string("商品价格获取失败，无法支付：") + e.what());
-        return;
-    }
-    using KrelGame::Network::Player;
-    Player* me = Player::Self();
-    const bool single = Text(order, "type") == "1";
-    const std::string count = Text(order, "count");
-    nlohmann::ordered_json record;
-    record["pay_type"] = Text(order, "pay_type");
-    record["server_id"] = std::to_string(Client::Zone);
-    record["server_name"] = Client::ZoneName.value_or("");
-    record["user_id"] = "";
-    record["role_id"] = std::to_string(roleAttr_ ? roleAttr_->roleId : 0);
-    record["role_name"] = roleAttr_ ? roleAttr_->roleName : "";
-    record["role_level"] = std::to_string(roleAttr_ ? roleAttr_->roleLevel : 0);
-    record["saved_balance"] = std::to_string(me->GetValue(1));
-    record["item_id"] = Text(order, "id");
-    record["item_local_id"] = Text(order, "item_local_id");
-    record["real_price"] = std::to_string(int64_t(std::llround(price * 100)));
-    record["item_desc"] = Text(order, "desc");
-    record["ratio"] = Text(order, "ratio");
-    record["item_count"] = single ? count : "1";
-    record["coin_num"] = count;
-    record["item_name"] = single ? count + Text(order, "name") : Text(order, "name");
-    record["vip_level"] = std::to_string(me->GetValue(17));
-    record["bill_number"] = Text(order, "cp_order");
-    record["cp_callback_url"] = "";
-    record["T4_PW"] = Text(order, "T4_PW");
-    KrelSDK::Inst().Pay(record.dump());
-    if (Tovrel::LuaHelper::IsReviewMode()) ReviewUpload(UploadType::ReviewCallSDK, itemData, true);
 }
 
 std::string SDKManager::DoAnyFunction(const std::string& funcName, const std::string& paramData) {

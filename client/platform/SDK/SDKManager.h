@@ -1,6 +1,7 @@
 #pragma once
 // The platform-SDK session state: login result, flags set by the SDK's
-// replies, and the game-data reports.
+// replies, the channel numbers and the role record. KrelProSDKMgr is the
+// manager in use; this base only logs its requests.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,11 +67,40 @@ public:
         std::string ToString() const;
     };
 
+    // The SDK user; pay orders and reports send the token as "session_id".
+    struct UserAttribute {
+        std::string userId;
+        std::string userName;
+        std::string userToken;
+    };
+    // The SDK's review-check notice.
+    struct ThirdReviewMode {
+        static inline bool isReview = false;
+        static inline bool receivedCheckReview = false;
+    };
+    // The crash-report agent's start-up settings; nothing calls it. The
+    // agent's application id is the run setting "app:crash-reporter-app-id".
+    struct CrashReporter {
+        static constexpr const char* kAppIdSetting = "crash-reporter-app-id";
+        struct Settings {
+            bool debugMode = false;
+            std::string channel;  // "chan-{full channel}"
+            std::string version;  // the install version's first four parts
+            std::string user;
+            std::string appId;
+            bool exceptionHandler = false;
+        };
+        static Settings Init();
+    };
+
+    static constexpr int32_t MainChannelBase = 1000;
+    static constexpr int32_t SubChannelBase = 1000;
+
     virtual ~SDKManager() = default;
-    // Made on first use, under a class-wide lock.
+    // Made on first use, under a class-wide lock, after the reply object.
     static SDKManager* Instance();
 
-    // Set by the SDK reply handlers.
+    // Set by the SDK reply handlers; the game manager polls them.
     static inline bool isLogoutSucc = false;
     static inline bool isSwitchAcc = false;
 
@@ -84,6 +114,10 @@ public:
     static inline bool isShouldRelogin = false;     // the host verifies with the kept record
     static inline bool hasReceiveRelogin = false;   // a re-login reply since the last login request
     static inline bool logoutDoNotNeedRep = false;  // the running logout only resets the state
+    // The SDK user, none until OnSDKLoginGame.
+    static inline std::optional<UserAttribute> userAttr;
+    // The last order as the scripts sent it; cleared after a pay success.
+    static inline nlohmann::json payItemData;
 
     // The SDK's init unless it already succeeded.
     void Init();
@@ -103,48 +137,52 @@ public:
     static std::string BuildLoginRecord(const std::string& uid, const std::string& token);
     // The logout reply, asked for or not.
     void OnLogoutResult(bool success);
-
-    // The SDK's requests (the bridge answers them by a reply message).
-    virtual void InitSDK();
-    virtual void RealLogout();
-    virtual void RealSwitchAccount();
+    // A new user record; the re-login state and the login record are dropped.
+    void OnSDKLoginGame(const std::string& id, const std::string& name, const std::string& token);
+    // The SDK's generic call and its answer.
+    std::string DoAnyFunction(const std::string& funcName, const std::string& paramData);
 
     // A role was created in the login step / the game was entered with a role.
     void OnRoleCreate(uint64_t roleId, const std::string& nickName, uint64_t createTime);
     void OnRoleLogin();
 
-    // The SDK's bridge class and its channel questions.
+    // The activity's channel questions (kept for the settings that answer them).
     static constexpr const char* kBridgeClass = KrelSDK::kActivityClass;
-    static constexpr const char* kChannelIdMethod = "getChannelId";
-    static constexpr const char* kSubChannelIdMethod = "getSubChannelId";
-    // The SDK channel id x 1000 + SubChannelId, asked on first read and kept.
+    static constexpr const char* kChannelIdMethod = "GetChannel";
+    static constexpr const char* kSubChannelIdMethod = "GetSubChannelID";
+    // The SDK channel x 1000 + SubChannelId, asked on first read and kept.
     // A channel the SDK does not report counts as 0; a product outside the
     // 32-bit range wraps, with a warning.
     static int32_t ChannelId();
     static int32_t SubChannelId();
+    // sdkNum x 1000000 + channel x 1000 + sub-channel, both asked afresh;
+    // the last two arguments are not used.
+    static int32_t _CalcGroupChannel(int32_t sdkNum, int32_t mainChannelId, int32_t subChannelId);
     // Forgets both, so that the next read asks again.
     static void ResetChannelsForTests();
+
+    // ---- the operations the concrete manager fills in -------------------
+    virtual int32_t GetBaseChannel() { return 0; }
+    virtual int32_t GetGroupChannel() { return _CalcGroupChannel(0, 0, 0); }
+    virtual void RealLogout();
+    virtual void ExitGame();
+    // Keeps the Lua callback and sends the pay record (see KrelProSDKMgr).
+    virtual void Pay(const std::string& itemData, engine::lua::LuaFunction callback) {}
+    // After a successful pay reply: the order is forgotten.
+    virtual void OnPaySuccess();
+    virtual void InitSDK();
+    virtual void RealSwitchAccount();
+    virtual void CallPlugin(const std::string& pluginName, const std::string& actionName, const std::string& data) {}
+    virtual void CallReviewPlugin(const std::string& pluginName, const std::string& actionName,
+                                  const std::string& data) {}
+    virtual void Upload(UploadType type, const std::string& info) {}
+    virtual void ReviewUpload(UploadType type, const std::string& info, bool ischeckReview) {}
+    // The SDK's game-data report of that type; `data` may be null.
+    virtual void UpLoadGameInfo(UploadType type, const nlohmann::json* data) {}
 
     // Clears the login record, the success callback and the session flags;
     // the init state, the channels and the role record stay.
     virtual void Initialize();
-    // The concrete manager sends the review reports; nothing here.
-    virtual void ReviewUpload(UploadType type, const std::string& info, bool ischeckReview) {}
-
-    // The SDK's game-data report of that type (nothing for a type without a
-    // data type); `data` may be null. Its "my_type" member goes along.
-    virtual void UpLoadGameInfo(UploadType type, const nlohmann::json* data);
-    // Sends {"pluginName", "pluginAction", "pluginData"} and logs it.
-    virtual void CallPlugin(const std::string& pluginName, const std::string& actionName, const std::string& data);
-    // Keeps the Lua callback, reads the order (a JSON object) and sends the
-    // pay record; in review mode also the review upload ReviewCallSDK. An
-    // unreadable amount is logged and nothing is sent. A text that is not a
-    // JSON object throws std::invalid_argument.
-    virtual void Pay(const std::string& itemData, engine::lua::LuaFunction callback);
-    // The SDK's generic call and its answer.
-    virtual std::string DoAnyFunction(const std::string& funcName, const std::string& paramData);
-    // Main channel id x 1000 + sub channel id.
-    static int32_t GetGroupChannel() { return ChannelId(); }
 
     // A player value changed (after it was stored): level and VIP rises
     // renew the role record and report.
@@ -160,8 +198,8 @@ public:
 
     // Replaces the one manager (tests put a recording one in); null drops it.
     static void SetInstanceForTests(std::unique_ptr<SDKManager> manager);
-    // The session flags and login record back to a fresh start, and the
-    // manager cleared (the channels stay).
+    // The session flags, login record, user and order back to a fresh
+    // start, and the manager cleared (the channels stay).
     static void ResetStaticsForTests();
 
 protected:
@@ -169,11 +207,10 @@ protected:
     std::function<void()> _loginSucc;
     std::function<void()> _loginFailed;
     engine::lua::LuaFunction payCallback_;
-    nlohmann::json payItemData_;
 
 private:
-    static inline int32_t channelId_ = -1;     // -1: not read yet
-    static inline int32_t subChannelId_ = -1;  // -1: not read yet
+    static inline int32_t _channelId = -1;     // -1: not read yet
+    static inline int32_t _subChannelId = -1;  // -1: not read yet
     static inline std::unique_ptr<SDKManager> _instance;
     static inline std::mutex _syncRoot;
 };

@@ -31,6 +31,7 @@
 #include "client/script/Lua/DelayLuaFun.h"
 #include "client/script/Lua/LuaBinderCanvas.h"
 #include "client/script/Lua/LuaBinderResource.h"
+#include "client/script/Lua/LuaBinderScene.h"
 #include "client/script/Lua/LuaBinderPlayer.h"
 #include "client/script/Lua/LuaBinderStartUp.h"
 #include "client/script/Manager/GameManager.h"
@@ -45,7 +46,9 @@
 #include "client/script/Lua/LuaBinderPanel.h"
 #include "client/script/Lua/LuaBinderUITools.h"
 #include "client/script/Lua/LuaBinderFTPTool.h"
+#include "client/script/Lua/LuaBinderTween.h"
 #include "client/ui/PanelManager.h"
+#include "client/ui/ScrollRect/ListSupport.h"
 #include "client/ui/ScrollRect/UIWarpContent.h"
 #include "client/script/Lua/LuaBinderListsTwo.h"
 #include "client/ui/ScrollRect/UI_ScrollRectPileUp.h"
@@ -717,7 +720,10 @@ template <class L, class C>
 void BindPileUpFields(C& c) {
     c.Field("prefab", OnList<L>(&L::prefab))
         .Field("viewCount", OnList<L>(&L::viewCount))
-        .Field("space", OnList<L>(&L::space))
+        .Property("space", [](L* l) { return l->space; },
+                  [](L* l, engine::Vector2 v) {
+                      if (ListSupport::AcceptSize(v, "space", l)) l->space = v;
+                  })
         .Field("preViewCount", OnList<L>(&L::preViewCount))
         .Field("preViewScale", OnList<L>(&L::preViewScale))
         .Field("preViewOffsetY", OnList<L>(&L::preViewOffsetY))
@@ -731,6 +737,14 @@ void BindPileUpFields(C& c) {
         .Method("GetHItemPosXByIndex", OnList<L>(&L::GetHItemPosXByIndex))
         .Method("GetOverViewOffsetX", OnList<L>(&L::GetOverViewOffsetX))
         .Method("CheckIsPreViewItemByIndex", OnList<L>(&L::CheckIsPreViewItemByIndex));
+}
+
+// A list size set by a script: refused unless finite.
+template <float UIWarpContent::*Member>
+auto WarpSize(const char* what) {
+    return [what](UIWarpContent* w, float v) {
+        if (ListSupport::AcceptSize(v, what, w)) w->*Member = v;
+    };
 }
 
 void BindScrollLists(LuaState& state) {
@@ -764,11 +778,16 @@ void BindScrollLists(LuaState& state) {
         .Field("onDragLua", &UIWarpContent::onDragLua)
         .Field("onStopLua", &UIWarpContent::onStopLua)
         .Field("onValueChangedLua", &UIWarpContent::onValueChangedLua)
-        .Field("maxPerLine", &UIWarpContent::maxPerLine)
-        .Field("cellWidth", &UIWarpContent::cellWidth)
-        .Field("cellHeight", &UIWarpContent::cellHeight)
-        .Field("cellWidthSpace", &UIWarpContent::cellWidthSpace)
-        .Field("cellHeightSpace", &UIWarpContent::cellHeightSpace)
+        .Property("maxPerLine", [](UIWarpContent* w) { return w->maxPerLine; },
+                  [](UIWarpContent* w, int v) {
+                      if (ListSupport::AcceptPerLine(v, w)) w->maxPerLine = v;
+                  })
+        .Property("cellWidth", [](UIWarpContent* w) { return w->cellWidth; }, WarpSize<&UIWarpContent::cellWidth>("cellWidth"))
+        .Property("cellHeight", [](UIWarpContent* w) { return w->cellHeight; }, WarpSize<&UIWarpContent::cellHeight>("cellHeight"))
+        .Property("cellWidthSpace", [](UIWarpContent* w) { return w->cellWidthSpace; },
+                  WarpSize<&UIWarpContent::cellWidthSpace>("cellWidthSpace"))
+        .Property("cellHeightSpace", [](UIWarpContent* w) { return w->cellHeightSpace; },
+                  WarpSize<&UIWarpContent::cellHeightSpace>("cellHeightSpace"))
         .Field("padding", &UIWarpContent::padding)
         .Field("viewCount", &UIWarpContent::viewCount)
         .Field("autoCaculateViewCount", &UIWarpContent::autoCaculateViewCount)
@@ -846,7 +865,8 @@ using Piece = void (*)(LuaState&);
 constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,          BindTovrel,
                              BindKrelGame,         BindStartUpAndLanguage, BindScrollLists, BindScrollViews,
                              BindScrollListDelegates, BindScrollListsTwo, BindResource,   BindScriptHelpers,
-                             BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindPlayerMirrors};
+                             BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindPlayerMirrors,
+                             BindSceneScheduler,   BindTweens};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }

@@ -280,7 +280,7 @@ void LuaHelper::GiftRed(engine::lua::LuaFunction callback) {
     SDKManager::giftRedCallback = std::move(callback);
 }
 
-int32_t LuaHelper::GetPlatform() { return SDKManager::GetGroupChannel(); }
+int32_t LuaHelper::GetPlatform() { return SDKManager::Instance()->GetGroupChannel(); }
 
 std::string LuaHelper::DoAnyFunction(const std::string& funcName, const std::string& paramData) {
     return SDKManager::Instance()->DoAnyFunction(funcName, paramData);

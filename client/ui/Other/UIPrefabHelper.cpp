@@ -62,14 +62,21 @@ void UIPrefabHelper::InitByIndex(int32_t prefabIdx, int32_t count, int32_t extPa
 
 void UIPrefabHelper::UpdateItem(int32_t index) {
     if (index < 0 || size_t(index) >= m_kItemList.size()) return;
-    CallItem(m_kItemList[size_t(index)]);
+    const PrefabItemData& item = m_kItemList[size_t(index)];
+    CallItem(item.ItemGo.Get(), item.Index);
 }
 
 void UIPrefabHelper::Refresh() {
-    for (int32_t i = 0; i < m_count; ++i) UpdateItem(i);
+    // Gives way to a fill a callback starts, and starts none itself.
+    const uint64_t mine = refresh_;
+    for (int32_t i = 0; i < m_count; ++i) {
+        UpdateItem(i);
+        if (refresh_ != mine) return;
+    }
 }
 
 void UIPrefabHelper::Fill(int32_t count, int32_t extParam) {
+    const uint64_t mine = ++refresh_;
     m_extParam = extParam;
     m_count = count;
     if (m_curUsePrefabName.empty() && !m_curUsePrefab) {
@@ -105,7 +112,8 @@ void UIPrefabHelper::Fill(int32_t count, int32_t extParam) {
         go->SetName(m_curAssetName + std::to_string(index));
         t->SetSiblingIndex(index);
         m_kItemList.push_back(item);
-        CallItem(m_kItemList.back());
+        CallItem(go, index);
+        if (refresh_ != mine) return;
     }
 }
 
@@ -141,12 +149,11 @@ PrefabItemData UIPrefabHelper::NewItem(int32_t index, int32_t childCount, bool& 
     return item;
 }
 
-void UIPrefabHelper::CallItem(const PrefabItemData& item) {
-    engine::GameObject* go = item.ItemGo.Get();
+void UIPrefabHelper::CallItem(engine::GameObject* go, int32_t index) {
     if (!go) return;
     ApplyLayerRule(go);
     if (!onInitializeItemLua.IsAlive()) return;
-    ListSupport::CallLua(onInitializeItemLua, m_luaTable, go, item.Index, m_extParam);
+    ListSupport::CallLua(onInitializeItemLua, m_luaTable, go, index, m_extParam);
 }
 
 void UIPrefabHelper::ApplyLayerRule(engine::GameObject* go) {
@@ -195,6 +202,7 @@ void UIPrefabHelper::RestoreScrollViews(engine::GameObject* go) {
 }
 
 void UIPrefabHelper::ReleaseAll(bool destroy) {
+    ++refresh_;
     std::vector<PrefabItemData> items = std::move(m_kItemList);
     m_kItemList.clear();
     for (auto& item : items) {

@@ -68,7 +68,7 @@ private:
     void HideItem(PrefabItemData& item);
     void ReleaseAll(bool destroy);
     void RestoreScrollViews(engine::GameObject* go);
-    void CallItem(const PrefabItemData& item);
+    void CallItem(engine::GameObject* go, int32_t index);
     void ApplyLayerRule(engine::GameObject* go);
 
     std::vector<PrefabItemData> m_kItemList;
@@ -78,6 +78,9 @@ private:
     bool m_hasPool = false;
     int32_t m_extParam = 0;
     int32_t m_count = 0;
+    // Bumped by every fill, refresh and release: a fill started from an item
+    // callback replaces the one in progress, which stops at once.
+    uint64_t refresh_ = 0;
     std::string m_curAssetName;
     // By the object's instance id.
     std::map<int32_t, std::vector<ScrollRectStatusCache>> recycleItemScrollRectStatusCache;

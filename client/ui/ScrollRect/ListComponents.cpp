@@ -1,6 +1,7 @@
 #include "client/ui/ScrollRect/ListComponents.h"
 
 #include "client/content/resource/Pool/PoolCtrl.h"
+#include "client/ui/ScrollRect/ListSupport.h"
 #include "client/ui/ScrollRect/ListTwoComponents.h"
 #include "client/ui/ScrollRect/UIWarpContent.h"
 #include "client/ui/ScrollRect/UI_ScrollRectPileUp.h"
@@ -10,13 +11,17 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 
+#include <utility>
+
 namespace {
 
 template <class L>
 void ReadPileUp(L& c, const engine::FieldReader& f) {
     f.Read("prefab", c.prefab);
     f.Read("viewCount", c.viewCount);
-    f.Read("space", c.space);
+    engine::Vector2 space = c.space;
+    f.Read("space", space);
+    if (ListSupport::AcceptSize(space, "space", &c)) c.space = space;
     f.Read("preViewCount", c.preViewCount);
     f.Read("preViewScale", c.preViewScale);
     f.Read("preViewOffsetY", c.preViewOffsetY);
@@ -54,11 +59,16 @@ void RegisterScrollListComponents() {
             f.Read("CanLerp", c.CanLerp);
             f.Read("arrangement", c.arrangement);
             f.Read("lerpType", c.lerpType);
-            f.Read("maxPerLine", c.maxPerLine);
-            f.Read("cellWidth", c.cellWidth);
-            f.Read("cellHeight", c.cellHeight);
-            f.Read("cellWidthSpace", c.cellWidthSpace);
-            f.Read("cellHeightSpace", c.cellHeightSpace);
+            int perLine = c.maxPerLine;
+            f.Read("maxPerLine", perLine);
+            if (ListSupport::AcceptPerLine(perLine, &c)) c.maxPerLine = perLine;
+            for (auto [name, field] : {std::pair{"cellWidth", &c.cellWidth}, std::pair{"cellHeight", &c.cellHeight},
+                                       std::pair{"cellWidthSpace", &c.cellWidthSpace},
+                                       std::pair{"cellHeightSpace", &c.cellHeightSpace}}) {
+                float v = *field;
+                f.Read(name, v);
+                if (ListSupport::AcceptSize(v, name, &c)) *field = v;
+            }
             f.Read("padding", c.padding);
             f.Read("viewCount", c.viewCount);
             f.Read("autoCaculateViewCount", c.autoCaculateViewCount);

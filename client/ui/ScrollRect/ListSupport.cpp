@@ -1,10 +1,30 @@
 #include "client/ui/ScrollRect/ListSupport.h"
 
+#include <cmath>
 #include <limits>
+#include <string>
 
 #include "engine/ui/Input.h"
 
 namespace ListSupport {
+
+bool AcceptSize(float v, const char* what, const engine::Object* list) {
+    if (std::isfinite(v)) return true;
+    engine::Log::Error(std::string("List ") + what + " must be a finite number", list);
+    return false;
+}
+
+bool AcceptSize(engine::Vector2 v, const char* what, const engine::Object* list) {
+    if (std::isfinite(v.x) && std::isfinite(v.y)) return true;
+    engine::Log::Error(std::string("List ") + what + " must be a finite number", list);
+    return false;
+}
+
+bool AcceptPerLine(int v, const engine::Object* list) {
+    if (v >= 1) return true;
+    engine::Log::Error("List maxPerLine must be at least 1, not " + std::to_string(v), list);
+    return false;
+}
 
 bool IsPressHeld() { return engine::Input::GetMouseButton(0) || engine::Input::touchCount() == 1; }
 

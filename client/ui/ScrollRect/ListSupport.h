@@ -8,6 +8,7 @@
 #include "engine/lua/LuaFunction.h"
 #include "engine/lua/LuaStack.h"
 #include "engine/lua/LuaTable.h"
+#include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
 namespace ListSupport {
@@ -57,6 +58,13 @@ void Release(R& ref) {
     if (ref.IsAlive()) ref.Dispose();
     ref = nullptr;
 }
+
+// Cell sizes, gaps and per-line counts from scripts and templates: a number
+// that is not finite (or a count below 1) is refused with an error line, and
+// the caller keeps its old value.
+bool AcceptSize(float v, const char* what, const engine::Object* list);
+bool AcceptSize(engine::Vector2 v, const char* what, const engine::Object* list);
+bool AcceptPerLine(int v, const engine::Object* list);
 
 // A press anywhere on the screen: the primary mouse button, or exactly one touch.
 bool IsPressHeld();

@@ -153,9 +153,12 @@ void UIDiffSizeWarpContent::UpdateWindow() {
     const int s = StartIndex();
     const int N = ShownCount(s);
     const int n = std::min(N, count - s);
+    // A callback that refreshes the list replaces this pass: the inner one has laid out the window.
+    const uint64_t refresh = ++refresh_;
     for (int k = 0; k < count && k < int(lstData.size()); ++k) {
         ReleaseRecord(lstData[size_t(k)]);
         if (s <= k && k <= s + n) ShowRecord(lstData[size_t(k)]);
+        if (refresh_ != refresh) return;
     }
     const int D = count + 2 - N > 1 ? count + 2 - N : 1;
     OnProgress(engine::Mathf::Clamp01(float(s + 1) / float(D)));
@@ -191,8 +194,11 @@ void UIDiffSizeWarpContent::ShowRecord(ListItemData& record) {
         });
         ctrl->Initialize(false);
         record.ItemPoolCtrl = ctrl;
+        const uint64_t refresh = refresh_;
         if (onInitializeItem) onInitializeItem(go, index);
         ListSupport::CallLua(onInitializeItemLua, mSelf, go, index);
+        // A refresh from the callback has placed what it kept.
+        if (refresh_ != refresh) return;
         // The script may have changed the list during its callback.
         ctrl = nullptr;
         for (ListItemData& r : lstData)

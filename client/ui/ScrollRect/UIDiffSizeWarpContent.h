@@ -119,5 +119,6 @@ private:
     bool scrollbarLooked_ = false;
     uint64_t listenerId_ = 0;
     engine::Ref<ReScrollRect> listened_;
+    uint64_t refresh_ = 0;  // bumped by every window pass
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -92,11 +92,16 @@ RectTransform* UIScrollRect::NewCell(int index, bool atHead) {
     go->SetName(prefab->name() + std::to_string(atHead ? index : index + 1));
     go->SetActive(true);
     _activeCells[index] = go->transform();
-    if (FillCellAction) {
-        auto fill = FillCellAction;
-        fill(go, index);
-    }
     return rt;
+}
+
+bool UIScrollRect::FillCell(RectTransform* cell, int index) {
+    if (!FillCellAction || !cell) return true;
+    const uint64_t refill = _refill;
+    auto fill = FillCellAction;
+    fill(cell->gameObject(), index);
+    // A refill, append or clear from the callback replaces the line in progress.
+    return _refill == refill;
 }
 
 float UIScrollRect::RemoveCell(int index) {
@@ -137,9 +142,12 @@ float UIScrollRect::AddTailLine() {
     float size = 0;
     for (int k = 0; k < width; ++k) {
         if (Bounded() && _tailIdx >= DataCount) break;
-        RectTransform* cell = NewCell(_tailIdx, false);
+        const int index = _tailIdx;
+        RectTransform* cell = NewCell(index, false);
         if (!cell) break;
+        // Counted before the callback, which may append after it.
         ++_tailIdx;
+        if (!FillCell(cell, index)) return 0;
         size = std::max(size, GetAxisSize(cell));
     }
     if (_alignBottom && size > 0) ShiftContent(-size);
@@ -151,9 +159,11 @@ float UIScrollRect::AddHeadLine() {
     if (_headIdx < 0 || (Bounded() && _headIdx < width)) return 0;
     float size = 0;
     for (int k = 0; k < width; ++k) {
-        RectTransform* cell = NewCell(_headIdx - 1, true);
+        const int index = _headIdx - 1;
+        RectTransform* cell = NewCell(index, true);
         if (!cell) break;
         --_headIdx;
+        if (!FillCell(cell, index)) return 0;
         size = std::max(size, GetAxisSize(cell));
     }
     if (!_alignBottom && size > 0) ShiftContent(size);
@@ -316,6 +326,7 @@ void UIScrollRect::StopForRefill() {
 }
 
 void UIScrollRect::RefillCells(int dataCount, int offset) {
+    const uint64_t refill = ++_refill;
     DataCount = dataCount;
     StopForRefill();
     const int start = _alignBottom ? dataCount - offset : offset;
@@ -329,6 +340,7 @@ void UIScrollRect::RefillCells(int dataCount, int offset) {
         if (s <= 0) break;
         covered += s;
     }
+    if (_refill != refill) return;
     engine::Canvas::ForceUpdateCanvases();
     if (RectTransform* content = _content.Get()) {
         Vector2 p = content->anchoredPosition();
@@ -338,6 +350,7 @@ void UIScrollRect::RefillCells(int dataCount, int offset) {
 }
 
 void UIScrollRect::RefillCellsFromEnd(int dataCount, int offset) {
+    const uint64_t refill = ++_refill;
     DataCount = dataCount;
     StopForRefill();
     const int start = _alignBottom ? offset : dataCount - offset;
@@ -351,6 +364,7 @@ void UIScrollRect::RefillCellsFromEnd(int dataCount, int offset) {
         if (s <= 0) break;
         covered += s;
     }
+    if (_refill != refill) return;
     engine::Canvas::ForceUpdateCanvases();
     if (RectTransform* content = _content.Get()) {
         const float d = std::max(covered - wanted, 0.0f);
@@ -363,6 +377,7 @@ void UIScrollRect::RefillCellsFromEnd(int dataCount, int offset) {
 void UIScrollRect::AppendCells(int dataCount) {
     if (dataCount <= DataCount) return;
     StopMovement();
+    const uint64_t refill = ++_refill;
     const int old = DataCount;
     if (_headIdx < 0) _headIdx = _tailIdx = _alignBottom ? 0 : old;
     DataCount = dataCount;
@@ -372,6 +387,7 @@ void UIScrollRect::AppendCells(int dataCount) {
         if (s <= 0) break;
         S += s;
     }
+    if (_refill != refill) return;
     if (gameObject()->activeInHierarchy()) StartCoroutine(AppendFollow(_alignBottom ? -S : S));
 }
 
@@ -391,7 +407,12 @@ void UIScrollRect::RefreshCells() {
     std::vector<std::pair<int, GameObject*>> cells;
     for (auto& [index, t] : _activeCells)
         if (engine::Transform* tr = t.Get()) cells.emplace_back(index, tr->gameObject());
-    for (auto& [index, go] : cells) fill(go, index);
+    const uint64_t refill = _refill;
+    for (auto& [index, go] : cells) {
+        // A refill from the callback reuses these objects for other cells.
+        if (_refill != refill) return;
+        fill(go, index);
+    }
 }
 
 void UIScrollRect::RefreshDataCount(int dataCount) {
@@ -401,6 +422,7 @@ void UIScrollRect::RefreshDataCount(int dataCount) {
 }
 
 void UIScrollRect::ClearCells() {
+    ++_refill;
     _headIdx = _tailIdx = 0;
     DataCount = 0;
     ClearAlive();

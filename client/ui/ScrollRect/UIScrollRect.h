@@ -88,6 +88,7 @@ public:
 protected:
     std::unique_ptr<KrelGame::Resource::GameObjectPool> _pool;
     int _headIdx = -1, _tailIdx = -1;
+    uint64_t _refill = 0;  // bumped by every refill, append and clear: a fill callback may start one
 
 public:
     engine::Ref<engine::RectTransform> _viewport, _content;
@@ -122,6 +123,8 @@ protected:
 
     // Cells and lines.
     engine::RectTransform* NewCell(int index, bool atHead);
+    // Fills a cell through the script; false when the callback replaced the pass.
+    bool FillCell(engine::RectTransform* cell, int index);
     float RemoveCell(int index);
     void ClearAlive();
     float AddTailLine();

@@ -64,6 +64,7 @@ void UIWarpContent::AddInitFunction(engine::lua::LuaTable self) { mSelf = std::m
 
 void UIWarpContent::InternalInit(int firstLine) {
     if (!isAwake || !isInit) return;
+    ++refresh_;
     engine::ScrollRect* scroll = scrollRect.Get();
     RectTransform* c = content.Get();
     GameObject* prefab = goItemPrefab.Get();
@@ -115,7 +116,9 @@ void UIWarpContent::InternalInit(int firstLine) {
     Vector2 pos = c->anchoredPosition();
     if (arrangement == Arrangement::Horizontal) c->SetAnchoredPosition(Vector2(0, pos.y));
     else if (arrangement == Arrangement::Vertical) c->SetAnchoredPosition(Vector2(pos.x, 0));
-    UpdateWindow(firstLine);
+    const uint64_t before = refresh_;
+    UpdateWindow(firstLine);  // counts one refresh of its own
+    if (refresh_ > before + 1) return;  // an item callback asked for another state
     SmallListModeUpdate();
 }
 
@@ -224,6 +227,7 @@ void UIWarpContent::UnbindRecord(int index) {
 
 void UIWarpContent::UpdateWindow(int firstLine) {
     if (firstLine < 0) return;
+    const uint64_t mine = ++refresh_;
     curScrollPerLineIndex = firstLine;
     showIndexArray.clear();
     const int64_t m = PerLine();
@@ -252,7 +256,7 @@ void UIWarpContent::UpdateWindow(int firstLine) {
         WarpItemData& record = m_kItemList[size_t(i)];
         PoolCtrl* ctrl = record.ItemPoolCtrl.Get();
         if (!ctrl) {
-            ShowRecord(record);
+            if (!ShowRecord(i) || refresh_ != mine) return;
             pivot = ItemPivot();
             continue;
         }
@@ -263,9 +267,9 @@ void UIWarpContent::UpdateWindow(int firstLine) {
     OrderWindow();
 }
 
-void UIWarpContent::ShowRecord(WarpItemData& record) {
+bool UIWarpContent::ShowRecord(int index) {
     RectTransform* c = content.Get();
-    PoolCtrl* ctrl = record.ItemPoolCtrl.Get();
+    PoolCtrl* ctrl = m_kItemList[size_t(index)].ItemPoolCtrl.Get();
     if (!ctrl) {
         // Parked objects destroyed by others meanwhile are skipped.
         while (!m_kItemReuseQueue.empty() && !m_kItemReuseQueue.front().ItemPoolCtrl.Get())
@@ -280,9 +284,9 @@ void UIWarpContent::ShowRecord(WarpItemData& record) {
             if (auto* le = go->GetComponent<engine::LayoutElement>()) le->SetIgnoreLayout(false);
         } else {
             GameObjectPool* pool = LivePool();
-            if (!pool) return;
+            if (!pool) return true;
             go = pool->Spawn(Vector3::zero, engine::Quaternion::identity);
-            if (!go) return;
+            if (!go) return true;
             if (c) go->transform()->SetParent(c, false);
             go->transform()->SetLocalScale(Vector3::one);
             go->transform()->SetLocalPosition(Vector3::zero);
@@ -298,29 +302,41 @@ void UIWarpContent::ShowRecord(WarpItemData& record) {
             });
             ctrl->Initialize(false);
         }
-        record.ItemPoolCtrl = ctrl;
-        BindRecord(record.Index);
-        go->SetName(m_sPrefabName + std::to_string(record.Index));
-        const int index = record.Index;
+        // Spawning may run the object's own callbacks: the record is found again.
+        if (index >= int(m_kItemList.size())) return false;
+        m_kItemList[size_t(index)].ItemPoolCtrl = ctrl;
+        BindRecord(index);
+        go->SetName(m_sPrefabName + std::to_string(index));
+        const uint64_t before = refresh_;
         CallItem(go, index);
-        // The script may have changed the list; re-find the record.
-        if (index >= int(m_kItemList.size()) || m_kItemList[size_t(index)].ItemPoolCtrl.Get() != ctrl) return;
+        // The script may have refreshed, grown or cleared the list: the records
+        // may have moved, and the refresh it started replaces this one.
+        if (refresh_ != before) return false;
+        if (index >= int(m_kItemList.size()) || m_kItemList[size_t(index)].ItemPoolCtrl.Get() != ctrl) return false;
     }
     engine::Transform* t = ctrl->gameObject()->transform();
-    const Vector3 pos = getLocalPositionByIndex(record.Index);
+    const Vector3 pos = getLocalPositionByIndex(index);
     if (!(t->localPosition() == pos)) t->SetLocalPosition(pos);
     // The sibling order follows in OrderWindow, once for the whole window.
+    return true;
 }
 
 void UIWarpContent::OrderWindow() {
     RectTransform* c = content.Get();
     if (notIndexingAuto || !c || showIndexArray.empty()) return;
     std::vector<engine::Transform*>& shown = shownScratch_;
+    // Each shown object goes by its own record's index: a record in the
+    // window may have no object (no pool, a failed spawn).
+    std::vector<int>& at = shownIndexScratch_;
     shown.clear();
+    at.clear();
     for (int i : showIndexArray)
         if (i < int(m_kItemList.size()))
             if (PoolCtrl* ctrl = m_kItemList[size_t(i)].ItemPoolCtrl.Get())
-                if (ctrl->transform()->parent() == c) shown.push_back(ctrl->transform());
+                if (ctrl->transform()->parent() == c) {
+                    shown.push_back(ctrl->transform());
+                    at.push_back(i);
+                }
     if (shown.empty()) return;
     // Every object in `shown` is a child of the content, so "is it at place p"
     // is one look at child p instead of a search for its sibling index.
@@ -330,8 +346,8 @@ void UIWarpContent::OrderWindow() {
     // leaves them as the last children in index order: they are placed there
     // at once below, touching only those out of place.
     size_t tail = 0;
-    for (; tail < shown.size() && showIndexArray[tail] < last; ++tail) {
-        const int index = showIndexArray[tail];
+    for (; tail < shown.size() && at[tail] < last; ++tail) {
+        const int index = at[tail];
         if (c->GetChild(index) != shown[tail]) shown[tail]->SetSiblingIndex(index);
     }
     if (tail == shown.size()) return;
@@ -412,15 +428,19 @@ void UIWarpContent::Update() {
         isLerping = true;
     }
     if (isDirty) {
+        // Cleared first: what a callback marks dirty again waits for the next frame.
+        isDirty = false;
+        // Refills give way to a refresh a callback starts, and start none themselves.
+        const uint64_t mine = refresh_;
         for (int index : std::vector<int>(bound_)) {
             if (index >= int(m_kItemList.size())) continue;
             WarpItemData& r = m_kItemList[size_t(index)];
             PoolCtrl* ctrl = r.ItemPoolCtrl.Get();
             if (!ctrl || !r.DirtyFlag) continue;
             r.DirtyFlag = false;
-            CallItem(ctrl->gameObject(), r.Index);
+            CallItem(ctrl->gameObject(), index);
+            if (refresh_ != mine) return;
         }
-        isDirty = false;
     }
 }
 
@@ -470,6 +490,7 @@ void UIWarpContent::SmallListModeUpdate() {
 
 void UIWarpContent::AddItem(int dataIndex, bool updateScroll) {
     if (dataIndex < 0 || dataIndex > dataCount) return;
+    ++refresh_;
     m_kItemList.push_back(WarpItemData{dataCount, {}, false});
     ++dataCount;
     UpdateContentSize();
@@ -479,12 +500,15 @@ void UIWarpContent::AddItem(int dataIndex, bool updateScroll) {
             isDirty = true;
         }
     }
+    const uint64_t before = refresh_;
     UpdateFromCurrentPosition();
+    if (refresh_ > before + 1) return;
     if (updateScroll) SmallListModeUpdate();
 }
 
 void UIWarpContent::DelItem(int dataIndex) {
     if (dataIndex < 0 || dataIndex >= dataCount) return;
+    ++refresh_;
     ParkRecord(m_kItemList.back(), false);
     m_kItemList.pop_back();
     --dataCount;
@@ -507,12 +531,15 @@ void UIWarpContent::UpdateItem(int index) {
 }
 
 void UIWarpContent::Refresh() {
+    // Refills give way to a refresh a callback starts, and start none themselves.
+    const uint64_t mine = refresh_;
     for (int index : std::vector<int>(bound_)) {
         if (index >= int(m_kItemList.size())) continue;
         WarpItemData& r = m_kItemList[size_t(index)];
         if (PoolCtrl* ctrl = r.ItemPoolCtrl.Get()) {
             r.DirtyFlag = false;
-            CallItem(ctrl->gameObject(), r.Index);
+            CallItem(ctrl->gameObject(), index);
+            if (refresh_ != mine) return;
         }
     }
 }
@@ -526,6 +553,7 @@ void UIWarpContent::ContentPosY(float y) {
 // --- clearing ---------------------------------------------------------------------------------
 
 void UIWarpContent::ClearItems(bool forceClear) {
+    ++refresh_;
     dataCount = 0;
     if (!forceClear) {
         for (int index : std::vector<int>(bound_)) ParkRecord(m_kItemList[size_t(index)], false);

@@ -140,7 +140,8 @@ private:
     int FirstVisibleLine() const;
     void UpdateWindow(int firstLine);
     void UpdateFromCurrentPosition() { UpdateWindow(FirstVisibleLine()); }
-    void ShowRecord(WarpItemData& record);
+    // False when an item callback started another refresh.
+    bool ShowRecord(int index);
     engine::Vector2 ItemPivot() const;
     // getLocalPositionByIndex for a placed arrangement, with the template's pivot given.
     engine::Vector3 PositionAt(int index, engine::Vector2 pivot) const;
@@ -157,11 +158,15 @@ private:
     void UnbindRecord(int index);
     void ReleaseLuaReferences();
 
+    // Bumped by every refresh of the window or the records: a refresh started
+    // from an item callback replaces the one in progress, which stops.
+    uint64_t refresh_ = 0;
     uint64_t listenerId_ = 0;
     engine::Ref<engine::ScrollRect> listenedScroll_;
     // Indexes whose record holds an object, ascending.
     std::vector<int> bound_;
     std::vector<engine::Transform*> shownScratch_;  // OrderWindow's, kept to spare an allocation per call
+    std::vector<int> shownIndexScratch_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     // Our own pool when there is no pool module; a shared or module pool is looked up by name
     // before each use, since its owner may have cleared it.

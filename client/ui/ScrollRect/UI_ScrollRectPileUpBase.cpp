@@ -132,6 +132,7 @@ void UI_ScrollRectPileUpBase::ReleaseItem(int k) {
 }
 
 void UI_ScrollRectPileUpBase::RangeUpdate(int S, int E, bool isForceRefresh) {
+    const uint64_t mine = ++refresh_;
     const int S0 = m_curStartIndex, E0 = m_curEndIndex, n = m_itemCount;
     for (int k = S0; k <= E0; ++k)
         if (m_dicGo.count(k) && (k < S || k > E)) ReleaseItem(k);
@@ -159,6 +160,7 @@ void UI_ScrollRectPileUpBase::RangeUpdate(int S, int E, bool isForceRefresh) {
             SetItemGoPosByIndex(go, k);
             CallRenderItemCallBack(go, k, false);
         }
+        if (refresh_ != mine || !m_pool) return;
     }
     RenderPreViewItem(preViewCount, isForceRefresh);
 }
@@ -166,13 +168,15 @@ void UI_ScrollRectPileUpBase::RangeUpdate(int S, int E, bool isForceRefresh) {
 void UI_ScrollRectPileUpBase::RenderPreViewItem(int previewCount, bool isForceRefresh) {
     RectTransform* pile = m_previewContentRect.Get();
     if (!pile || !m_pool) return;
+    const uint64_t mine = ++refresh_;
     m_previewDic.clear();
+    // False once an item callback started another refresh.
     auto place = [&](int key, int depth, Vector2 pos) {
         GameObject* go = ItemAt(key);
         bool render = isForceRefresh;
         if (!go) {
             go = m_pool->GetPoolGo();
-            if (!go) return;
+            if (!go) return true;
             m_dicGo[key] = go;
             render = true;
         }
@@ -183,11 +187,15 @@ void UI_ScrollRectPileUpBase::RenderPreViewItem(int previewCount, bool isForceRe
         go->transform()->SetAsFirstSibling();
         m_previewDic[key] = true;
         if (render) CallRenderItemCallBack(go, key, true);
+        return refresh_ == mine && m_pool != nullptr;
     };
-    const int trailing = std::min(previewCount, std::max(0, m_itemCount - m_curEndIndex));
-    for (int i = 1; i <= trailing; ++i) place(m_curEndIndex + i, i - 1, PreViewPos(*pile, i, true));
-    const int leading = std::min(previewCount, std::max(0, m_curStartIndex - 1));
-    for (int c = 0; c < leading; ++c) place(m_curStartIndex - 1 - c, c, PreViewPos(*pile, c + 1, false));
+    const int end = m_curEndIndex, start = m_curStartIndex;
+    const int trailing = std::min(previewCount, std::max(0, m_itemCount - end));
+    for (int i = 1; i <= trailing; ++i)
+        if (!place(end + i, i - 1, PreViewPos(*pile, i, true))) return;
+    const int leading = std::min(previewCount, std::max(0, start - 1));
+    for (int c = 0; c < leading; ++c)
+        if (!place(start - 1 - c, c, PreViewPos(*pile, c + 1, false))) return;
 }
 
 void UI_ScrollRectPileUpBase::CallRenderItemCallBack(GameObject* go, int index, bool isPreview) {
@@ -202,7 +210,11 @@ void UI_ScrollRectPileUpBase::OnScrollValueChanged(Vector2 position) {
 
 void UI_ScrollRectPileUpBase::ClearAllItem() {
     if (!m_pool) return;
-    for (auto& [k, r] : m_dicGo)
-        if (GameObject* go = r.Get()) m_pool->Recovery(go);
+    ++refresh_;
+    // Taken out first: deactivating an item runs its own callbacks.
+    auto items = std::move(m_dicGo);
     m_dicGo.clear();
+    for (auto& [k, r] : items)
+        if (GameObject* go = r.Get())
+            if (m_pool) m_pool->Recovery(go);
 }

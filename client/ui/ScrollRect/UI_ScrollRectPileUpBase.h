@@ -93,4 +93,7 @@ private:
     std::map<int, bool> m_previewDic;
     int m_curStartIndex = 0, m_curEndIndex = 0;
     uint64_t listenerId_ = 0;
+    // Bumped by every refresh: one started from an item callback replaces the
+    // one in progress, which stops at once.
+    uint64_t refresh_ = 0;
 };

@@ -77,8 +77,7 @@ void UI_ScrollRectSingleTab::SetDataCount(int count) {
     if (!ready()) return;
     _itemCount = std::max(0, count);
     RefreshContentSize();
-    RefreshViewTitleView(true);
-    RefreshViewSubTitleView(true);
+    RefreshView(true);
 }
 
 void UI_ScrollRectSingleTab::SetSubCount(int data_index, int count) {
@@ -86,8 +85,7 @@ void UI_ScrollRectSingleTab::SetSubCount(int data_index, int count) {
     _title_index = data_index;
     _subitemCount = data_index <= 0 ? 0 : std::max(0, count);
     RefreshContentSize();
-    RefreshViewTitleView(true);
-    RefreshViewSubTitleView(true);
+    RefreshView(true);
 }
 
 void UI_ScrollRectSingleTab::RegisterRenderItemCallBack(RenderItemCallBack func) {
@@ -172,7 +170,9 @@ void UI_ScrollRectSingleTab::RefreshContentSize() {
 }
 
 void UI_ScrollRectSingleTab::RefreshView(bool isForceRefresh) {
+    const uint64_t before = refresh_;
     RefreshViewTitleView(isForceRefresh);
+    if (refresh_ != before + 1) return;  // a callback refreshed the list meanwhile
     RefreshViewSubTitleView(isForceRefresh);
 }
 
@@ -186,8 +186,9 @@ void UI_ScrollRectSingleTab::RefreshViewSubTitleView(bool isForceRefresh) {
     RefreshItems(_subdicGo, *_subpool, _subitemCount, _subitemSize, true, isForceRefresh);
 }
 
-void UI_ScrollRectSingleTab::RefreshItems(std::map<int, engine::Ref<GameObject>>& dic, ItemPool& pool, int count,
+bool UI_ScrollRectSingleTab::RefreshItems(std::map<int, engine::Ref<GameObject>>& dic, ItemPool& pool, int count,
                                           Vector2 size, bool sub, bool isForceRefresh) {
+    const uint64_t mine = ++refresh_;
     remove_lst.clear();
     for (auto& [k, r] : dic)
         if (k > count) remove_lst.push_back(k);
@@ -207,10 +208,12 @@ void UI_ScrollRectSingleTab::RefreshItems(std::map<int, engine::Ref<GameObject>>
                 dic[k] = go;
                 Place(go, y);
                 CallRenderItemCallBack(go, k, sub);
+                if (refresh_ != mine) return false;
             } else if (isForceRefresh) {
                 if (GameObject* go = it->second.Get()) {
                     Place(go, y);
                     CallRenderItemCallBack(go, k, sub);
+                    if (refresh_ != mine) return false;
                 }
             }
         } else if (it != dic.end()) {
@@ -218,6 +221,7 @@ void UI_ScrollRectSingleTab::RefreshItems(std::map<int, engine::Ref<GameObject>>
             dic.erase(it);
         }
     }
+    return true;
 }
 
 void UI_ScrollRectSingleTab::Place(GameObject* go, float y) {
@@ -240,6 +244,7 @@ void UI_ScrollRectSingleTab::OnScrollValueChanged(Vector2 position) {
 
 void UI_ScrollRectSingleTab::ClearAllItem() {
     if (!_pool) return;
+    ++refresh_;
     for (auto& [k, r] : _dicGo)
         if (GameObject* go = r.Get()) _pool->Recovery(go);
     for (auto& [k, r] : _subdicGo)

@@ -60,7 +60,8 @@ public:
     bool ready() const { return _pool != nullptr; }
 
 private:
-    void RefreshItems(std::map<int, engine::Ref<engine::GameObject>>& dic, ItemPool& pool, int count,
+    // False once an item callback started another refresh, which replaces this one.
+    bool RefreshItems(std::map<int, engine::Ref<engine::GameObject>>& dic, ItemPool& pool, int count,
                       engine::Vector2 size, bool sub, bool isForceRefresh);
     float Y(int k) const;
     float SY(int j) const;
@@ -84,4 +85,5 @@ private:
     std::vector<int> remove_lst;
     int _title_index = 0;
     uint64_t listenerId_ = 0;
+    uint64_t refresh_ = 0;
 };

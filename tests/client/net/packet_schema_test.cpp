@@ -1,6 +1,8 @@
 // Wire format of heads, bodies and the handler table.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,9 @@
 #include "client/net/netproto/PacketHandlerFactory.h"
 #include "client/net/netproto/ProtobufSerializer.h"
 #include "engine/core/Log.h"
+#include "engine/lua/LuaState.h"
+
+#include <google/protobuf/descriptor.pb.h>
 
 using namespace KrelGame::Network;
 using Bytes = std::vector<uint8_t>;
@@ -124,6 +129,45 @@ TEST(PacketSchema, UndecodableBodiesGiveNoneAndALogLine) {
     }
     EXPECT_EQ(log->CountPart("Protobuf deserialize error "), bad.size());
     EXPECT_TRUE(ProtobufSerializer::Deserialize<Packet::LoginRep>(Bytes{}));
+}
+
+// The library has one log handler for the program, installed by whichever
+// of the packet serializer and the Lua protobuf modules comes first; the
+// library's lines reach the engine log either way, and the serializer's error
+// line still names them. Each order runs in a program of its own.
+TEST(PacketSchemaDeathTest, LibraryLinesReachTheLogWhicheverUserComesFirst) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto run = [](bool luaFirst) {
+        engine::ScopedLogCapture log;
+        google::protobuf::FileDescriptorSet badName;
+        badName.add_file()->set_name("bad\xff.proto");
+        auto lua = std::make_unique<engine::lua::LuaState>();
+        auto openLua = [&] {
+            lua->Start();
+            lua->OpenNativeModules();
+            lua->Set("bad", badName.SerializeAsString());
+            lua->DoString("pb = require 'pb' pb.load(bad)");
+        };
+        if (luaFirst) openLua();
+        // Token.signature, not UTF-8.
+        bool refused = !ProtobufSerializer::Deserialize<Packet::Token>(Bytes{0x0A, 0x01, 0xFF});
+        if (!luaFirst) openLua();
+        // One line from each user's parse.
+        bool packetWarned = false, schemaWarned = false;
+        for (const auto& m : log->Messages(engine::LogType::Warning)) {
+            if (m.rfind("protobuf: ", 0) != 0 || m.find("UTF-8 data when parsing") == std::string::npos) continue;
+            packetWarned = packetWarned || m.find("Packet.Token") != std::string::npos;
+            schemaWarned = schemaWarned || m.find("FileDescriptorProto") != std::string::npos;
+        }
+        bool named = false;
+        for (const auto& m : log->Messages(engine::LogType::Error))
+            named = named || (m.rfind("Protobuf deserialize error ", 0) == 0 && m.find("UTF-8") != std::string::npos);
+        for (const auto& m : log->Messages()) std::fprintf(stderr, "%s\n", m.c_str());
+        lua.reset();
+        std::exit(refused && packetWarned && schemaWarned && named ? 0 : 1);
+    };
+    EXPECT_EXIT(run(false), ::testing::ExitedWithCode(0), "") << "serializer first";
+    EXPECT_EXIT(run(true), ::testing::ExitedWithCode(0), "") << "Lua modules first";
 }
 
 TEST(PacketSchema, HandlerTableKeepsTheLatestAndForgetsTheDestroyed) {

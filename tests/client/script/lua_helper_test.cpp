@@ -16,6 +16,7 @@
 #include "client/net/netproto/ServerTime.h"
 #include "client/net/player/Player.h"
 #include "client/platform/SDK/KrelSDK.h"
+#include "client/platform/SDK/KrelProSDKMgr.h"
 #include "client/platform/SDK/SDKManager.h"
 #include "client/scene/Effects/GameTownShaderControl.h"
 #include "client/script/Lua/LuaBinder.h"
@@ -41,7 +42,7 @@ namespace krel::test {
 namespace {
 
 // Records the reports that reach the SDK layer, then sends them on as the base does.
-class RecordingSDKManager : public SDKManager {
+class RecordingSDKManager : public KrelProSDKMgr {
 public:
     struct Report {
         UploadType type;
@@ -51,7 +52,7 @@ public:
     std::vector<Report> uploads, reviews;
     void UpLoadGameInfo(UploadType type, const nlohmann::json* data) override {
         uploads.push_back({type, data ? data->dump() : "null"});
-        SDKManager::UpLoadGameInfo(type, data);
+        KrelProSDKMgr::UpLoadGameInfo(type, data);
     }
     void ReviewUpload(UploadType type, const std::string& info, bool ischeckReview) override {
         reviews.push_back({type, info, ischeckReview});
@@ -389,8 +390,10 @@ TEST_F(LuaHelperTest, BridgeRecordsPayPluginAndGenericCalls) {
     engine::Platform::ApplySetting(std::string("android:") + KrelSDK::kActivityClass +
                                        "/CheckAndroidPermission#android.permission.BLUETOOTH_CONNECT",
                                    "true");
-    lua->DoString("paid = nil Tovrel.LuaHelper.PayItem('{\"amount\": \"6\", \"type\": 1, \"count\": 60, \"name\": \" gems\", "
-                  "\"id\": \"p1\", \"item_local_id\": 7, \"cp_order\": \"o-1\", \"pay_type\": \"card\"}', function(r) paid = r end)");
+    sdk->OnPlayerLogin(1);
+    const std::string order = "\"type\": 1, \"count\": 60, \"name\": \" gems\", \"id\": \"p1\", \"item_local_id\": 7, "
+                              "\"cp_order\": \"o-1\", \"pay_type\": \"card\", \"desc\": \"\", \"ratio\": 1, \"T4_PW\": \"\"";
+    lua->DoString("paid = nil Tovrel.LuaHelper.PayItem('{\"amount\": \"6\", " + order + "}', function(r) paid = r end)");
     auto pays = engine::AndroidBridge::CallsTo("PayItem");
     ASSERT_EQ(pays.size(), 1u);
     auto record = nlohmann::ordered_json::parse(pays[0].args.at(0));
@@ -403,7 +406,7 @@ TEST_F(LuaHelperTest, BridgeRecordsPayPluginAndGenericCalls) {
     EXPECT_TRUE(SDKManager::Instance()->payCallback().IsAlive());
     EXPECT_TRUE(sdk->reviews.empty()) << "outside review mode";
 
-    lua->DoString("Tovrel.LuaHelper.PayItem('{\"amount\": \"six\"}', nil)");
+    lua->DoString("Tovrel.LuaHelper.PayItem('{\"amount\": \"six\", " + order + "}', nil)");
     EXPECT_TRUE(log->HasPart("商品价格获取失败，无法支付："));
     EXPECT_EQ(engine::AndroidBridge::CallsTo("PayItem").size(), 1u) << "an unreadable price sends nothing";
     EXPECT_NE(ErrorOf("Tovrel.LuaHelper.PayItem('[]', nil)"), "");

@@ -14,6 +14,11 @@ namespace krel::test {
 
 class ListTwoFixture : public ListFixture {
 protected:
+    // The holder goes with the scene (tables of cases set the scene up anew).
+    void TearDown() override {
+        holder_ = nullptr;
+        ListFixture::TearDown();
+    }
     // A holder that stays inactive until the test has set its components up.
     engine::GameObject* Holder() {
         if (!holder_) {

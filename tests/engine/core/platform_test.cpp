@@ -4,10 +4,12 @@
 
 #include <filesystem>
 
+#include "engine/core/Application.h"
 #include "engine/core/CommandLine.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Preferences.h"
+#include "engine/core/Profiler.h"
 #include "engine/core/RunSettings.h"
 
 using namespace engine;
@@ -215,6 +217,22 @@ TEST_F(PlatformTest, OpenUrlAndQuitAreRecorded) {
     Platform::ResetForTests();
     EXPECT_FALSE(Application::isQuitRequested());
     EXPECT_TRUE(Application::openedURLs().empty());
+}
+
+TEST_F(PlatformTest, LowMemoryNoticesAndTheReservedFigure) {
+    int heard = 0;
+    EventHandle h = Application::lowMemory().Add([&heard] { ++heard; });
+    Application::RaiseLowMemory();
+    EXPECT_EQ(heard, 1);
+    Application::lowMemory().Remove(h);
+    Application::RaiseLowMemory();
+    EXPECT_EQ(heard, 1);
+
+    EXPECT_GT(Profiler::GetTotalReservedMemoryLong(), 0) << "the allocator holds something by now";
+    Profiler::SetTotalReservedMemory(int64_t(3) << 30);
+    EXPECT_EQ(Profiler::GetTotalReservedMemoryLong(), int64_t(3) << 30);
+    Profiler::ResetForTests();
+    EXPECT_NE(Profiler::GetTotalReservedMemoryLong(), int64_t(3) << 30);
 }
 
 TEST(CommandLine, ParsesEveryOption) {

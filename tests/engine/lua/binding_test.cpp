@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "LuaFixture.h"
 #include "engine/core/GameObject.h"
@@ -212,6 +214,23 @@ TEST_F(LuaBinding, ObjectsKeepTheirIdentityAndDestroyedOnesReadAsNil) {
     // A destroyed object passed back to native code arrives as null.
     lua->Global().Function("IsGone", [](Probe* q) { return q == nullptr; });
     EXPECT_TRUE(Eval("return IsGone(held)").ToBool());
+    lua->Collect();
+}
+
+TEST_F(LuaBinding, TheObjectCacheSweepDropsDestroyedObjectsOnly) {
+    std::vector<engine::GameObject*> objects;
+    std::vector<Probe*> probes;
+    for (int i = 0; i < 4; ++i) {
+        objects.push_back(engine::GameObject::Create("probe" + std::to_string(i)));
+        probes.push_back(objects.back()->AddComponent<Probe>());
+    }
+    lua->Global().Function("GetProbe", [&probes](int i) { return probes[size_t(i)]; });
+    lua->DoString("held = {} for i = 0, 3 do held[#held + 1] = GetProbe(i) end");
+    for (int i = 0; i < 3; ++i) engine::Object::DestroyImmediate(objects[size_t(i)]);
+    EXPECT_EQ(lua->SweepObjectCache(), 3);
+    EXPECT_EQ(lua->SweepObjectCache(), 0) << "no entry of a destroyed object is left";
+    // The live one keeps its identity; the scripts' references to the dead ones still read as null.
+    EXPECT_TRUE(Eval("return rawequal(held[4], GetProbe(3)) and IsNull(held[1]) and not IsNull(held[4])").ToBool());
     lua->Collect();
 }
 

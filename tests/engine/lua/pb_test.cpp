@@ -113,7 +113,11 @@ TEST_F(PbTest, EncodeRulesAndErrors) {
           { "proto2 writes what is present", "kinds.Scalars", { f_int32 = 0 }, "\40\0" },
           { "proto3 skips zeros", "p3.Flat", { n = 0, s = "", b = false, d = 0, mood = 0 }, "" },
           { "proto3 writes empty messages", "p3.Flat", { inner = {} }, "\66\0" },
-          { "empty packed list omitted", "p3.Flat", { nums = {} }, "" },
+          { "empty packed list omitted in proto3", "p3.Flat", { nums = {} }, "" },
+          { "empty packed list kept in proto2", "kinds.Lists", { packed = {} }, "\18\0" },
+          { "empty unpacked list writes nothing", "kinds.Lists", { plain = {} }, "" },
+          { "enum from a hash text", "kinds.Scalars", { f_enum = "#2" }, "\112\2" },
+          { "enum from a hex text", "kinds.Scalars", { f_enum = "0x1" }, "\112\1" },
           { "repeated stops at the first nil", "kinds.Lists", { plain = { 1, 2, nil, 4 } }, "\8\1\8\2" },
           { "bool by truthiness", "kinds.Scalars", { f_bool = 0 }, "\64\1" },
           { "numbers truncate toward zero", "kinds.Scalars", { f_int32 = -2.7 }, "\40\254\255\255\255\255\255\255\255\255\1" },
@@ -130,18 +134,19 @@ TEST_F(PbTest, EncodeRulesAndErrors) {
           { "unknown type", "kinds.Nope", {}, "type 'kinds.Nope' does not exists" },
           { "an enum is no message", "kinds.Color", {}, "does not exists" },
           { "not a table", "kinds.Node", 5, "table expected" },
-          { "integer from a word", "kinds.Scalars", { f_int32 = "x" }, "integer format error" },
-          { "integer from a table", "kinds.Scalars", { f_int32 = {} }, "expected at field 'f_int32'" },
+          { "integer from a word", "kinds.Scalars", { f_int32 = "x" }, "number/'#number' expected for field 'f_int32', got string" },
+          { "integer from a table", "kinds.Scalars", { f_int32 = {} }, "number/'#number' expected for field 'f_int32', got table" },
+          { "enum from a table", "kinds.Scalars", { f_enum = {} }, "number/'#number' expected for field 'f_enum', got table" },
           { "NaN has no integer", "kinds.Scalars", { f_int64 = 0/0 }, "integer overflow" },
           { "huge number", "kinds.Scalars", { f_int64 = 2^65 }, "integer overflow" },
-          { "number for a string", "kinds.Scalars", { f_string = 5 }, "string expected at field 'f_string'" },
-          { "word for a double", "kinds.Scalars", { f_double = "x" }, "number expected at field 'f_double'" },
+          { "number for a string", "kinds.Scalars", { f_string = 5 }, "string expected for field 'f_string', got number" },
+          { "word for a double", "kinds.Scalars", { f_double = "x" }, "number expected for field 'f_double', got string" },
           { "unknown enum name", "kinds.Scalars", { f_enum = "PINK" }, "can not encode unknown enum 'PINK' at field 'f_enum'" },
           { "message field not a table", "kinds.Node", { next = "x" }, "table expected at field 'next'" },
           { "repeated field not a table", "kinds.Lists", { plain = 1 }, "table expected at field 'plain'" },
           { "map field not a table", "kinds.Holder", { counts = 1 }, "table expected at field 'counts'" },
-          { "bad map value", "kinds.Holder", { counts = { a = "x" } }, "integer format error" },
-          { "bad list element", "kinds.Lists", { names = { 1 } }, "string expected at field 'names'" },
+          { "bad map value", "kinds.Holder", { counts = { a = "x" } }, "number/'#number' expected for field 'value'" },
+          { "bad list element", "kinds.Lists", { names = { 1 } }, "string expected for field 'names'" },
         }
         for _, c in ipairs(errors) do
           local err = raises(pb.encode, c[2], c[3])
@@ -210,8 +215,9 @@ TEST_F(PbTest, DecodeDefaultsAndOptions) {
         check("int64_as_hexstring", t.f_int64 == "#-0x12A05F200" and t.f_sint64 == "#0x7FFFFFFFFFFFFFFF", t.f_int64)
         pb.option("int64_as_number")
         check("int64_as_number", pb.decode("kinds.Scalars", big).f_int64 == -5000000000)
-        t = pb.decode("kinds.Scalars", pb.encode("kinds.Scalars", { f_uint64 = "#18446744073709551615" }))
-        check("uint64 above 2^63 is unsigned", t.f_uint64 == 2^64)
+        t = pb.decode("kinds.Scalars", pb.encode("kinds.Scalars", { f_uint64 = "#18446744073709551615", f_fixed64 = "#9223372036854775808" }))
+        check("uint64 above 2^63 goes through signed", t.f_uint64 == -1 and t.f_fixed64 == -2^63, t.f_uint64)
+        check("and encodes back", deepeq(pb.decode("kinds.Scalars", pb.encode("kinds.Scalars", t)), t))
         check("unknown option", raises(pb.option, "fast_mode"):find("invalid option 'fast_mode'", 1, true))
         -- Decoding into a given table fills it and answers it.
         local into = { keep = true }
@@ -279,7 +285,9 @@ TEST_F(PbTest, Hooks) {
         check("encode hook replaces", pb.decode("kinds.Node", pb.encode("kinds.Node", { name = "x", next = { name = "y" } })).next.name == "y!")
         pb.encode_hook("kinds.Color", function(v) if v == "light" then return "GREEN" end end)
         check("enum encode hook", pb.encode("kinds.Lists", { colors = { "light", "RED" } }) == "\50\2\1\0")
-        check("bad hook", raises(pb.hook, "kinds.Node", 5) ~= nil and raises(pb.hook, "kinds.Nope", nil) ~= nil)
+        check("bad hook", raises(pb.hook, "kinds.Node", 5) ~= nil)
+        check("hook on an unknown type", raises(pb.hook, "kinds.Nope", nil):find("type not found", 1, true))
+        check("encode hook on an unknown type", raises(pb.encode_hook, "kinds.Nope"):find("type not found", 1, true))
         pb.option("disable_enchooks")
     )LUA");
 }
@@ -316,6 +324,13 @@ TEST_F(PbTest, SchemaQueriesAndClear) {
         for name, number in pb.fields("kinds.Choice") do order[#order + 1] = name .. number end
         check("fields() in number order", table.concat(order, " ") == "num1 text2 node3 after4")
         check("enum both ways", pb.enum("kinds.Color", "BLUE") == 2 and pb.enum(".kinds.Color", 1) == "GREEN")
+        -- An enum's values stand as its fields.
+        local values = {}
+        for name, number in pb.fields("kinds.Color") do values[#values + 1] = name .. "=" .. number end
+        check("fields() of an enum", table.concat(values, " ") == "RED=0 GREEN=1 BLUE=2", table.concat(values, " "))
+        check("field() of an enum by name", deepeq({ pb.field("kinds.Color", "BLUE") }, { "BLUE", 2 }))
+        check("field() of an enum by number", deepeq({ pb.field(".kinds.Color", 1) }, { "GREEN", 1 }))
+        check("field() of an enum misses", pb.field("kinds.Color", "PINK") == nil and pb.field("kinds.Color", 7) == nil)
         check("enum misses", pb.enum("kinds.Color", "PINK") == nil and pb.enum("kinds.Color", 7) == nil and pb.enum("kinds.Nope", 1) == nil)
         check("typefmt both ways", pb.typefmt("sint64") == "J" and pb.typefmt("J") == "sint64" and select(2, pb.typefmt("double")) == 1)
         -- clear(type, field), clear(type), clear()
@@ -346,6 +361,19 @@ TEST_F(PbTest, PackUnpackAndStates) {
         check("unpack", name == "a" and children[1].name == "c" and nxt == nil)
         check("unpack counts every field", select("#", pb.unpack("kinds.Node", "")) == 3)
         check("pack of an unknown type", raises(pb.pack, "kinds.Nope") ~= nil)
+        check("a bad first value is argument #2", raises(pb.pack, "kinds.Node", {}):find("bad argument #2 to 'pack' (string expected for field 'name', got table)", 1, true))
+        check("a bad second value is argument #3", raises(pb.pack, "kinds.Node", "a", 5):find("bad argument #3 to 'pack' (table expected at field 'children'", 1, true))
+        -- An absent repeated field unpacks as one element's default, as an absent singular field would.
+        local v = { pb.unpack("p3.Flat", "") }
+        check("proto3 element defaults", v[6] == 0 and v[7] == "" and v[13] == 0 and v[14] == nil and v[1] == 0)
+        check("a map stays a table", type(v[9]) == "table")
+        v = { pb.unpack("p3.Flat", pb.encode("p3.Flat", { nums = { 4, 5 } })) }
+        check("a present list is the list", type(v[6]) == "table" and v[6][2] == 5 and v[13] == 0)
+        pb.option("decode_default_message")
+        v = { pb.unpack("p3.Flat", "") }
+        check("default message elements", type(v[14]) == "table" and v[14].v == 0)
+        pb.option("no_decode_default_message")
+        check("proto2 has no element defaults", select("#", pb.unpack("kinds.Lists", "")) == 8 and pb.unpack("kinds.Lists", "") == nil)
         -- States: one per Lua state, swapped whole.
         local first = pb.state()
         check("state userdata", type(first) == "userdata")
@@ -358,6 +386,162 @@ TEST_F(PbTest, PackUnpackAndStates) {
         check("options are per state", pb.state(second) == first and pb.load(schemas) and pb.decode("kinds.Scalars", "\112\2").f_enum == 2)
         pb.state(first)
         check("state of a wrong value", raises(pb.state, {}) ~= nil)
+        -- A state's methods work on that state, whichever is current.
+        pb.state(second)
+        check("methods on a state", first:type("kinds.Node") == ".kinds.Node" and second:type("kinds.Node") == ".kinds.Node")
+        pb.state(nil)
+        check("the current state is fresh", pb.type("kinds.Node") == nil)
+        local bytes = first:encode("kinds.Node", { name = "m" })
+        check("encode and decode on that state", first:decode("kinds.Node", bytes).name == "m")
+        local n = 0
+        for name in first:types() do n = n + 1 end
+        check("iterators on that state", n > 5)
+        local names = {}
+        for name in first:fields("kinds.Node") do names[#names + 1] = name end
+        check("fields on that state", table.concat(names, " ") == "name children next")
+        check("options of that state", first:decode("kinds.Scalars", "\112\2").f_enum == "BLUE" and second:decode("kinds.Scalars", "\112\2").f_enum == 2)
+        local fresh = pb.state()
+        check("setdefault makes it current", first:setdefault() == fresh and pb.state() == first and pb.type("kinds.Node") ~= nil)
+        check("a method on something else", raises(first.type, {}, "kinds.Node") ~= nil)
+        check("every function is a method", type(first.load) == "function" and type(first.hook) == "function" and type(first.tohex) == "function")
+    )LUA");
+}
+
+// A descriptor set from its text form.
+std::string SetOf(const std::string& text) {
+    gp::FileDescriptorSet set;
+    EXPECT_TRUE(gp::TextFormat::ParseFromString(text, &set)) << text;
+    return set.SerializeAsString();
+}
+
+TEST_F(PbTest, ExtensionsStayWhateverTheLoadOrder) {
+    lua->Set("base", SetOf(R"(file { name: "base.proto" package: "x" message_type { name: "Base"
+        field { name: "id" number: 1 label: LABEL_OPTIONAL type: TYPE_INT32 }
+        extension_range { start: 100 end: 536870912 } } })"));
+    lua->Set("ext", SetOf(R"(file { name: "ext.proto" package: "x" dependency: "base.proto"
+        extension { name: "ext" number: 100 label: LABEL_OPTIONAL type: TYPE_STRING extendee: ".x.Base" } })"));
+    Cases(R"LUA(
+        pb.option("encode_order")
+        local both = "\8\1\162\6\1x"
+        -- The extension first: its extendee is a placeholder that knows only it.
+        local steps = {
+          { "ext", ext, "\162\6\1x", { ext = "x" } },
+          { "base after ext", base, both, { id = 1, ext = "x" } },
+          { "base again", base, both, { id = 1, ext = "x" } },
+          { "ext again", ext, both, { id = 1, ext = "x" } },
+        }
+        for _, step in ipairs(steps) do
+          check(step[1] .. ": loads", pb.load(step[2]))
+          local bytes = pb.encode("x.Base", { id = 1, ext = "x" })
+          check(step[1] .. ": encodes", bytes == step[3], pb.tohex(bytes))
+          check(step[1] .. ": decodes", deepeq(pb.decode("x.Base", both), step[4]))
+        end
+        pb.option("no_encode_order")
+        local order = {}
+        for name, number in pb.fields("x.Base") do order[#order + 1] = name .. number end
+        check("fields in number order", table.concat(order, " ") == "id1 ext100", table.concat(order, " "))
+    )LUA");
+}
+
+TEST_F(PbTest, LoadAnswersForBrokenSets) {
+    std::string good = SetOf(R"(file { name: "good.proto" package: "g" message_type { name: "G"
+        field { name: "v" number: 1 label: LABEL_OPTIONAL type: TYPE_INT32 } } })");
+    lua->Set("good", good);
+    lua->Set("nameless", SetOf(R"(file { name: "n.proto" package: "n" message_type { name: "N"
+        field { number: 1 label: LABEL_OPTIONAL type: TYPE_INT32 } } })"));
+    lua->Set("untyped", SetOf(R"(file { name: "u.proto" package: "u" message_type { name: "U"
+        field { name: "a" number: 1 label: LABEL_OPTIONAL } } })"));
+    // Pure-Lua compilers write "nil" as the default of fields with options.
+    lua->Set("nils", SetOf(R"(file { name: "d.proto" package: "d" message_type { name: "D"
+        field { name: "c" number: 1 label: LABEL_OPTIONAL type: TYPE_ENUM type_name: ".kinds.Color" default_value: "nil" }
+        field { name: "n" number: 2 label: LABEL_OPTIONAL type: TYPE_INT32 default_value: "nil" }
+        field { name: "s" number: 3 label: LABEL_OPTIONAL type: TYPE_STRING default_value: "nil" }
+        field { name: "p" number: 4 label: LABEL_REPEATED type: TYPE_INT32 default_value: "nil" options { packed: true } } } })"));
+    Cases(R"LUA(
+        -- A file that does not load answers the offset after its record; nothing of the set is merged.
+        local ok, pos = pb.load(good .. nameless .. good)
+        check("nameless field", ok == false and pos == #good + #nameless + 1, pos)
+        check("nothing merged", pb.type("g.G") == nil)
+        ok, pos = pb.load(nameless)
+        check("nameless field alone", ok == false and pos == #nameless + 1, pos)
+        check("a field without a type", (raises(pb.load, untyped) or ""):find("unknown type", 1, true))
+        check("nothing of it merged", pb.type("u.U") == nil)
+        check("good sets still load", pb.load(good) and pb.type("g.G") == ".g.G")
+        check("nil defaults load", pb.load(nils))
+        check("nil is no default of an enum", select(4, pb.field("d.D", "c")) == nil)
+        check("nor of a number", select(4, pb.field("d.D", "n")) == nil)
+        check("a string keeps it", select(4, pb.field("d.D", "s")) == "nil")
+        pb.option("use_default_values")
+        check("decoded defaults", deepeq(pb.decode("d.D", ""), { s = "nil" }))
+        check("a packed field with options encodes", pb.encode("d.D", { p = { 1, 2 } }) == "\34\2\1\2")
+        pb.option("auto_default_values")
+    )LUA");
+    // The library's own complaints reach the engine log as warnings.
+    gp::FileDescriptorSet bad;
+    bad.add_file()->set_name("bad\xff.proto");
+    lua->Set("bad", bad.SerializeAsString());
+    log->Clear();
+    lua->DoString("pb.load(bad)");
+    bool warned = false;
+    for (const auto& m : log->Messages(engine::LogType::Warning)) warned = warned || m.find("invalid UTF-8") != std::string::npos;
+    EXPECT_TRUE(warned) << ::testing::PrintToString(log->Messages());
+}
+
+TEST_F(PbTest, Uint64EdgesRoundTripByteForByte) {
+    Cases(R"LUA(
+        pb.option("encode_order")
+        local edges = { "#0", "#9007199254740992", "#9223372036854775807", "#9223372036854775808", "#18446744073709551615" }
+        local as = {
+          int64_as_number = { 0, 2^53, nil, -2^63, -1 },
+          int64_as_string = { 0, "#9007199254740992", "#9223372036854775807", "#9223372036854775808", "#18446744073709551615" },
+          int64_as_hexstring = { 0, "#0x20000000000000", "#0x7FFFFFFFFFFFFFFF", "#0x8000000000000000", "#0xFFFFFFFFFFFFFFFF" },
+        }
+        for option, want in pairs(as) do
+          pb.option(option)
+          for i, edge in ipairs(edges) do
+            local bytes = pb.encode("kinds.Scalars", { f_uint64 = edge, f_fixed64 = edge })
+            local t = pb.decode("kinds.Scalars", bytes)
+            local name = option .. " " .. edge
+            -- 2^63-1 has no exact double: only the texts carry it.
+            if want[i] ~= nil then check(name .. " decodes", t.f_uint64 == want[i] and t.f_fixed64 == want[i], tostring(t.f_uint64)) end
+            if option ~= "int64_as_number" or i ~= 3 then
+              local again = pb.encode("kinds.Scalars", t)
+              check(name .. " encodes back", again == bytes, pb.tohex(again) .. " <> " .. pb.tohex(bytes))
+            end
+          end
+        end
+        pb.option("int64_as_number")
+        pb.option("no_encode_order")
+        -- Enums take the same integer texts under every option.
+        for _, option in ipairs({ "int64_as_number", "int64_as_string", "int64_as_hexstring" }) do
+          pb.option(option)
+          local bytes = pb.encode("kinds.Scalars", { f_enum = "#18446744073709551615" })
+          check(option .. ": enum from an all-ones text", bytes == "\112\255\255\255\255\255\255\255\255\255\1", pb.tohex(bytes))
+        end
+        pb.option("int64_as_number")
+    )LUA");
+}
+
+TEST_F(PbTest, NestingUpToAThousandLevels) {
+    Cases(R"LUA(
+        local function chain(n)
+          local top = {}
+          local t = top
+          for _ = 2, n do t.next = {}; t = t.next end
+          return top
+        end
+        local function varint(n)
+          local out = ""
+          while n >= 128 do out = out .. string.char(n % 128 + 128); n = math.floor(n / 128) end
+          return out .. string.char(n)
+        end
+        local ok, bytes = pcall(pb.encode, "kinds.Node", chain(1000))
+        check("1000 levels encode", ok, bytes)
+        ok = pcall(pb.decode, "kinds.Node", bytes)
+        check("and decode", ok)
+        check("1001 do not encode", (raises(pb.encode, "kinds.Node", chain(1001)) or ""):find("too deep", 1, true))
+        local deeper = "\26" .. varint(#bytes) .. bytes
+        check("nor decode", (raises(pb.decode, "kinds.Node", deeper) or ""):find("too deep", 1, true))
     )LUA");
 }
 
@@ -505,8 +689,14 @@ TEST_F(PbWireTest, LenientDecoding) {
         {"last singular value wins", "kinds.Node", std::string("\x0a\x01" "a\x0a\x01" "b", 6), "{ name = 'b' }"},
         {"a sub-message seen twice is replaced", "kinds.Node", std::string("\x1a\x03\x0a\x01x\x1a\x00", 7),
          "{ next = {} }"},
-        {"a later oneof member replaces the earlier", "kinds.Choice", std::string("\x08\x05\x12\x01t", 5),
-         "{ text = 't', pick = 'text' }"},
+        {"both oneof members stay, the oneof names the last", "kinds.Choice", std::string("\x08\x05\x12\x01t", 5),
+         "{ num = 5, text = 't', pick = 'text' }"},
+        {"field number 0 is an unknown field", "kinds.Node", std::string("\x00\x01\x0a\x01" "a\x02\x00", 7), "{ name = 'a' }"},
+        {"a map entry skips a group tag field by field", "kinds.Holder", std::string("\x0a\x04\x03\x0a\x01\x01", 6),
+         "{ counts = { ['\\1'] = 0 } }"},
+        {"a map entry skips other unknown fields", "kinds.Holder", std::string("\x0a\x07\x18\x05\x0a\x01k\x10\x02", 9),
+         "{ counts = { k = 2 } }"},
+        {"an empty packed record is an empty list", "kinds.Lists", std::string("\x12\x00", 2), "{ packed = {} }"},
         {"unknown enum number stays a number", "kinds.Scalars", std::string("\x70\x09", 2), "{ f_enum = 9 }"},
         {"negative int32 in ten bytes", "kinds.Scalars", std::string("\x28\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01", 11),
          "{ f_int32 = -1 }"},
@@ -530,12 +720,11 @@ TEST_F(PbWireTest, MalformedBytesAreErrors) {
         {std::string("\x28\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01", 12), "invalid varint"},
         {std::string("\x0a\x80", 2), "invalid varint"},
         {std::string("\x0a\x05" "ab", 4), "invalid bytes length"},
-        {std::string("\x0d\x01\x02", 3), "type mismatch for field 'name'"},
+        {std::string("\x0d\x01\x02", 3), "type mismatch for field 'name' at offset 2, bytes expected for type string, got 32bit"},
         {std::string("\x1a\x02\x08", 3), "invalid bytes length"},
         {std::string("\x1a\x02\x0a\x05", 4), "invalid bytes length"},
         {std::string("\x3b\x08\x01", 3), "unfinished group"},
         {std::string("\x3c", 1), "unexpected group end"},
-        {std::string("\x00\x01", 2), "invalid tag"},
         {std::string("\x47", 1), "invalid wire type"},
     };
     for (const Case& c : cases) {
@@ -591,7 +780,7 @@ TEST_F(PbCompilerTest, SameTypesAndFieldsAsTheReference) {
             if not name:find("^%.google%.protobuf") then
               local fields = {}
               for fname, number, ftype, default, label, oneof, oindex in pb.fields(name) do
-                fields[#fields + 1] = table.concat({ fname, number, ftype, tostring(default), label, tostring(oneof), tostring(oindex) }, " ")
+                fields[#fields + 1] = table.concat({ fname, number, tostring(ftype), tostring(default), tostring(label), tostring(oneof), tostring(oindex) }, " ")
               end
               local values = {}
               if kind == "enum" then
@@ -671,8 +860,9 @@ protected:
         PbFixture::TearDown();
     }
     void SetUp() override {
-        previous = google::protobuf::SetLogHandler(nullptr);
         PbFixture::SetUp();
+        // After the modules opened, so that their handler is the one put back.
+        previous = google::protobuf::SetLogHandler(nullptr);
         lua->DoString(R"LUA(
             pb = require "pb"
             assert(pb.load(schemas))
@@ -710,6 +900,7 @@ protected:
                                  names = { "a" }, colors = { "RED", "BLUE" }, fx = { 1 }, flags = { true } }) },
               { "kinds.Node", pb.encode("kinds.Node", { name = "a", children = { { name = "b", next = { name = "c" } } }, next = { name = "d" } }) },
               { "kinds.Choice", pb.encode("kinds.Choice", { node = { name = "x" }, after = 3 }) },
+              { "kinds.Lists", pb.encode("kinds.Lists", { packed = {}, flags = {}, plain = { 0 } }) },
               { "p3.Flat", pb.encode("p3.Flat", { n = 7, s = "x", b = true, mood = "ANGRY", d = 2.5, nums = { 1, 2 }, inner = { v = 3 },
                                  m = { k = 5 }, y = "yy", raw = "\0", loose = { 4 }, inners = { { v = 1 } } }) },
             }
@@ -727,6 +918,7 @@ TEST_F(PbMutationTest, BothDecodersSurviveMutatedMessages) {
         local options = { "enum_as_value", "int64_as_string", "int64_as_hexstring", "use_default_values",
                           "use_default_metatable", "decode_default_array", "decode_default_message", "enable_hooks" }
         pb.hook("kinds.Node", function(t) t.seen = true end)
+        local state = pb.state()
         local decoded, refused = 0, 0
         for round = 1, 20000 do
           local seed = seeds[(round % #seeds) + 1]
@@ -734,6 +926,7 @@ TEST_F(PbMutationTest, BothDecodersSurviveMutatedMessages) {
           if round % 97 == 0 then pb.option(options[(round / 97) % #options + 1]) end
           local ok = pcall(pb.decode, seed[1], bytes)
           if ok then decoded = decoded + 1 else refused = refused + 1 end
+          if round % 7 == 0 then pcall(state.decode, state, seed[1], bytes) end
           pcall(pb.unpack, seed[1], bytes)
           local t = pbw.decode(seed[1], bytes)
           if t then pcall(pbw.extract, t) end
@@ -758,9 +951,10 @@ TEST_F(PbMutationTest, MutatedSchemasLoadOrFail) {
         for round = 1, 1500 do
           local bytes = mutate(schemas)
           pb.state(nil)
-          local ok, pos = pb.load(bytes)
-          check("load answers ok, pos", type(pos) == "number")
-          if ok then
+          -- A field left without a type is the one error load raises.
+          local called, ok, pos = pcall(pb.load, bytes)
+          check("load answers ok, pos", (called and type(pos) == "number") or tostring(ok):find("unknown type", 1, true), ok)
+          if called and ok then
             for name, _, kind in pb.types() do
               if kind ~= "enum" then pcall(pb.decode, name, seeds[(round % #seeds) + 1][2]) end
             end

@@ -415,6 +415,9 @@ TEST_F(ProtobufWrapperTest, PatternsEnumsAndChecks) {
         check("and the buffer is gone", raises(c._decode, env, function() end, {}, "kinds.Node", ptr, len):find("unknown buffer", 1, true))
         check("deleted pattern", raises(c._pattern_pack, p, "s", c._pattern_size("s"), "x"):find("pattern expected", 1, true))
         check("malformed bytes unpack to nothing", select("#", pbw.unpack("kinds.Node name", "\10\99")) == 0)
+        -- A packed list given unpacked is read as well (bools included).
+        local flags = pbw.decode("kinds.Lists", "\64\1\64\0\66\1\1").flags
+        check("unpacked bools of a packed field", #flags == 3 and flags[1] == true and flags[2] == false and flags[3] == true)
         -- Enum ids and checks.
         check("enum_id", pbw.enum_id("kinds.Color", "BLUE") == 2 and pbw.enum_id("kinds.Color", "PINK") == nil)
         check("check a type", pbw.check("kinds.Node") == true and pbw.check("kinds.Color") == false)
@@ -422,6 +425,160 @@ TEST_F(ProtobufWrapperTest, PatternsEnumsAndChecks) {
         check("check a field", code == 6 + 128 and sub == "kinds.Node" and pbw.check("kinds.Node", "nope") == 0)
         check("extension code", pbw.check("kinds.Holder", "kinds.note") == 5)
         check("lasterror clears", type(pbw.lasterror()) == "string" and pbw.lasterror() == "")
+    )LUA");
+    EXPECT_EQ(Failures(), "");
+}
+
+// Sets written by the module's own Lua parser: extension ranges to max (end
+// -1), fields with options and the "nil" default, packed lists, nested enums.
+TEST_F(ProtobufWrapperTest, SetsOfTheModulesOwnParserRegister) {
+    lua->DoString(R"LUA(
+        local parser = dofile(scripts_dir .. "/parser.lua")
+        local ok, err = pcall(pbw.register, parser.compile(pbw, "shapes.proto", [[
+          package shapes;
+          message Box {
+            enum Kind { SMALL = 1; LARGE = 2; }
+            optional Kind kind = 1 [default = LARGE];
+            repeated int32 sizes = 2 [packed = true];
+            repeated Kind kinds = 3 [packed = true];
+            optional string label = 4 [deprecated = true];
+            optional int32 weight = 5 [deprecated = true];
+            message Lid { optional bool open = 1; }
+            optional Lid lid = 6;
+            extensions 100 to max;
+          }
+          message Crate { repeated Box boxes = 1; extensions 10 to 20; }
+        ]]))
+        check("registers", ok, tostring(err) .. " " .. pbw.lasterror())
+        local t = { kind = "SMALL", sizes = { 1, 2, 300 }, kinds = { "LARGE", "SMALL" }, label = "b", weight = 3, lid = { open = true } }
+        local bytes = pbw.encode("shapes.Box", t)
+        check("round trip", deepeq(pbw.extract(pbw.decode("shapes.Box", bytes)), t))
+        check("packed where declared", pbw.encode("shapes.Box", { sizes = { 1, 2 } }) == "\18\2\1\2")
+        local d = pbw.decode("shapes.Box", "")
+        check("a declared default", d.kind == "LARGE")
+        check("nil is no default of a number, a string keeps it", d.weight == 0 and d.label == "nil")
+        check("nested types", pbw.check("shapes.Box.Lid") and pbw.enum_id("shapes.Box.Kind", "LARGE") == 2)
+        local crate = pbw.extract(pbw.decode("shapes.Crate", pbw.encode("shapes.Crate", { boxes = { { weight = 1 }, {} } })))
+        check("nested messages", #crate.boxes == 2 and crate.boxes[1].weight == 1)
+    )LUA");
+    EXPECT_EQ(Failures(), "");
+    // A set that is really broken still fails as before.
+    gp::FileDescriptorSet broken;
+    auto* f = broken.add_file();
+    f->set_name("broken.proto");
+    auto* m = f->add_message_type();
+    m->set_name("B");
+    auto* x = m->add_field();
+    x->set_name("x");
+    x->set_number(1);
+    x->set_label(gp::FieldDescriptorProto::LABEL_OPTIONAL);
+    x->set_type(gp::FieldDescriptorProto::TYPE_MESSAGE);
+    x->set_type_name(".nowhere.T");
+    lua->Set("broken", broken.SerializeAsString());
+    auto r = lua->DoStringResults("local ok, err = pcall(pbw.register, broken) return ok, tostring(err), pbw.lasterror()");
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_FALSE(r[0].ToBool());
+    EXPECT_NE(r[1].ToString().find("register fail"), std::string::npos) << r[1].ToString();
+    EXPECT_NE(r[2].ToString().find("nowhere.T"), std::string::npos) << r[2].ToString();
+}
+
+// Writers used in any order give the bytes of separate per-writer messages:
+// children spliced where they were made, packed lists at the end of their
+// own writer, lengths of 128 and more widened, a child written after its
+// sibling or after a buffer, a child's own buffer.
+TEST_F(ProtobufWrapperTest, WritersInAnyOrderGiveTheSameBytes) {
+    lua->DoString(R"LUA(
+        local parser = dofile(scripts_dir .. "/parser.lua")
+        local c = protobuf.c
+        local env = c._env_new()
+        c._env_register(env, parser.compile(pbw, "mix.proto", [[
+          package mix;
+          message Leaf { repeated int32 p = 1 [packed = true]; optional string s = 2; }
+          message Tree { repeated int32 p = 1 [packed = true]; optional string s = 2; repeated Tree kids = 3; optional Leaf leaf = 4; }
+        ]]))
+        local long = string.rep("x", 200)
+        local function hex(s)
+          return (s:gsub(".", function(ch) return string.format("%02X", ch:byte()) end):gsub(string.rep("78", 200), "<200 x>"))
+        end
+        local cases = {
+          { "in nesting order", "1201721AD90122CE0112C801<200 x>0A010712016B0A0301AC021ACB0112C801<200 x>0A0105", function(w)
+              c._wmessage_string(w, "s", "r")
+              local k = c._wmessage_message(w, "kids")
+              c._wmessage_integer(k, "p", 1) c._wmessage_integer(k, "p", 300)
+              local l = c._wmessage_message(k, "leaf")
+              c._wmessage_string(l, "s", long) c._wmessage_integer(l, "p", 7)
+              c._wmessage_string(k, "s", "k")
+              c._wmessage_integer(w, "p", 5)
+              c._wmessage_string(c._wmessage_message(w, "kids"), "s", long)
+              return c._wmessage_buffer_string(w)
+            end },
+          { "out of order", "1AD7011201611ACE0112C801<200 x>0A01090A01041A061201620A01030A0102", function(w)
+              local a = c._wmessage_message(w, "kids")
+              local b = c._wmessage_message(w, "kids")
+              c._wmessage_string(a, "s", "a")
+              c._wmessage_integer(w, "p", 2)
+              c._wmessage_integer(b, "p", 3)
+              local a2 = c._wmessage_message(a, "kids")
+              c._wmessage_integer(a, "p", 4)
+              c._wmessage_string(a2, "s", long)
+              c._wmessage_integer(a2, "p", 9)
+              c._wmessage_string(b, "s", "b")
+              return c._wmessage_buffer_string(w)
+            end },
+          { "written again after a buffer", "1A0522030A01010A01017C1AD10122040A02010212C801<200 x>0A020102", function(w)
+              local k = c._wmessage_message(w, "kids")
+              local l = c._wmessage_message(k, "leaf")
+              c._wmessage_integer(l, "p", 1)
+              c._wmessage_integer(w, "p", 1)
+              local first = c._wmessage_buffer_string(w)
+              c._wmessage_integer(l, "p", 2)
+              c._wmessage_string(k, "s", long)
+              c._wmessage_integer(w, "p", 2)
+              return first .. "|" .. c._wmessage_buffer_string(w)
+            end },
+          { "a child's own buffer", "12016B22030A01060A01087C747275657C1A0B12016B22030A01060A0108120177", function(w)
+              local k = c._wmessage_message(w, "kids")
+              c._wmessage_string(k, "s", "k")
+              local l = c._wmessage_message(k, "leaf")
+              c._wmessage_integer(l, "p", 6)
+              c._wmessage_integer(k, "p", 8)
+              local ptr, len = c._wmessage_buffer(k)
+              local r = c._rmessage_new(env, "mix.Tree", ptr, len)
+              local ok = c._rmessage_string(r, "s", 0) == "k" and c._rmessage_integer(c._rmessage_message(r, "leaf", 0), "p", 0) == 6
+              c._rmessage_delete(r)
+              c._wmessage_string(w, "s", "w")
+              return c._wmessage_buffer_string(k) .. "|" .. tostring(ok) .. "|" .. c._wmessage_buffer_string(w)
+            end },
+          { "a child made under a writer already left", "1A081201611A031201781A03120162", function(w)
+              local a = c._wmessage_message(w, "kids")
+              c._wmessage_string(a, "s", "a")
+              local b = c._wmessage_message(w, "kids")
+              local a2 = c._wmessage_message(a, "kids")
+              c._wmessage_string(a2, "s", "x")
+              c._wmessage_string(b, "s", "b")
+              return c._wmessage_buffer_string(w)
+            end },
+          { "a packed value for a writer already left", "1A040A0201021A030A0103", function(w)
+              local a = c._wmessage_message(w, "kids")
+              c._wmessage_integer(a, "p", 1)
+              local b = c._wmessage_message(w, "kids")
+              c._wmessage_integer(a, "p", 2)
+              c._wmessage_integer(b, "p", 3)
+              return c._wmessage_buffer_string(w)
+            end },
+        }
+        for _, case in ipairs(cases) do
+          local w = c._wmessage_new(env, "mix.Tree")
+          local got = hex(case[3](w))
+          c._wmessage_delete(w)
+          check(case[1], got == case[2], got)
+        end
+        -- A writer's handles go with it; a new writer may reuse them, old ones are refused.
+        local w = c._wmessage_new(env, "mix.Tree")
+        local k = c._wmessage_message(w, "kids")
+        c._wmessage_delete(w)
+        check("children go with their root", raises(c._wmessage_integer, k, "p", 1):find("writer expected", 1, true))
+        check("a made-up handle", raises(c._wmessage_integer, c._env_new(), "p", 1):find("writer expected", 1, true))
     )LUA");
     EXPECT_EQ(Failures(), "");
 }

@@ -70,6 +70,8 @@ public:
     void LanguageVariantName(const std::string& variant);
     bool isLua64 = sizeof(void*) == 8;
 
+    // The loader's state for a stalled wait; this client prints nothing.
+    void PrintLog() {}
     // True while a bundle load or an asset request is pending.
     bool IsLoadingAB() const { return !m_AssetBundleLoadList.empty() || !m_AssetLoadList.empty(); }
     // While loading: keeps `action` for the frame in which the last load completes and answers true.

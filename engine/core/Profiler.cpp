@@ -1,0 +1,41 @@
+#include "engine/core/Profiler.h"
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+std::atomic<int64_t> g_reserved{-1};
+
+// The resident size, for an allocator that reports nothing (a sanitizer's replaces the system one).
+int64_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    int64_t pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    return resident * int64_t(sysconf(_SC_PAGESIZE));
+}
+}  // namespace
+
+int64_t Profiler::GetTotalReservedMemoryLong() {
+    if (int64_t set = g_reserved.load(std::memory_order_relaxed); set >= 0) return set;
+    // Walking the allocator's arenas costs microseconds: one reading per frame serves every caller of that frame.
+    thread_local int64_t cachedFrame = -1;
+    thread_local int64_t cached = 0;
+    const int64_t frame = Time::frameCount();
+    if (frame == cachedFrame && cached > 0) return cached;
+    struct mallinfo2 info = mallinfo2();
+    const int64_t held = int64_t(info.arena) + int64_t(info.hblkhd);
+    cached = held > 0 ? held : ResidentBytes();
+    cachedFrame = frame;
+    return cached;
+}
+
+void Profiler::SetTotalReservedMemory(int64_t bytes) { g_reserved.store(bytes < 0 ? -1 : bytes, std::memory_order_relaxed); }
+
+}  // namespace engine
