@@ -226,15 +226,20 @@ bool HttpWebRequestDownloader::CheckBreakpointResume(bool isCanUsedCache, int64_
 }
 
 void HttpWebRequestDownloader::StartThread(void (HttpWebRequestDownloader::*body)()) {
+    bool counted = false;
     try {
         auto self = shared_from_this();
         threadStarted_.store(true, std::memory_order_release);
         threadRunning_.store(true, std::memory_order_release);
+        running_.fetch_add(1, std::memory_order_acq_rel);
+        counted = true;
         std::thread([self, body] {
             (self.get()->*body)();
             self->threadRunning_.store(false, std::memory_order_release);
+            running_.fetch_sub(1, std::memory_order_acq_rel);
         }).detach();
     } catch (const std::exception& e) {
+        if (counted) running_.fetch_sub(1, std::memory_order_acq_rel);
         threadRunning_.store(false, std::memory_order_release);
         engine::Log::Error(std::string("[TryDownload]:") + e.what());
     }
