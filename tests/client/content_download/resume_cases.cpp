@@ -86,14 +86,17 @@ TEST_F(ResumeAcrossRuns, WhatIsOnDiskMidGroupKeepsVerifiedFilesAndResumesTheOneI
     const fs::path temp = Download() / "part.quorl3d.temp";
     const fs::path tableFile = Download() / "LocalFileDict.json";
     const fs::path resumeFile = Download() / "CacheTempFile.json";
-    // Virtual time stands still: no 30 s save comes between.
     ASSERT_TRUE(StepUntil([&] {
         std::error_code ec;
-        if (!Got("done.quorl3d") || !fs::exists(temp) || fs::file_size(temp, ec) < 60000) return false;
+        return Got("done.quorl3d") && fs::exists(temp) && fs::file_size(temp, ec) >= 60000;
+    }));
+    // One save interval later (far from the 30 s save), the disk has the verified file.
+    engine::FrameLoop::Instance().Step(DownloadGroup::recordSaveInterval);
+    ASSERT_TRUE(StepUntil([&] {
         auto saved = nlohmann::json::parse(ReadFile(tableFile));
         return saved.contains("done.quorl3d") && saved["done.quorl3d"]["inAppAssetMark"] == 1 &&
                saved["done.quorl3d"]["localHash"] == "h-" + Md5Hex(served["done.quorl3d"]);
-    })) << ReadFile(tableFile);
+    }, 5)) << ReadFile(tableFile);
     auto cache = nlohmann::json::parse(ReadFile(resumeFile));
     ASSERT_TRUE(cache.contains("part.quorl3d")) << cache.dump();
     EXPECT_EQ(cache["part.quorl3d"]["size"], 200000);

@@ -269,11 +269,12 @@ DownloadProgress DownloadGroup::OnUpdate(int32_t limit, int32_t downloadSpeed) {
         for (const auto& name : errors)
             if (handler) handler->DownLoadExceptionCallBack(EmAbExceptionType::DownloadError, name);
     }
-    // A verified file is on record at once and a started one has its resume record on disk, so a kill loses
-    // neither; the group's end saves the last ones.
+    // A verified file goes on record and a started one gets its resume record on disk within one save interval,
+    // so a kill loses at most that span; the group's end saves the last ones.
     if (!IsDone()) {
-        if (!delList.empty()) TryWriteAllText();
-        else if (started > 0 && table) table->TrySaveCacheFileInfo();
+        if (!delList.empty()) tableUnsaved = true;
+        if (started > 0) recordsUnsaved = true;
+        SaveRecordsIfDue(table);
     }
     UpdateProgress(resumed);
     return progress;
@@ -319,7 +320,23 @@ void DownloadGroup::JoinRecordThreads() {
     listThread.clear();
 }
 
+void DownloadGroup::SaveRecordsIfDue(const std::shared_ptr<ABFileBaseMgr>& table) {
+    if (!tableUnsaved && !recordsUnsaved) return;
+    const double now = engine::Time::realtimeSinceStartupAsDouble();
+    if (now >= lastRecordSave && now - lastRecordSave < recordSaveInterval) return;
+    if (tableUnsaved) {
+        TryWriteAllText();
+    } else if (table) {
+        table->TrySaveCacheFileInfo();
+        recordsUnsaved = false;
+        lastRecordSave = now;
+    }
+}
+
 void DownloadGroup::TryWriteAllText() {
+    // Both tables are written below: nothing stays unsaved.
+    tableUnsaved = recordsUnsaved = false;
+    lastRecordSave = engine::Time::realtimeSinceStartupAsDouble();
     try {
         JoinRecordThreads();
         auto table = Table();

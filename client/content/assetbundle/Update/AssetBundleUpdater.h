@@ -3,7 +3,9 @@
 // which only the first runs; each keeps a bounded number of resumable file
 // downloads going, sums progress and speed, reports failed files to the
 // module's exception handler, updates the record of every finished file on a
-// background thread and saves the file tables every 30 s and when it ends.
+// background thread and saves the file tables every 30 s, soon after a file
+// is verified or a transfer starts (at most every quarter second), and when
+// it ends.
 // Everything here runs on the main thread except the record-update and writer
 // threads.
 #include <atomic>
@@ -19,6 +21,8 @@
 class HttpWebRequestDownloaderUpdate;
 
 namespace KrelGame::AssetBundleModule {
+
+class ABFileBaseMgr;
 
 // A background thread whose end can be polled without blocking.
 class BackgroundThread {
@@ -96,6 +100,10 @@ private:
 class DownloadGroup {
 public:
     static constexpr float updateTime = 1.0f;
+    // Least time between two saves of the tables while the group runs: a save writes the whole table, so one
+    // per verified file is quadratic in a group of many small files. What a kill can lose is the files verified
+    // and the transfers started in the last such span.
+    static constexpr double recordSaveInterval = 0.25;
 
     DownloadGroup() = default;
     ~DownloadGroup();
@@ -134,6 +142,7 @@ public:
 private:
     void UpdateProgress(int64_t resumed);
     void JoinRecordThreads();
+    void SaveRecordsIfDue(const std::shared_ptr<ABFileBaseMgr>& table);
 
     int32_t groupID = 0;
     int64_t downloadSize = 0;
@@ -147,6 +156,10 @@ private:
     std::vector<std::string> delList;
     std::vector<ThreadRef> listThread;
     float nextWriteTime = 0;
+    // Changes the disk has not seen yet: a verified file (the table) or a started transfer (the resume records).
+    bool tableUnsaved = false;
+    bool recordsUnsaved = false;
+    double lastRecordSave = -recordSaveInterval;
     DownloadProgress progress;
     ThreadRef writeThread;
     float deltaTime = 0;
