@@ -621,7 +621,12 @@ void StartUpController::OnScriptEntryFailed(int32_t gen) {
     engine::Log::Error("[StartUpStepController]入口脚本加载失败，检查已读取的资源包");
     auto files = AssetBundleModule::AssetBundleManager::fileManager;
     auto loader = AssetBundleModule::AssetBundleManager::loader;
-    if (files && loader) files->DropChangedDownloads(loader->LoadedBundleNames());
+    if (files && loader) {
+        // Those that failed to open count too: a copy spoilt before its first read is never among the loaded.
+        std::vector<std::string> read = loader->LoadedBundleNames();
+        for (auto& name : loader->FailedBundleNames()) read.push_back(std::move(name));
+        files->DropChangedDownloads(read);
+    }
     if (auto box = StartUpModule::messageOkCallBack)
         box(MessageType::Unknown, StartUpErrorCode::RESOURCE_COMMON_ERROR, [] { StartUpModule::GotoStep2({}); });
 }
