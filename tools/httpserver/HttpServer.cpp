@@ -164,8 +164,15 @@ struct HttpServer::Impl {
         }
         auto body = std::make_shared<std::string>();
         {
-            std::ifstream in(file, std::ios::binary);
-            body->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            // One sized read: a large file byte by byte holds the answer back for seconds.
+            std::ifstream in(file, std::ios::binary | std::ios::ate);
+            const std::streamoff size = in ? std::streamoff(in.tellg()) : 0;
+            if (size > 0) {
+                body->resize(size_t(size));
+                in.seekg(0);
+                in.read(body->data(), size);
+                body->resize(size_t(std::max<std::streamsize>(in.gcount(), 0)));
+            }
         }
         HttpFault fault;
         if (!TakeFault(req.path, fault)) {
