@@ -10,7 +10,8 @@
 # sent and the client had not yet written, for every file in flight.
 set -uo pipefail
 launch="$1" build="$2" source="$3" run="$4" signal="$5" kills="$6"
-files=16 size=$((1024 * 1024)) rate_bytes=$((256 * 1024)) rate=256KiB at_once=10
+# Files of 2 MiB: ten kills of up to 1.2 s each at ten files at once never reach the end of the content.
+files=16 size=$((2 * 1024 * 1024)) rate_bytes=$((256 * 1024)) rate=256KiB at_once=10
 rm -rf "$run"
 mkdir -p "$run"
 failures=0

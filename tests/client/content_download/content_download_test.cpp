@@ -216,12 +216,12 @@ TEST_F(SchedulerTest, VerifiedFilesReachTheDiskOncePerIntervalNotOncePerFile) {
     }));
     EXPECT_EQ(Saves(), base + 1) << "only the first frame's save";
     EXPECT_LT(onDisk(), small.size());
-    Frame(DownloadGroup::recordSaveInterval / 2);
+    Frame(DownloadGroup::tableSaveInterval / 2);
     EXPECT_EQ(Saves(), base + 1) << "before the interval";
-    Frame(DownloadGroup::recordSaveInterval / 2);
+    Frame(DownloadGroup::tableSaveInterval / 2);
     EXPECT_EQ(Saves(), base + 2) << "at the interval";
     EXPECT_EQ(onDisk(), small.size());
-    Frame(DownloadGroup::recordSaveInterval);
+    Frame(DownloadGroup::tableSaveInterval);
     EXPECT_EQ(Saves(), base + 2) << "nothing new to save";
 
     ASSERT_TRUE(RunUntil([&] { return !p.ends.empty(); }));

@@ -91,7 +91,7 @@ TEST_F(ResumeAcrossRuns, WhatIsOnDiskMidGroupKeepsVerifiedFilesAndResumesTheOneI
         return Got("done.quorl3d") && fs::exists(temp) && fs::file_size(temp, ec) >= 60000;
     }));
     // One save interval later (far from the 30 s save), the disk has the verified file.
-    engine::FrameLoop::Instance().Step(DownloadGroup::recordSaveInterval);
+    engine::FrameLoop::Instance().Step(DownloadGroup::tableSaveInterval);
     ASSERT_TRUE(StepUntil([&] {
         auto saved = nlohmann::json::parse(ReadFile(tableFile));
         return saved.contains("done.quorl3d") && saved["done.quorl3d"]["inAppAssetMark"] == 1 &&

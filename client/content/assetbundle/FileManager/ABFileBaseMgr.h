@@ -57,6 +57,9 @@ public:
     virtual void TrySaveTempFileData(const std::string&, int64_t) {}
     virtual void RemoveTempFileData(const std::string&) {}
     virtual void TrySaveCacheFileInfo() {}
+    // The resume records as a transfer starts: at once, without waiting for the disk (a lost record costs
+    // only the partial file's bytes).
+    virtual void SaveResumeRecordsOnStart() { TrySaveCacheFileInfo(); }
     virtual int64_t GetTempFileDownloadSize(const std::string&) { return 0; }
     virtual void OpenOrCloseBreakpoint(bool) {}
     virtual std::shared_ptr<engine::AssetBundleManifest> GetABManifest(const std::string&) { return nullptr; }

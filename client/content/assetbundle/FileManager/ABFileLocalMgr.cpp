@@ -394,6 +394,8 @@ void ABFileLocalMgr::RemoveTempFileData(const std::string& assetBundleName) {
 
 void ABFileLocalMgr::TrySaveCacheFileInfo() { tempFileMgr.TrySaveCacheFileInfo(); }
 
+void ABFileLocalMgr::SaveResumeRecordsOnStart() { tempFileMgr.TrySaveCacheFileInfo(false); }
+
 int64_t ABFileLocalMgr::GetTempFileDownloadSize(const std::string& assetBundleName) {
     std::lock_guard guard(lock_);
     if (!fileInfoDict || !fileInfoDict->Contains(assetBundleName)) return 0;

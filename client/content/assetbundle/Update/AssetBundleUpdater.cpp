@@ -269,12 +269,12 @@ DownloadProgress DownloadGroup::OnUpdate(int32_t limit, int32_t downloadSpeed) {
         for (const auto& name : errors)
             if (handler) handler->DownLoadExceptionCallBack(EmAbExceptionType::DownloadError, name);
     }
-    // A verified file goes on record and a started one gets its resume record on disk within one save interval,
-    // so a kill loses at most that span; the group's end saves the last ones.
+    // A started transfer has its resume record on disk at once, so that a kill at any point leaves a partial
+    // file the next run resumes; a verified file goes on record within one save interval, so a kill loses at
+    // most the files of that span. The group's end saves the last ones.
     if (!IsDone()) {
         if (!delList.empty()) tableUnsaved = true;
-        if (started > 0) recordsUnsaved = true;
-        SaveRecordsIfDue(table);
+        if (!SaveTableIfDue() && started > 0 && table) table->SaveResumeRecordsOnStart();
     }
     UpdateProgress(resumed);
     return progress;
@@ -320,23 +320,18 @@ void DownloadGroup::JoinRecordThreads() {
     listThread.clear();
 }
 
-void DownloadGroup::SaveRecordsIfDue(const std::shared_ptr<ABFileBaseMgr>& table) {
-    if (!tableUnsaved && !recordsUnsaved) return;
+bool DownloadGroup::SaveTableIfDue() {
+    if (!tableUnsaved) return false;
     const double now = engine::Time::realtimeSinceStartupAsDouble();
-    if (now >= lastRecordSave && now - lastRecordSave < recordSaveInterval) return;
-    if (tableUnsaved) {
-        TryWriteAllText();
-    } else if (table) {
-        table->TrySaveCacheFileInfo();
-        recordsUnsaved = false;
-        lastRecordSave = now;
-    }
+    if (now >= lastTableSave && now - lastTableSave < tableSaveInterval) return false;
+    TryWriteAllText();
+    return true;
 }
 
 void DownloadGroup::TryWriteAllText() {
-    // Both tables are written below: nothing stays unsaved.
-    tableUnsaved = recordsUnsaved = false;
-    lastRecordSave = engine::Time::realtimeSinceStartupAsDouble();
+    // Both tables (and the resume records) are written below: nothing stays unsaved.
+    tableUnsaved = false;
+    lastTableSave = engine::Time::realtimeSinceStartupAsDouble();
     try {
         JoinRecordThreads();
         auto table = Table();

@@ -4,8 +4,8 @@
 // downloads going, sums progress and speed, reports failed files to the
 // module's exception handler, updates the record of every finished file on a
 // background thread and saves the file tables every 30 s, soon after a file
-// is verified or a transfer starts (at most every quarter second), and when
-// it ends.
+// is verified (at most every quarter second), and when it ends; the resume
+// records also as each transfer starts.
 // Everything here runs on the main thread except the record-update and writer
 // threads.
 #include <atomic>
@@ -21,8 +21,6 @@
 class HttpWebRequestDownloaderUpdate;
 
 namespace KrelGame::AssetBundleModule {
-
-class ABFileBaseMgr;
 
 // A background thread whose end can be polled without blocking.
 class BackgroundThread {
@@ -100,10 +98,10 @@ private:
 class DownloadGroup {
 public:
     static constexpr float updateTime = 1.0f;
-    // Least time between two saves of the tables while the group runs: a save writes the whole table, so one
-    // per verified file is quadratic in a group of many small files. What a kill can lose is the files verified
-    // and the transfers started in the last such span.
-    static constexpr double recordSaveInterval = 0.25;
+    // Least time between two saves of the file table while the group runs: a save writes (and syncs) the whole
+    // table, so one per verified file is quadratic in a group of many small files. What a kill can lose is the
+    // files verified in the last such span.
+    static constexpr double tableSaveInterval = 0.25;
 
     DownloadGroup() = default;
     ~DownloadGroup();
@@ -142,7 +140,8 @@ public:
 private:
     void UpdateProgress(int64_t resumed);
     void JoinRecordThreads();
-    void SaveRecordsIfDue(const std::shared_ptr<ABFileBaseMgr>& table);
+    // Writes the table when a verified file waits for it and the interval has passed; true when it wrote.
+    bool SaveTableIfDue();
 
     int32_t groupID = 0;
     int64_t downloadSize = 0;
@@ -156,10 +155,9 @@ private:
     std::vector<std::string> delList;
     std::vector<ThreadRef> listThread;
     float nextWriteTime = 0;
-    // Changes the disk has not seen yet: a verified file (the table) or a started transfer (the resume records).
+    // A verified file the table on disk does not have yet.
     bool tableUnsaved = false;
-    bool recordsUnsaved = false;
-    double lastRecordSave = -recordSaveInterval;
+    double lastTableSave = -tableSaveInterval;
     DownloadProgress progress;
     ThreadRef writeThread;
     float deltaTime = 0;
