@@ -242,12 +242,16 @@ DownloadProgress DownloadGroup::OnUpdate(int32_t limit, int32_t downloadSpeed) {
     for (const auto& name : delList) downloadDict.erase(name);
 
     size_t started = 0;
+    bool startedLarge = false;
     if (!waitingList.empty() && int32_t(downloadDict.size()) < limit) {
         int32_t start = limit - int32_t(downloadDict.size());
-        for (; start > 0 && started < waitingList.size(); --start, ++started)
+        for (; start > 0 && started < waitingList.size(); --start, ++started) {
             DownLoadAssetBundle(waitingList[started], downloadSpeed);
+            startedLarge = startedLarge || FileSize(waitingList[started]) >= resumeRecordAtOnceBytes;
+        }
         waitingList.erase(waitingList.begin(), waitingList.begin() + std::ptrdiff_t(started));
     }
+    if (started > 0) recordsUnsaved = true;
 
     for (size_t i = listThread.size(); i-- > 0;) {
         if (listThread[i] && listThread[i]->Ended()) {
@@ -269,12 +273,16 @@ DownloadProgress DownloadGroup::OnUpdate(int32_t limit, int32_t downloadSpeed) {
         for (const auto& name : errors)
             if (handler) handler->DownLoadExceptionCallBack(EmAbExceptionType::DownloadError, name);
     }
-    // A started transfer has its resume record on disk at once, so that a kill at any point leaves a partial
-    // file the next run resumes; a verified file goes on record within one save interval, so a kill loses at
-    // most the files of that span. The group's end saves the last ones.
+    // A large transfer has its resume record on disk as it starts, so that a kill at any point leaves a partial
+    // file the next run resumes; a small one's record and a verified file go on disk within one save interval
+    // (fetching a small file again costs less than a write at every start). The group's end saves the last ones.
     if (!IsDone()) {
         if (!delList.empty()) tableUnsaved = true;
-        if (!SaveTableIfDue() && started > 0 && table) table->SaveResumeRecordsOnStart();
+        if (!SaveTableIfDue() && recordsUnsaved && table &&
+            (startedLarge || engine::Time::realtimeSinceStartupAsDouble() - lastTableSave >= tableSaveInterval)) {
+            table->SaveResumeRecordsOnStart();
+            recordsUnsaved = false;
+        }
     }
     UpdateProgress(resumed);
     return progress;
@@ -330,7 +338,7 @@ bool DownloadGroup::SaveTableIfDue() {
 
 void DownloadGroup::TryWriteAllText() {
     // Both tables (and the resume records) are written below: nothing stays unsaved.
-    tableUnsaved = false;
+    tableUnsaved = recordsUnsaved = false;
     lastTableSave = engine::Time::realtimeSinceStartupAsDouble();
     try {
         JoinRecordThreads();

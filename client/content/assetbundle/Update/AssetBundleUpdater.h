@@ -102,6 +102,8 @@ public:
     // table, so one per verified file is quadratic in a group of many small files. What a kill can lose is the
     // files verified in the last such span.
     static constexpr double tableSaveInterval = 0.25;
+    // Files from this size have their resume record written as their transfer starts.
+    static constexpr int64_t resumeRecordAtOnceBytes = int64_t(1) << 20;
 
     DownloadGroup() = default;
     ~DownloadGroup();
@@ -157,6 +159,7 @@ private:
     float nextWriteTime = 0;
     // A verified file the table on disk does not have yet.
     bool tableUnsaved = false;
+    bool recordsUnsaved = false;  // a started transfer's resume record
     double lastTableSave = -tableSaveInterval;
     DownloadProgress progress;
     ThreadRef writeThread;
