@@ -1,5 +1,8 @@
 #include "app/TerminalView.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,6 +11,7 @@
 #include "client/ui/Other/UI_MessageBox_Update.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RunSettings.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Widgets.h"
@@ -66,7 +70,18 @@ public:
     TerminalView* view_;
 };
 
+struct TerminalView::TermMode {
+    termios saved{};
+};
+
 TerminalView::TerminalView(Options options) : options_(options) {}
+
+TerminalView::Options::BoxAnswer TerminalView::BoxAnswerSetting() {
+    const std::string answer = engine::RunSettings::Get("box-answer").value_or("none");
+    if (answer == "ok") return Options::BoxAnswer::Ok;
+    if (answer == "cancel") return Options::BoxAnswer::Cancel;
+    return Options::BoxAnswer::None;
+}
 
 TerminalView::~TerminalView() { Detach(); }
 
@@ -78,12 +93,51 @@ void TerminalView::Attach() {
         logSink_ = std::make_shared<LogLines>(this);
         engine::Log::AddSink(logSink_);
     }
+    // Keys one at a time, without echo and without waiting for them.
+    if (options_.in >= 0 && isatty(options_.in) == 1) {
+        auto mode = std::make_shared<TermMode>();
+        if (tcgetattr(options_.in, &mode->saved) == 0) {
+            termios raw = mode->saved;
+            raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
+            raw.c_cc[VMIN] = 0;
+            raw.c_cc[VTIME] = 0;
+            if (tcsetattr(options_.in, TCSANOW, &raw) == 0) {
+                savedMode_ = std::move(mode);
+                keysRaw_ = true;
+            }
+        }
+    }
+}
+
+int TerminalView::ReadKey() {
+    if (!keysRaw_) return 0;
+    char buf[32];
+    ssize_t n = read(options_.in, buf, sizeof buf);
+    int key = 0;
+    for (ssize_t i = 0; i < n; ++i) {
+        if (buf[i] == '\n' || buf[i] == '\r') key = 1;
+        // A lone Esc; an arrow or function key is Esc followed by its sequence.
+        if (buf[i] == '\033') {
+            if (i + 1 < n) return key;
+            key = 2;
+        }
+    }
+    return key;
+}
+
+void TerminalView::Press(UI_MessageBox_Update* box, bool ok, const std::string& why) {
+    PrintLine(std::string("[Box] pressing ") + (ok ? "OK" : "Cancel") + " (" + why + ")");
+    // Outside the output lock: the box's action logs.
+    box->ButtonFunc(ok ? box->btn_ok.Get() : box->btn_cancel.Get());
 }
 
 void TerminalView::Detach() {
     if (!attached_) return;
     attached_ = false;
     engine::FrameLoop::Instance().onEndOfFrame.Remove(frameHook_);
+    if (keysRaw_ && savedMode_) tcsetattr(options_.in, TCSANOW, &savedMode_->saved);
+    keysRaw_ = false;
+    savedMode_.reset();
     if (logSink_) {
         engine::Log::RemoveSink(logSink_);
         logSink_.reset();
@@ -135,6 +189,12 @@ void TerminalView::Refresh() {
         return std::find(open.begin(), open.end(), seen.box) == open.end();
     });
     UI_MessageBox_Update* toPress = nullptr;
+    using BoxAnswer = Options::BoxAnswer;
+    struct Answer {
+        UI_MessageBox_Update* box = nullptr;
+        bool ok = true;
+        std::string why;
+    } answer;
     for (UI_MessageBox_Update* box : open) {
         auto it = std::find_if(boxes_.begin(), boxes_.end(), [&](const SeenBox& s) {
             return s.box == box && s.instanceId == box->GetInstanceID();
@@ -155,16 +215,39 @@ void TerminalView::Refresh() {
             boxes_.push_back(seen);
             it = boxes_.end() - 1;
         }
-        if (it->prompt && !it->pressed && !toPress && now - it->openedAt >= options_.promptOkDelaySeconds &&
-            Shown(box->btn_ok)) {
+        const bool due = !it->pressed && now - it->openedAt >= options_.promptOkDelaySeconds;
+        if (options_.boxAnswer == BoxAnswer::None) {
+            if (it->prompt && due && !toPress && Shown(box->btn_ok)) {
+                it->pressed = true;
+                toPress = box;
+            }
+        } else if (due && !answer.box && (Shown(box->btn_ok) || Shown(box->btn_cancel))) {
+            // Cancel is the last button: an OK-only box gets its OK.
+            const bool ok = options_.boxAnswer == BoxAnswer::Ok ? Shown(box->btn_ok) : !Shown(box->btn_cancel);
             it->pressed = true;
-            toPress = box;
+            answer = {box, ok, "box-answer"};
         }
     }
+    // A key answers the newest box on screen.
+    if (int key = ReadKey(); key != 0 && !open.empty() && !toPress && !answer.box) {
+        auto newest = std::max_element(open.begin(), open.end(), [&](UI_MessageBox_Update* a, UI_MessageBox_Update* b) {
+            auto at = [&](UI_MessageBox_Update* x) {
+                auto f = std::find_if(boxes_.begin(), boxes_.end(), [&](const SeenBox& s) { return s.box == x; });
+                return f == boxes_.end() ? 0.0 : f->openedAt;
+            };
+            return at(a) < at(b);
+        });
+        UI_MessageBox_Update* box = *newest;
+        const bool ok = key == 1 ? Shown(box->btn_ok) : !Shown(box->btn_cancel);
+        if (Shown(box->btn_ok) || Shown(box->btn_cancel)) answer = {box, ok, key == 1 ? "Enter" : "Esc"};
+    }
+    // One press a frame: a press may close or open boxes.
     if (toPress) {
         PrintLine("[Box] pressing OK on the download prompt");
         // Outside the output lock: the box's action logs.
         toPress->ButtonFunc(toPress->btn_ok.Get());
+    } else if (answer.box) {
+        Press(answer.box, answer.ok, answer.why);
     }
 }
 

@@ -2,8 +2,10 @@
 // What a headless run shows on its console: the resource-update panel as one
 // bar line (redrawn in place on a terminal, a new line per change otherwise),
 // log lines above it, and every native message box as it opens. It answers
-// the download prompt for the user: OK a second after the prompt opens, and
-// no other box, so any other box leaves the run waiting.
+// the download prompt for the user: OK a second after the prompt opens. On a
+// terminal Enter presses the first button (OK) and Esc the last (Cancel) of
+// the newest box; the box answer (ok, cancel or none) presses that button of
+// every box a second after it opens.
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -25,7 +27,12 @@ public:
         bool terminal = false;    // redraw the bar in place and take the log lines
         double promptOkDelaySeconds = 1.0;
         int barWidth = 30;
+        enum class BoxAnswer { None, Ok, Cancel };
+        BoxAnswer boxAnswer = BoxAnswer::None;
+        int in = -1;  // keys (Enter, Esc) are read from this descriptor when it is a terminal's
     };
+    // The answer the "box-answer" setting names (none when it is not set).
+    static Options::BoxAnswer BoxAnswerSetting();
     explicit TerminalView(Options options);
     ~TerminalView();
     TerminalView(const TerminalView&) = delete;
@@ -53,6 +60,9 @@ private:
         bool pressed = false;
     };
     void WriteLog(const engine::LogEntry& entry);
+    // The key pressed since the last frame: 1 Enter, 2 Esc, 0 none.
+    int ReadKey();
+    void Press(UI_MessageBox_Update* box, bool ok, const std::string& why);
     void DrawBar(const std::string& line);
     void PrintLine(const std::string& line);
 
@@ -64,6 +74,9 @@ private:
     std::string bar_;       // the line last drawn
     bool barShown_ = false;  // a bar line stands at the cursor (terminal only)
     std::vector<SeenBox> boxes_;
+    bool keysRaw_ = false;  // the input terminal is in key-at-a-time mode (restored on Detach)
+    struct TermMode;
+    std::shared_ptr<TermMode> savedMode_;
 };
 
 }  // namespace krel::app

@@ -1,4 +1,5 @@
 // krel-client: the thin entry over the engine and the client.
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -19,6 +20,21 @@
 namespace {
 
 using namespace engine;
+
+// SIGTERM or SIGINT, taken at the end of the next frame.
+volatile std::sig_atomic_t g_signal = 0;
+
+void OnStopSignal(int signal) { g_signal = signal; }
+
+// A stop signal ends the run through the normal quit (downloads stop, their records are saved), with the
+// shell's code for that signal.
+void CatchStopSignals() {
+    struct sigaction action{};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
 
 int Run(const CommandLineOptions& options) {
     std::shared_ptr<FileSink> logFile;
@@ -43,11 +59,21 @@ int Run(const CommandLineOptions& options) {
         ~StderrBack() { Log::SetStderrEnabled(true); }
     } stderrBack;
     if (viewOptions.terminal) Log::SetStderrEnabled(false);
+    viewOptions.in = STDIN_FILENO;
+    viewOptions.boxAnswer = krel::app::TerminalView::BoxAnswerSetting();
     krel::app::TerminalView view(viewOptions);
     view.Attach();
 
+    CatchStopSignals();
+    EventHandle signalCheck = FrameLoop::Instance().onEndOfFrame.Add([] {
+        if (int signal = g_signal; signal != 0 && !Application::isQuitRequested()) {
+            Log::Warning("krel-client: " + std::string(signal == SIGTERM ? "SIGTERM" : "SIGINT") + ", quitting");
+            Application::Quit(128 + signal);
+        }
+    });
     KrelGame::ClientMain();
     CommandLine::RunFrames(options);
+    FrameLoop::Instance().onEndOfFrame.Remove(signalCheck);
     view.Detach();
     PlayerPrefs::Save();
     // Tear the run down in order (scene objects with their Lua state, then

@@ -14,6 +14,7 @@
 #include "client/content/resource/Loader/ResourceModule.h"
 #include "client/content/utilities/PlatformHelper.h"
 #include "client/net/login/LoginRecord.h"
+#include "client/net/netutil/HttpWebRequestDownloader.h"
 #include "client/net/login/RoleController.h"
 #include "client/net/login/Step7/Login.h"
 #include "client/platform/SDK/SDKManager.h"
@@ -193,9 +194,11 @@ bool RunWarmStart(const std::function<void()>& onFrame) {
     KrelGame::ClientMain();
     for (int frame = 0; !watch->seen; ++frame) {
         if (frame % 256 == 0 && std::chrono::steady_clock::now() >= deadline) break;
-        // While real I/O is in flight the frame runs with time standing still,
-        // so that no wait or time-out of the virtual clock runs out under it.
-        const bool inFlight = engine::WebRequest::InFlight() > 0;
+        // While real I/O is in flight (requests, bundle transfers) the frame runs
+        // with time standing still, so that no wait or time-out of the virtual
+        // clock runs out under it: a frame here takes microseconds, and ten
+        // seconds of frames would pass before a transfer has its first byte.
+        const bool inFlight = engine::WebRequest::InFlight() > 0 || HttpWebRequestDownloader::Running() > 0;
         loop.Step(inFlight ? 0.0 : kFrame);
         ++(inFlight ? g_frames.still : g_frames.advanced);
         g_frameNumber = g_frames.still + g_frames.advanced;

@@ -68,7 +68,8 @@ struct Bundle {
 const Bundle kBundles[] = {{"lua_64.quorl3d", true},          {"lua_config_client.quorl3d", true},
                            {"commonassetsholder.quorl3d", false}, {"ui_netconnecting_panel.quorl3d", false},
                            {"lua_config_string.quorl3d", false},  {"preloadrtxassets.quorl3d", false},
-                           {"shadercollection.quorl3d", false},   {"ui_fadeinout_panel.quorl3d", false}};
+                           {"shadercollection.quorl3d", false},   {"fx_clickeffect.quorl3d", false},
+                           {"ui_fadeinout_panel.quorl3d", false}};
 
 WarmStartSite& Site() {
     static WarmStartSite* site = [] {

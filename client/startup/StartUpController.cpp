@@ -46,6 +46,7 @@
 #include "client/script/Manager/LuaManager.h"
 #include "client/script/Utility/LuaHelper.h"
 #include "client/script/Utility/Util.h"
+#include "client/startup/Base/StartUpErrorCode.h"
 #include "client/startup/Base/StartUpModule.h"
 #include "client/startup/Client/Client.h"
 #include "client/startup/Client/DebugConfig.h"
@@ -226,6 +227,7 @@ engine::Routine StartUpController::PrepareScriptHost() {
 
 void StartUpController::OnDestroy() {
     if (_instance.Get() == this) _instance = nullptr;
+    ::LuaManager::onEntryFailed = nullptr;
 }
 
 void StartUpController::ResetForTests() {
@@ -607,9 +609,26 @@ engine::Routine StartUpController::WaitPreloadOK(int32_t gen) {
     ReleaseUnload(gen);
     if (gen != generation) co_return;
     Main::CreateGameManagerObj();
+    ::LuaManager::onEntryFailed = [this, gen](const std::string&) { OnScriptEntryFailed(gen); };
     if (auto* gm = AppFacade::Instance().AddManager<Tovrel::GameManager>(ManagerName::Game)) gm->Init();
     StartCoroutine(WaitToGameManagerInitialized(gen));
     engine::Log::Info(engine::Format("WaitPreloadOK end:{0}", SecondsSinceStart()));
+}
+
+void StartUpController::OnScriptEntryFailed(int32_t gen) {
+    ::LuaManager::onEntryFailed = nullptr;
+    if (gen != generation) return;
+    engine::Log::Error("[StartUpStepController]入口脚本加载失败，检查已读取的资源包");
+    auto files = AssetBundleModule::AssetBundleManager::fileManager;
+    auto loader = AssetBundleModule::AssetBundleManager::loader;
+    if (files && loader) {
+        // Those that failed to open count too: a copy spoilt before its first read is never among the loaded.
+        std::vector<std::string> read = loader->LoadedBundleNames();
+        for (auto& name : loader->FailedBundleNames()) read.push_back(std::move(name));
+        files->DropChangedDownloads(read);
+    }
+    if (auto box = StartUpModule::messageOkCallBack)
+        box(MessageType::Unknown, StartUpErrorCode::RESOURCE_COMMON_ERROR, [] { StartUpModule::GotoStep2({}); });
 }
 
 engine::Routine StartUpController::WaitToGameManagerInitialized(int32_t gen) {

@@ -247,6 +247,9 @@ private:
     engine::Routine StartStep4(int32_t gen);
     engine::Routine Step5Preloads(int32_t gen);
     engine::Routine WaitPreloadOK(int32_t gen);
+    // The entry script did not load or run: bundles it read that changed on disk go back to the download
+    // list, and the failed-load box's OK goes back through the content check.
+    void OnScriptEntryFailed(int32_t gen);
     engine::Routine WaitToGameManagerInitialized(int32_t gen);
     engine::Routine WaitToLoginUIInitialized(int32_t gen);
     engine::Routine HostReset(std::function<void()> endCallback, std::function<void()> processCallback);

@@ -15,15 +15,16 @@ namespace engine {
 namespace {
 
 // Loaded bundles in load order.
+// Never destroyed (nor the next list): bundles held by static caches leave it at exit.
 std::vector<AssetBundle*>& Loaded() {
-    static std::vector<AssetBundle*> loaded;
-    return loaded;
+    static auto* loaded = new std::vector<AssetBundle*>();
+    return *loaded;
 }
 
 // Bundles the engine destroyed (Object::Destroy) rather than Unload: freed at the next load.
 std::vector<AssetBundle*>& Graveyard() {
-    static std::vector<AssetBundle*> dead;
-    return dead;
+    static auto* dead = new std::vector<AssetBundle*>();
+    return *dead;
 }
 
 constexpr int kNoClass = -2;  // a filter type the engine does not know matches nothing

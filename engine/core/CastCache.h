@@ -19,7 +19,15 @@ T* CachedCast(From* p) {
         std::ptrdiff_t offset;  // from `p` to its T part; kNone when it has none
     };
     constexpr std::ptrdiff_t kNone = std::numeric_limits<std::ptrdiff_t>::min();
-    thread_local std::vector<Seen> seen;
+    // Objects that static caches hold are destroyed after this thread's cache at exit: they cast uncached.
+    struct Cache {
+        std::vector<Seen> seen;
+        bool alive = true;
+        ~Cache() { alive = false; }
+    };
+    thread_local Cache cache;
+    if (!cache.alive) return dynamic_cast<T*>(p);
+    std::vector<Seen>& seen = cache.seen;
     const std::type_info* type = &typeid(*p);
     for (const Seen& s : seen)
         if (s.type == type)

@@ -168,6 +168,11 @@ const std::vector<Setting>& Settings() {
          [](std::string_view, std::string_view v) { Application::SetIdentifier(v); }},
         {"gui-answer", "button text pressed whenever a developer dialog shows it (unattended runs)",
          [](std::string_view, std::string_view v) { ImmediateGui::SetUnattendedAnswer(v); }},
+        {"box-answer", "ok, cancel or none: the console view presses that button of every native box after 1 s",
+         [](std::string_view k, std::string_view v) {
+             if (v != "ok" && v != "cancel" && v != "none") Fail(k, v, "ok, cancel or none");
+             RunSettings::Set("box-answer", v);
+         }},
         {"run-in-background", "true or false",
          [](std::string_view k, std::string_view v) {
              if (v == "true" || v == "1") return Application::SetRunInBackground(true);

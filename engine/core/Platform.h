@@ -30,6 +30,7 @@ public:
     //   device-model, device-name, device-id, gpu, gpu-version, os
     //   version, identifier, run-in-background (true/false)
     //   gui-answer      button text pressed in immediate-mode dialogs
+    //   box-answer      ok, cancel or none: what the console view presses on native boxes
     //   android-profile FILE  the JSON profile of the Android side (AndroidBridge.h)
     //   android:CLASS/METHOD  an Android bridge answer (AndroidBridge.h)
     //   app:KEY         a free-form value for the client (RunSettings.h)

@@ -24,9 +24,10 @@ void (*enableHook)() = nullptr;
 }  // namespace
 
 namespace {
+// Never destroyed: cameras held by static caches leave it at exit.
 std::vector<Camera*>& Enabled() {
-    static std::vector<Camera*> list;
-    return list;
+    static auto* list = new std::vector<Camera*>();
+    return *list;
 }
 uint8_t ToByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }

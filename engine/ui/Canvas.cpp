@@ -26,9 +26,10 @@ struct CanvasRegistry {
     uint64_t reorderedGen = 0;
 };
 
+// Never destroyed: a canvas in a template that a static cache holds leaves the registry at exit.
 CanvasRegistry& R() {
-    static CanvasRegistry r;
-    return r;
+    static auto* r = new CanvasRegistry();
+    return *r;
 }
 
 // Canvases are brought up to date once a frame, before rendering.

@@ -18,13 +18,14 @@
 namespace engine {
 namespace {
 
+// Never destroyed (these lists and the next): objects held by static caches leave them at exit.
 std::vector<BaseRaycaster*>& Raycasters() {
-    static std::vector<BaseRaycaster*> list;
-    return list;
+    static auto* list = new std::vector<BaseRaycaster*>();
+    return *list;
 }
 std::vector<EventSystem*>& Systems() {
-    static std::vector<EventSystem*> list;
-    return list;
+    static auto* list = new std::vector<EventSystem*>();
+    return *list;
 }
 
 // Projects world points to screen pixels through one camera (or none).

@@ -107,6 +107,12 @@ bool IsHttpUrl(const std::string& url) {
     return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
 }
 
+bool IsHttpsUrl(const std::string& url) {
+    auto lower = url.substr(0, 8);
+    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower == "https://";
+}
+
 }  // namespace
 
 struct WebRequest::Impl {
@@ -117,13 +123,14 @@ struct WebRequest::Impl {
         curl_slist* headers = nullptr;
         std::string caBlob;
         bool tooLarge = false;
+        bool httpsOnly = false;
     };
 
     static size_t OnWrite(char* ptr, size_t size, size_t n, void* user) {
         auto* t = static_cast<Transfer*>(user);
         size_t bytes = size * n;
         auto& body = t->request->body_;
-        if (body.size() + bytes > kMaxBodyBytes) {
+        if (body.size() + bytes > t->request->maxBodyBytes_) {
             t->tooLarge = true;
             return 0;
         }
@@ -149,7 +156,9 @@ struct WebRequest::Impl {
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        // What was asked over https is never fetched in the clear.
+        t->httpsOnly = IsHttpsUrl(req->url_);
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, t->httpsOnly ? "https" : "http,https");
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -180,6 +189,9 @@ struct WebRequest::Impl {
         if (t->tooLarge) {
             req.body_.clear();
             req.Finish(WebRequestResult::DataProcessingError, status, "Response too large");
+        } else if (code == CURLE_UNSUPPORTED_PROTOCOL && t->httpsOnly) {
+            req.body_.clear();
+            req.Finish(WebRequestResult::ConnectionError, status, "Redirect from https to http refused");
         } else if (code != CURLE_OK) {
             req.body_.clear();
             req.Finish(WebRequestResult::ConnectionError, status, CurlErrorText(code));
@@ -359,7 +371,7 @@ void WebRequest::RunFile() {
     std::fseek(f, 0, SEEK_END);
     long size = std::ftell(f);
     std::fseek(f, 0, SEEK_SET);
-    if (size < 0 || uint64_t(size) > kMaxBodyBytes) {
+    if (size < 0 || uint64_t(size) > maxBodyBytes_) {
         std::fclose(f);
         Finish(WebRequestResult::DataProcessingError, 0, size < 0 ? "Receiving data failed" : "Response too large");
         return;

@@ -12,7 +12,8 @@
 // on the main-thread queue, so it is safe inside a frame callback.
 //
 // TLS certificates and host names are always verified. SetExtraCaFiles adds
-// CA certificates (tests use a private CA) to the system ones.
+// CA certificates (tests use a private CA) to the system ones. Redirects are
+// followed, except from https to http.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -65,8 +66,11 @@ public:
     // when there are no extra ones (the system store is then used as it is).
     // Other HTTP clients of the engine verify against the same set.
     static std::string CombinedCaBundle();
-    // Largest body kept in memory; larger answers fail.
+    // Largest body kept in memory; larger answers fail with "Response too large".
     static constexpr uint64_t kMaxBodyBytes = uint64_t(2) << 30;
+    // A smaller bound for this request (before Send): the transfer stops as soon as the body passes it.
+    void SetMaxBodyBytes(uint64_t bytes) { maxBodyBytes_ = bytes == 0 || bytes > kMaxBodyBytes ? kMaxBodyBytes : bytes; }
+    uint64_t maxBodyBytes() const { return maxBodyBytes_; }
 
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
@@ -84,6 +88,7 @@ private:
     std::string url_;
     std::vector<std::pair<std::string, std::string>> headers_;
     int timeoutSeconds_ = 0;
+    uint64_t maxBodyBytes_ = kMaxBodyBytes;
     bool started_ = false;
     bool counted_ = false;  // an asynchronous send, counted in InFlight() until done
 

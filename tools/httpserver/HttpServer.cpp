@@ -26,6 +26,7 @@ struct HttpServer::Impl {
     std::map<std::string, HttpFault> faults;
     std::map<std::string, uint64_t> paces;  // path prefix -> bytes per second
     std::vector<HttpRequestRecord> requests;
+    std::map<std::string, uint64_t> sent;  // body bytes handed to the socket, by path
     uint64_t stallEpoch = 0;
     std::atomic<bool> stopping{false};
 
@@ -67,9 +68,39 @@ struct HttpServer::Impl {
         return rate;
     }
 
+    void CountSent(const std::string& path, uint64_t n) {
+        std::lock_guard lock(mutex);
+        sent[path] += n;
+    }
+
+    // The body in one piece; counted as the bytes the asked ranges (or the whole body) hold.
+    void SetCountedBody(const httplib::Request& req, httplib::Response& res, std::shared_ptr<std::string> body) {
+        const int64_t size = int64_t(body->size());
+        uint64_t n = 0;
+        if (req.ranges.empty()) n = uint64_t(size);
+        for (const auto& [first, last] : req.ranges) {
+            int64_t from = first, to = last;
+            if (from < 0) {  // the last `to` bytes
+                from = std::max<int64_t>(0, size - to);
+                to = size - 1;
+            } else if (to < 0 || to >= size) {
+                to = size - 1;
+            }
+            if (to >= from) n += uint64_t(to - from + 1);
+        }
+        res.set_content(*body, "application/octet-stream");
+        CountSent(req.path, n);
+    }
+
     // Sends `body` at `rate` bytes per second: each piece waits until the
     // moment the bytes before and in it would have taken at that rate.
-    void SetPacedBody(httplib::Response& res, std::shared_ptr<std::string> body, uint64_t rate) {
+    void SetPacedBody(httplib::Response& res, std::shared_ptr<std::string> body, uint64_t rate,
+                      const std::string& path) {
+        // Nothing to pace: a length of 0 ends the answer at once.
+        if (body->empty()) {
+            res.set_content("", "application/octet-stream");
+            return;
+        }
         struct Clock {
             std::chrono::steady_clock::time_point start{};
             uint64_t sent = 0;
@@ -79,7 +110,7 @@ struct HttpServer::Impl {
         size_t piece = size_t(std::clamp<uint64_t>(rate / 50, 1024, 256 * 1024));
         res.set_content_provider(
             body->size(), "application/octet-stream",
-            [this, body, rate, piece, clock](size_t offset, size_t length, httplib::DataSink& sink) {
+            [this, body, rate, piece, clock, path](size_t offset, size_t length, httplib::DataSink& sink) {
                 if (stopping.load()) return false;
                 if (!clock->started) {
                     clock->started = true;
@@ -95,7 +126,9 @@ struct HttpServer::Impl {
                         left, std::chrono::milliseconds(50)));
                 }
                 if (stopping.load()) return false;
-                return sink.write(body->data() + offset, n);
+                if (!sink.write(body->data() + offset, n)) return false;
+                CountSent(path, n);
+                return true;
             });
     }
 
@@ -131,16 +164,23 @@ struct HttpServer::Impl {
         }
         auto body = std::make_shared<std::string>();
         {
-            std::ifstream in(file, std::ios::binary);
-            body->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            // One sized read: a large file byte by byte holds the answer back for seconds.
+            std::ifstream in(file, std::ios::binary | std::ios::ate);
+            const std::streamoff size = in ? std::streamoff(in.tellg()) : 0;
+            if (size > 0) {
+                body->resize(size_t(size));
+                in.seekg(0);
+                in.read(body->data(), size);
+                body->resize(size_t(std::max<std::streamsize>(in.gcount(), 0)));
+            }
         }
         HttpFault fault;
         if (!TakeFault(req.path, fault)) {
             if (uint64_t rate = PaceFor(req.path)) {
-                SetPacedBody(res, body, rate);
+                SetPacedBody(res, body, rate, req.path);
                 return;
             }
-            res.set_content(*body, "application/octet-stream");
+            SetCountedBody(req, res, body);
             return;
         }
         using K = HttpFault::Kind;
@@ -342,6 +382,12 @@ size_t HttpServer::RequestCount(const std::string& path) const {
 void HttpServer::ClearRequests() {
     std::lock_guard lock(impl_->mutex);
     impl_->requests.clear();
+    impl_->sent.clear();
+}
+
+std::map<std::string, uint64_t> HttpServer::BytesSent() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->sent;
 }
 
 }  // namespace krel::tools

@@ -4,6 +4,7 @@
 // what it was asked, and can misbehave per path (fault modes) so that
 // downloaders can be tested against real sockets. Runs on threads of its own.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -75,7 +76,9 @@ public:
 
     std::vector<HttpRequestRecord> Requests() const;
     size_t RequestCount(const std::string& path) const;
-    void ClearRequests();
+    void ClearRequests();  // and the byte counts
+    // Body bytes of served files handed to the socket, by request path (fault answers are not counted).
+    std::map<std::string, uint64_t> BytesSent() const;
 
     struct Impl;
 

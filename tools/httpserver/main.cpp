@@ -1,5 +1,5 @@
 // krel-httpserver: serves folders on 127.0.0.1 until stopped.
-//   krel-httpserver [--root DIR] [--mount PREFIX=DIR]... [--pace PREFIX=RATE]... [--port N]
+//   krel-httpserver [--root DIR] [--mount PREFIX=DIR]... [--pace PREFIX=RATE]... [--port N] [--stats FILE]
 // Prints its base address as the first line once it serves.
 #include <cerrno>
 #include <chrono>
@@ -21,12 +21,14 @@ namespace {
 volatile std::sig_atomic_t g_stop = 0;
 
 constexpr const char* kUsage =
-    "usage: krel-httpserver [--root DIR] [--mount PREFIX=DIR]... [--pace PREFIX=RATE]... [--port N]\n"
+    "usage: krel-httpserver [--root DIR] [--mount PREFIX=DIR]... [--pace PREFIX=RATE]... [--port N] [--stats FILE]\n"
     "  --root DIR           serve DIR under / (the current folder when no folder is given)\n"
     "  --mount PREFIX=DIR   serve DIR under PREFIX, e.g. /patch/=out/patch (repeatable)\n"
     "  --pace PREFIX=RATE   send every response under PREFIX at RATE per second,\n"
     "                       e.g. /patch/=1MiB (units B, KiB, MiB, GiB, kB, MB, GB; repeatable)\n"
     "  --port N             port on 127.0.0.1 (0, the default, picks a free one)\n"
+    "  --stats FILE         when stopped, write to FILE one line per request (\"request PATH RANGE\")\n"
+    "                       and per path the body bytes sent (\"sent PATH BYTES\")\n"
     "The base address is printed on the first line once the server listens.\n";
 
 // "PREFIX=VALUE" with both sides present.
@@ -67,6 +69,7 @@ int BadUsage(const std::string& message) {
 
 int main(int argc, char** argv) {
     std::optional<std::string> root;
+    std::optional<std::string> stats;
     std::vector<std::pair<std::string, std::string>> mounts;
     std::vector<std::pair<std::string, uint64_t>> paces;
     long port = 0;
@@ -76,12 +79,14 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (arg != "--root" && arg != "--mount" && arg != "--pace" && arg != "--port")
+        if (arg != "--root" && arg != "--mount" && arg != "--pace" && arg != "--port" && arg != "--stats")
             return BadUsage("unknown option " + arg);
         if (i + 1 >= argc) return BadUsage("missing value after " + arg);
         std::string value = argv[++i];
         if (arg == "--root") {
             root = value;
+        } else if (arg == "--stats") {
+            stats = value;
         } else if (arg == "--mount") {
             auto pair = SplitPair(value);
             if (!pair || pair->first.front() != '/') return BadUsage("--mount wants PREFIX=DIR, got " + value);
@@ -124,5 +129,17 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     server.Stop();
+    if (stats) {
+        std::FILE* out = std::fopen(stats->c_str(), "w");
+        if (!out) {
+            std::fprintf(stderr, "krel-httpserver: cannot write %s\n", stats->c_str());
+            return 1;
+        }
+        for (const auto& r : server.Requests())
+            std::fprintf(out, "request %s %s\n", r.path.c_str(), r.range.empty() ? "-" : r.range.c_str());
+        for (const auto& [path, bytes] : server.BytesSent())
+            std::fprintf(out, "sent %s %llu\n", path.c_str(), static_cast<unsigned long long>(bytes));
+        std::fclose(out);
+    }
     return 0;
 }

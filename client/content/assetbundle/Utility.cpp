@@ -54,8 +54,20 @@ bool ParseInt32(std::string_view s, int32_t& out) {
 std::string LocalVersionPath() { return AssetBundleDefine::DPath_Url() + std::string(AssetBundleDefine::ClientVersionName); }
 }  // namespace
 
+std::string Utility::ForLog(std::string_view text) {
+    constexpr size_t kShown = 256;
+    size_t at = 0, characters = 0;
+    while (at < text.size() && characters < kShown) {
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+        ++characters;
+    }
+    if (at >= text.size()) return std::string(text);
+    return std::string(text.substr(0, at)) + "...(" + std::to_string(text.size()) + " bytes)";
+}
+
 bool Utility::IsVersionValid(const std::string& versionStr) {
-    if (versionStr.empty()) return false;
+    if (versionStr.empty() || versionStr.size() > kMaxVersionLength) return false;
     std::vector<std::string_view> parts;
     std::string_view rest = versionStr;
     for (;;) {
@@ -73,6 +85,13 @@ bool Utility::IsVersionValid(const std::string& versionStr) {
         if (!ParseInt32(parts[i], v) || v == -1) return false;
     }
     return true;
+}
+
+std::optional<std::string> Utility::ReadText(const std::string& path, uint64_t maxBytes) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > maxBytes) return std::nullopt;
+    return ReadText(path);
 }
 
 std::optional<std::string> Utility::ReadText(const std::string& path) {
@@ -97,11 +116,11 @@ std::string Utility::GetClientVersion() {
     const std::string path = LocalVersionPath();
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) Utilities::AtomicFileWriter::Write(path, GetStreamingAssetsClientVersionString());
-    auto local = ReadText(path);
+    auto local = ReadText(path, kMaxVersionFileBytes);
     if (local && IsVersionValid(*local)) return *local;
     const std::string packaged = GetStreamingAssetsClientVersionString();
     Utilities::AtomicFileWriter::Write(path, packaged);
-    engine::Log::Warning("[GetClientVersion] verison:" + local.value_or("") +
+    engine::Log::Warning("[GetClientVersion] verison:" + ForLog(local.value_or("")) +
                          " is invalid ,set streamingAssets version:" + packaged);
     return packaged;
 }
@@ -125,8 +144,14 @@ std::shared_ptr<engine::AssetBundleManifest> Utility::GetAssetBundleManifestAtPa
         return nullptr;
     }
     const std::string packaged = engine::Application::streamingAssetsPath();
-    auto text = !packaged.empty() && manifestPath.starts_with(packaged) ? StreamingAssetsLoader::LoadString(manifestPath)
-                                                                        : ReadText(manifestPath);
+    const bool inPackage = !packaged.empty() && manifestPath.starts_with(packaged);
+    std::error_code ec;
+    if (!inPackage && std::filesystem::file_size(manifestPath, ec) > kMaxListFileBytes && !ec) {
+        engine::Log::Error("GetAssetBundleManifestAtPath:" + manifestPath + " error:larger than " +
+                           std::to_string(kMaxListFileBytes) + " bytes");
+        return nullptr;
+    }
+    auto text = inPackage ? StreamingAssetsLoader::LoadString(manifestPath) : ReadText(manifestPath);
     if (!text || text->empty()) {
         engine::Log::Error("GetAssetBundleManifestAtPath :" + manifestPath + ", manifest fileStr is empty");
         return nullptr;

@@ -18,7 +18,18 @@ std::atomic<uint64_t> g_counter{0};
 }
 }  // namespace
 
-void AtomicFileWriter::Write(const std::string& path, std::span<const uint8_t> bytes) {
+namespace {
+void WriteFile(const std::string& path, std::span<const uint8_t> bytes, bool sync);
+}
+
+void AtomicFileWriter::Write(const std::string& path, std::span<const uint8_t> bytes) { WriteFile(path, bytes, true); }
+
+void AtomicFileWriter::WriteUnsynced(const std::string& path, std::string_view bytes) {
+    WriteFile(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), false);
+}
+
+namespace {
+void WriteFile(const std::string& path, std::span<const uint8_t> bytes, bool sync) {
     // Unique per process and call, so concurrent writers never share a temp file.
     const std::string tmp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(g_counter.fetch_add(1));
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -35,7 +46,7 @@ void AtomicFileWriter::Write(const std::string& path, std::span<const uint8_t> b
         }
         done += size_t(n);
     }
-    const int synced = ::fsync(fd) == 0 ? 0 : errno;
+    const int synced = !sync || ::fsync(fd) == 0 ? 0 : errno;
     const int closed = ::close(fd) == 0 ? 0 : errno;
     if (synced != 0 || closed != 0) {
         const int err = synced != 0 ? synced : closed;
@@ -48,6 +59,7 @@ void AtomicFileWriter::Write(const std::string& path, std::span<const uint8_t> b
         Fail("cannot replace", path, err);
     }
 }
+}  // namespace
 
 void AtomicFileWriter::Write(const std::string& path, std::string_view bytes) {
     Write(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));

@@ -19,6 +19,10 @@ public:
     // Replaces `path`; throws FileWriteError (the target is then untouched).
     static void Write(const std::string& path, std::span<const uint8_t> bytes);
     static void Write(const std::string& path, std::string_view bytes);
+    // The same without the sync: whole against a crash of the process (the
+    // system still has the bytes), not against one of the machine. For files
+    // whose loss costs time, not data.
+    static void WriteUnsynced(const std::string& path, std::string_view bytes);
 };
 
 }  // namespace KrelGame::Utilities

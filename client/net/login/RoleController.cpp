@@ -1,5 +1,7 @@
 #include "client/net/login/RoleController.h"
 
+#include "client/net/login/ReplyGate.h"
+
 #include "client/net/login/Step7/Login.h"
 #include "client/net/login/Step7/SubStepSelectZone.h"
 #include "client/net/netproto/Net.h"
@@ -17,10 +19,14 @@ RoleController& RoleController::Instance() {
     return *_instance;
 }
 
-void RoleController::ResetForTests() { _instance.reset(); }
+void RoleController::ResetForTests() {
+    _instance.reset();
+    ReplyGate::Clear();
+}
 
 void RoleController::ListRole() {
     engine::Log::Info("列举角色列表...");
+    ReplyGate::Expect(Packet::LISTROLE_REP);
     Net::Instance().Send(Packet::LISTROLE_REQ, Packet::ListRoleReq{}, true);
 }
 
@@ -46,6 +52,7 @@ void RoleController::SelectRoleToEnterGame(uint64_t roleid) {
     engine::Log::Info("登陆角色" + std::to_string(roleid) + "...");
     Packet::EnterRoleReq req;
     req.set_roleid(roleid);
+    ReplyGate::Expect(Packet::ENTERROLE_REP);
     Net::Instance().Send(Packet::ENTERROLE_REQ, req, true);
 }
 
@@ -56,6 +63,7 @@ void RoleController::CreateRole(const std::string& nickname, int32_t role) {
     req.set_role(role);
     _nickname = nickname;
     if (_fillCreateRoleReqCallBack) _fillCreateRoleReqCallBack(req);
+    ReplyGate::Expect(Packet::CREATEROLE_REP);
     Net::Instance().Send(Packet::CREATEROLE_REQ, req, true);
 }
 
@@ -69,6 +77,7 @@ void RoleController::RemoveRole(uint64_t roleid) {
     engine::Log::Info("删除角色" + std::to_string(roleid) + "...");
     Packet::RemoveRoleReq req;
     req.set_roleid(roleid);
+    ReplyGate::Expect(Packet::REMOVEROLE_REP);
     Net::Instance().Send(Packet::REMOVEROLE_REQ, req, true);
 }
 

@@ -70,6 +70,7 @@ bool HttpDownloaderUpdate::Update() {
         case DownloaderState::Wait: {
             if (NetworkHelper::GetTickCount() < lastTime_ + waitTimeout_) return false;
             uwr_ = engine::WebRequest::Get(downloadFileUrl_);
+            uwr_->SetMaxBodyBytes(MaxBytes);
             uwr_->Send();
             nowState_ = DownloaderState::Download;
             downloadTimeOut_ = 0;

@@ -43,6 +43,8 @@ public:
     std::vector<std::string> urls() const { return urls_.urls(); }
 
     float TimeOut = 10.0f;
+    // Bytes a body may have (0: the engine's bound); a larger answer fails with "Response too large".
+    uint64_t MaxBytes = 0;
 
 protected:
     bool DownloadByNextUrl();

@@ -226,15 +226,20 @@ bool HttpWebRequestDownloader::CheckBreakpointResume(bool isCanUsedCache, int64_
 }
 
 void HttpWebRequestDownloader::StartThread(void (HttpWebRequestDownloader::*body)()) {
+    bool counted = false;
     try {
         auto self = shared_from_this();
         threadStarted_.store(true, std::memory_order_release);
         threadRunning_.store(true, std::memory_order_release);
+        running_.fetch_add(1, std::memory_order_acq_rel);
+        counted = true;
         std::thread([self, body] {
             (self.get()->*body)();
             self->threadRunning_.store(false, std::memory_order_release);
+            running_.fetch_sub(1, std::memory_order_acq_rel);
         }).detach();
     } catch (const std::exception& e) {
+        if (counted) running_.fetch_sub(1, std::memory_order_acq_rel);
         threadRunning_.store(false, std::memory_order_release);
         engine::Log::Error(std::string("[TryDownload]:") + e.what());
     }
@@ -266,7 +271,9 @@ void HttpWebRequestDownloader::Transfer() {
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        // A file asked over https is never fetched in the clear.
+        const bool httpsOnly = m_DownloadUrl.rfind("https://", 0) == 0;
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, httpsOnly ? "https" : "http,https");
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, 15000L);

@@ -33,6 +33,9 @@ public:
     bool IsDispose() const;
     bool HasThread() const { return threadStarted_.load(std::memory_order_acquire); }
     bool ThreadRunning() const { return threadRunning_.load(std::memory_order_acquire); }
+    // Worker threads of every downloader that have not ended yet (real I/O in flight, for frame drivers that
+    // hold virtual time still while it runs).
+    static int Running() { return running_.load(std::memory_order_acquire); }
 
     float progress() const;
     // The MD5 of the finished file; empty until it is published.
@@ -46,6 +49,8 @@ public:
     int internalTime() const { return m_InternalTime; }
 
 private:
+    static inline std::atomic<int> running_{0};
+
     void Transfer();
     bool OnComplete();
     // OnComplete, then the done flag on success or the error flag.

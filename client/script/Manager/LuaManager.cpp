@@ -31,11 +31,20 @@ void LuaManager::InitStart() {
     lua_->Start();
 
     lua_->DoString(LuaDefine::SetClientConst());
-    lua_->DoFile("Main.lua");
-    engine::lua::LuaFunction main = lua_->GetFunction("Main");
-    if (main.IsAlive()) {
-        main.Call();
-        main.Dispose();
+    try {
+        lua_->DoFile("Main.lua");
+        engine::lua::LuaFunction main = lua_->GetFunction("Main");
+        if (main.IsAlive()) {
+            main.Call();
+            main.Dispose();
+        }
+    } catch (const std::exception& e) {
+        if (!onEntryFailed) throw;
+        engine::Log::Exception(e, this);
+        // A copy: the handler may reset the start-up, which may clear the hook.
+        auto failed = onEntryFailed;
+        failed(e.what());
+        return;
     }
 
     engine::GameObject* root = gameObject();

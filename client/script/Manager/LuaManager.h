@@ -2,6 +2,7 @@
 // The owner of the one Lua state: opens the native modules, registers the
 // binding table, runs the constants chunk and "Main.lua", and drives the
 // per-frame looper. Main thread only.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -30,6 +31,8 @@ public:
     // Builds and starts the Lua side. A script error of "Main.lua" or `Main`
     // reaches the caller as engine::lua::LuaException.
     virtual void InitStart();
+    // Called (with the error) when the entry script fails to load or run; without it the error propagates.
+    static inline std::function<void(const std::string&)> onEntryFailed;
     // Drops the looper, the state and the loader.
     virtual void Close();
     // Calls the global function of a dotted name; nullopt when there is no

@@ -9,6 +9,7 @@ namespace KrelGame::StartUp {
 void Step3DownloadSubStep::BeginDownload(const std::vector<std::string>& urls, const std::string& file,
                                          bool useTimeStamp) {
     downloader = std::make_unique<Network::HttpDownloaderUpdate>(urls);
+    downloader->MaxBytes = MaxBytes();
     downloader->Download(file, useTimeStamp, 10.0f);
 }
 
@@ -24,7 +25,7 @@ void Step3DownloadSubStep::OnUpdate() {
     try {
         OnArrived(done->bytes());
     } catch (const std::exception& e) {
-        engine::Log::Warning("[Login.Step3]" + FileName() + "解析失败:" + e.what());
+        engine::Log::Warning("[Login.Step3]" + FileName() + "解析失败:" + AssetBundleModule::Utility::ForLog(e.what()));
         OnFailure();
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/content/assetbundle/Utility.h"
 #include "client/net/netutil/HttpDownloaderUpdate.h"
 #include "client/startup/Base/IStartUpStepAction.h"
 #include "client/startup/Base/StartUpSubStep.h"
@@ -37,8 +38,15 @@ protected:
     virtual int32_t ErrorCode() const = 0;
     // The file named in the parse-failure warning.
     virtual std::string FileName() const = 0;
+    // The largest answer taken: a larger one fails like a fetch, before it fills the memory.
+    virtual uint64_t MaxBytes() const { return AssetBundleModule::Utility::kMaxListFileBytes; }
 
     static std::string Text(std::span<const uint8_t> bytes) { return std::string(bytes.begin(), bytes.end()); }
+    // The body as it goes into a log line, cut.
+    static std::string LogText(std::span<const uint8_t> bytes) {
+        return AssetBundleModule::Utility::ForLog(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
 };
 
 }  // namespace KrelGame::StartUp

@@ -125,12 +125,12 @@ void SubStepCheckBundleUpdate::OnFetchFailed(const std::string&) {
 
 void SubStepCheckBundleUpdate::OnArrived(std::span<const uint8_t> bytes) {
     const std::string body = Text(bytes);
-    engine::Log::Info("[Login.Step3]下载client_version完成：" + body);
+    engine::Log::Info("[Login.Step3]下载client_version完成：" + LogText(bytes));
     // Saved, compared and kept only as a valid dotted version without the
     // white space around it.
     const std::string version = engine::Trim(body);
     if (!AssetBundleModule::Utility::IsVersionValid(version))
-        throw std::runtime_error("not a version: \"" + body + "\"");
+        throw std::runtime_error("not a version: \"" + AssetBundleModule::Utility::ForLog(body) + "\"");
     AssetBundleModule::Utility::SaveClientVersion(std::string_view(version));
     const std::string fetched = StartUpUtility::FormatVersionByNum(version, fixedVersionNum);
     const std::string located = StartUpUtility::FormatVersionByNum(VersionLocationAndUpdate::clientVersion,

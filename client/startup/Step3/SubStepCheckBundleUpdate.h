@@ -31,6 +31,8 @@ protected:
     void OnFetchFailed(const std::string& error) override;
     int32_t ErrorCode() const override;
     std::string FileName() const override { return kClientVersionFile; }
+    // A version file is a few bytes: anything long is no version.
+    uint64_t MaxBytes() const override { return AssetBundleModule::Utility::kMaxVersionFileBytes; }
 
 private:
     // No patch server to ask: reported from the next tick, so that the box's

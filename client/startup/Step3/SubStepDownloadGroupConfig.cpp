@@ -21,7 +21,7 @@ void SubStepDownloadGroupConfig::OnFetchFailed(const std::string&) {
 }
 
 void SubStepDownloadGroupConfig::OnArrived(std::span<const uint8_t> bytes) {
-    engine::Log::Info("[Login.Step3]下载group.json完成：" + Text(bytes));
+    engine::Log::Info("[Login.Step3]下载group.json完成：" + LogText(bytes));
     GroupConfig config(bytes);
     engine::Log::Info("[Login.Step3]FindGroup clientVersion: " + VersionLocationAndUpdate::clientVersion +
                       ",ClientChannel:" + VersionLocationAndUpdate::clientChannel);

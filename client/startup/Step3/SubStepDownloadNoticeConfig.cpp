@@ -20,7 +20,7 @@ void SubStepDownloadNoticeConfig::OnFetchFailed(const std::string&) { engine::Lo
 
 void SubStepDownloadNoticeConfig::OnArrived(std::span<const uint8_t> bytes) {
     const std::string text = Text(bytes);
-    engine::Log::Info("[Login.Step3]下载notice.json完成：" + text);
+    engine::Log::Info("[Login.Step3]下载notice.json完成：" + LogText(bytes));
     NoticeConfig::Load(std::string_view(text));
     OnSuccess();
 }

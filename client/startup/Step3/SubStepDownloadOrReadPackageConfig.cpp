@@ -29,7 +29,7 @@ int64_t ParseDecimal(const std::string& text) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || ptr != end || text.empty())
-        throw std::invalid_argument("输入字符串的格式不正确: \"" + text + "\"");
+        throw std::invalid_argument("输入字符串的格式不正确: \"" + AssetBundleModule::Utility::ForLog(text) + "\"");
     return value;
 }
 }  // namespace
@@ -74,7 +74,7 @@ void SubStepDownloadOrReadPackageConfig::OnArrived(std::span<const uint8_t> byte
     }
     _errorCode = StartUpErrorCode::DOWNLOAD_PRODUCT_CONFIG_FAIL;
     ProductConfig::Instance().Load(bytes);
-    engine::Log::Info("[Login.Step3]下载商品表完成：" + Text(bytes));
+    engine::Log::Info("[Login.Step3]下载商品表完成：" + LogText(bytes));
     OnSuccess();
 }
 
@@ -87,7 +87,7 @@ const PackageConfig::Group* SubStepDownloadOrReadPackageConfig::GetPackageGroup(
 
 void SubStepDownloadOrReadPackageConfig::OnPackageConfig(std::span<const uint8_t> bytes) {
     const std::string text = Text(bytes);
-    engine::Log::Info("[Login.Step3]下载package_config.json完成：" + text);
+    engine::Log::Info("[Login.Step3]下载package_config.json完成：" + LogText(bytes));
     packageConfig.Load(std::string_view(text));
 
     if (const auto* sub = GetPackageGroup(PackageConfig::SUB_CHANNEL_KEY)) {
@@ -161,7 +161,7 @@ void SubStepDownloadOrReadPackageConfig::ReadLocalProductConfig() {
                                                           Client::GetFileDESIV());
         if (!bytes) throw std::runtime_error("no local copy");
         ProductConfig::Instance().Load(std::span<const uint8_t>(*bytes));
-        engine::Log::Info("[Login.Step3]读取本地商品表完成：" + Text(*bytes));
+        engine::Log::Info("[Login.Step3]读取本地商品表完成：" + LogText(*bytes));
     } catch (const std::exception& e) {
         engine::Log::Warning(std::string("[Login.Step3]") + kProductConfigFile + "读取失败:" + e.what());
         isReadLocalServerJson = false;

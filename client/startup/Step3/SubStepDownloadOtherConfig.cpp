@@ -57,7 +57,7 @@ void SubStepDownloadOtherConfig::OnUpdate() {
 
 void SubStepDownloadOtherConfig::OnArrived(std::span<const uint8_t> bytes) {
     const std::string file = FileName();
-    engine::Log::Info("[Login.Step3]下载" + file + "完成：" + Text(bytes));
+    engine::Log::Info("[Login.Step3]下载" + file + "完成：" + LogText(bytes));
     VersionLocationAndUpdate::otherConfigs[file] = std::vector<uint8_t>(bytes.begin(), bytes.end());
     ++otherConfigDownloadIndex;
     DownloadCurrent();

@@ -20,7 +20,7 @@ void SubStepDownloadServerList::OnFetchFailed(const std::string&) { engine::Log:
 
 void SubStepDownloadServerList::OnArrived(std::span<const uint8_t> bytes) {
     const std::string text = Text(bytes);
-    engine::Log::Info("[Login.Step3]下载server_list.json完成：" + text);
+    engine::Log::Info("[Login.Step3]下载server_list.json完成：" + LogText(bytes));
     VersionLocationAndUpdate::serverListConfig =
         std::make_shared<ServerListConfig>(ServerListConfig::Parse(std::string_view(text)));
     OnSuccess();

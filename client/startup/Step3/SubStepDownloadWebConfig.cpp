@@ -20,7 +20,7 @@ void SubStepDownloadWebConfig::OnFetchFailed(const std::string&) { engine::Log::
 
 void SubStepDownloadWebConfig::OnArrived(std::span<const uint8_t> bytes) {
     const std::string text = Text(bytes);
-    engine::Log::Info("[Login.Step3]下载web_config.json完成：" + text);
+    engine::Log::Info("[Login.Step3]下载web_config.json完成：" + LogText(bytes));
     auto config = std::make_shared<WebConfig>(WebConfig::Parse(text));
     WebConfig::InitInstance(text);
     VersionLocationAndUpdate::webConfig = std::move(config);

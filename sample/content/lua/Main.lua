@@ -42,7 +42,7 @@ local function FirstZone()
     return first and first.id
 end
 
--- A box the scripts own: logged, then the run ends with 1.
+-- A box: logged, then the run ends with 1.
 local function OwnBox(command, kind)
     Note("box " .. command .. " " .. tostring(kind))
     Application.Quit(1)
@@ -68,7 +68,9 @@ function Game.CS2Lua(command, a, b, c)
     elseif command == "ShowGameLoginUI" then
         gameLoginShown = a == true
         TryGameLogin()
-    elseif command == "ShowMessageBoxOK" or command == "ShowMessageBoxOKCancel" then
+    elseif command == "ShowMessageBoxOK" or command == "ShowMessageBoxOKCancel"
+        or command == "OnMessageBoxOKShowCS" or command == "OnMessageBoxOKCancelShowCS" then
+        -- Its own boxes and the native ones the host announces alike.
         OwnBox(command, a)
     end
 end

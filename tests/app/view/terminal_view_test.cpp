@@ -2,6 +2,11 @@
 // native boxes from the sample's built-in templates, on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,6 +20,8 @@
 #include "client/ui/UIManager.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Application.h"
+#include "engine/core/Platform.h"
+#include "engine/core/RunSettings.h"
 #include "engine/scene/Prototype.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TestPaths.h"
@@ -198,6 +205,91 @@ TEST_F(TerminalViewTest, PressesOnlyThePromptsOkAfterASecond) {
         << text;
     EXPECT_EQ(Count(text, "pressing OK on the download prompt"), 1u) << text;
     view.Detach();
+}
+
+// The box answer presses one button of every box, the prompt too, a second after it opens; Cancel is the
+// last button, so an OK-only box gets its OK.
+TEST_F(TerminalViewTest, TheBoxAnswerPressesEveryBoxAfterASecond) {
+    using A = krel::app::TerminalView::Options::BoxAnswer;
+    struct Case {
+        const char* setting;
+        A answer;
+        bool okCancelBox;
+        int oks, cancels;
+    } cases[] = {
+        {"ok", A::Ok, true, 1, 0},         {"cancel", A::Cancel, true, 0, 1},
+        {"ok", A::Ok, false, 1, 0},        {"cancel", A::Cancel, false, 1, 0},
+        {"none", A::None, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.setting) + (c.okCancelBox ? " OK/Cancel" : " OK"));
+        engine::Platform::ApplySetting("box-answer", c.setting);
+        EXPECT_EQ(krel::app::TerminalView::BoxAnswerSetting(), c.answer);
+        Capture out, err;
+        auto options = Into(out, err, false);
+        options.boxAnswer = c.answer;
+        krel::app::TerminalView view(options);
+        view.Attach();
+        int oks = 0, cancels = 0;
+        if (c.okCancelBox)
+            UI().ShowMessageBoxOKCancel(KrelGame::StartUp::MessageType::NetworkError, 10311, [&] { ++oks; },
+                                        [&] { ++cancels; });
+        else
+            UI().ShowMessageBoxOK(KrelGame::StartUp::MessageType::NetworkError, 10311, [&] { ++oks; });
+        Step(0.25, 3);
+        EXPECT_EQ(oks + cancels, 0) << "not before a second";
+        Step(0.25, 8);
+        EXPECT_EQ(oks, c.oks);
+        EXPECT_EQ(cancels, c.cancels);
+        view.Detach();
+        UI_MessageBox_Manager::GetInst()->CloseUI();
+        Step();
+    }
+    EXPECT_THROW(engine::Platform::ApplySetting("box-answer", "yes"), engine::PlatformSettingError);
+    engine::RunSettings::Remove("box-answer");
+}
+
+// On a terminal, Enter presses OK and Esc Cancel of the box on screen; keys with no box change nothing.
+TEST_F(TerminalViewTest, EnterAndEscAnswerTheBoxOnATerminal) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    termios before{};
+    ASSERT_EQ(tcgetattr(slave, &before), 0);
+    struct Key {
+        const char* bytes;
+        int oks, cancels;
+    } keys[] = {{"\n", 1, 0}, {"\r", 1, 0}, {"\033", 0, 1}, {"\033[A", 0, 0}, {"x", 0, 0}};
+    for (const Key& k : keys) {
+        SCOPED_TRACE(testing::PrintToString(std::string(k.bytes)));
+        Capture out, err;
+        auto options = Into(out, err, true);
+        options.in = slave;
+        krel::app::TerminalView view(options);
+        view.Attach();
+        // A key pressed before any box is dropped.
+        ASSERT_EQ(write(master, "\n", 1), 1);
+        Step(0.1, 2);
+        int oks = 0, cancels = 0;
+        UI().ShowMessageBoxOKCancel(KrelGame::StartUp::MessageType::NetworkError, 10311, [&] { ++oks; },
+                                    [&] { ++cancels; });
+        Step(0.1, 2);
+        ASSERT_EQ(write(master, k.bytes, strlen(k.bytes)), ssize_t(strlen(k.bytes)));
+        Step(0.1, 3);
+        EXPECT_EQ(oks, k.oks);
+        EXPECT_EQ(cancels, k.cancels);
+        view.Detach();
+        termios after{};
+        ASSERT_EQ(tcgetattr(slave, &after), 0);
+        EXPECT_EQ(after.c_lflag, before.c_lflag) << "the terminal's mode is given back";
+        UI_MessageBox_Manager::GetInst()->CloseUI();
+        Step();
+    }
+    close(slave);
+    close(master);
 }
 
 }  // namespace

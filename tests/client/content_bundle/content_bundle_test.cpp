@@ -347,3 +347,21 @@ TEST_F(BundleFixture, AProcessKilledWhileSavingLeavesThePreviousTableReadable) {
 }
 
 }  // namespace
+
+// A server list over 64 MiB is refused with the list's own format error, whatever it holds.
+TEST_F(BundleFixture, AServerListOverSixtyFourMiBGetsTheListsFormatError) {
+    WritePackagedList({{"a.quorl3d", Entry("a.quorl3d", "ha", "ma", 0)}});
+    // Valid JSON: only its size is wrong.
+    std::string big = R"({"a.quorl3d": )" + Entry("a.quorl3d", "ha", "ma", 0).dump() + R"(, "pad": ")";
+    big += std::string((65u << 20) - big.size(), ' ') + "\"}";
+    WriteFile(ServerDir() / "FileList.json", big);
+    WriteServerManifest();
+    AssetBundleManager::Initialize(locator, [this] { ended = true; });
+    ASSERT_TRUE(StepUntil([&] { return !locator->receiver.reports.empty(); }, 60));
+    EXPECT_EQ(locator->receiver.reports.front(),
+              std::make_pair(EmAbExceptionType::NetworkError, std::string("FileList.json")));
+    EXPECT_TRUE(Log().HasPart("[AssetBundleFileManager]解析下载的Filelist失败，可能是文件损坏，点击确定后重新下载"));
+    EXPECT_TRUE(Log().HasPart("is larger than 67108864 bytes"));
+    EXPECT_EQ(Table().NowState(), ABFileManagerInitStepState::Pause);
+    EXPECT_FALSE(ended);
+}

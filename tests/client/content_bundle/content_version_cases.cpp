@@ -14,6 +14,23 @@ TEST(ContentVersion, ValidityFollowsTheDottedRule) {
         {" 1 .+2.3", true}, {"1.0.", true},   {"99999999999.0.0", false}, {"1.-1.0", false},
     };
     for (const auto& [text, valid] : cases) EXPECT_EQ(Utility::IsVersionValid(text), valid) << '"' << text << '"';
+    // Longer than any version text: refused however it parses.
+    const std::string longest = "1.0." + std::string(60, '7');
+    EXPECT_TRUE(Utility::IsVersionValid(longest));
+    EXPECT_FALSE(Utility::IsVersionValid(longest + "7"));
+    EXPECT_FALSE(Utility::IsVersionValid("1.0." + std::string(100 << 20, '7')));
+}
+
+TEST(ContentVersion, NetworkTextsInLogLinesAreCutWithTheirLength) {
+    EXPECT_EQ(Utility::ForLog("1.2.3.4"), "1.2.3.4");
+    const std::string exact(256, 'a');
+    EXPECT_EQ(Utility::ForLog(exact), exact);
+    EXPECT_EQ(Utility::ForLog(exact + "b"), exact + "...(257 bytes)");
+    // Characters, not bytes: a wide character is never split.
+    std::string wide;
+    for (int i = 0; i < 300; ++i) wide += "\xE7\x89\x88";
+    const std::string cut = Utility::ForLog(wide);
+    EXPECT_EQ(cut, wide.substr(0, 256 * 3) + "...(900 bytes)");
 }
 
 TEST_F(BundleFixture, TheLocalVersionFallsBackToThePackagedOne) {

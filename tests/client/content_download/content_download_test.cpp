@@ -1,4 +1,6 @@
 // Queueing, merging, concurrency limits and saves of the download scheduler.
+#include <algorithm>
+
 #include "DownloadFixture.h"
 
 using namespace downloadtest;
@@ -184,6 +186,48 @@ TEST_F(SchedulerTest, SavesAtTheFirstFrameEveryThirtySecondsAndAtStop) {
     updater->Stop();
     EXPECT_EQ(Saves(), base + 4) << "at stop";
     EXPECT_TRUE(p.ends.empty()) << "a stopped group does not end";
+}
+
+// Each save writes the whole table: a run of small files saves once per interval, not once per file, and the
+// disk has every verified file one interval later (a kill loses no more) and at the end.
+TEST_F(SchedulerTest, VerifiedFilesReachTheDiskOncePerIntervalNotOncePerFile) {
+    std::vector<std::string> small;
+    for (int i = 0; i < 24; ++i) {
+        small.push_back("s" + std::to_string(i) + ".quorl3d");
+        AddBundle(small.back(), Payload(2000, unsigned(i)), 0);
+    }
+    // Still in flight (about 2.5 s of real time) while the checks below run.
+    AddBundle("slow.quorl3d", Payload(50000, 99), 0);
+    BuildTable();
+    server.SetPace("/cdn1/Android/slow.quorl3d", 20000);
+    GroupProbe p;
+    updater->UpdateAssetBundleByLevel(0, true, p.End(), p.Progress());
+    const size_t base = Saves();
+    auto onDisk = [&] {
+        size_t n = 0;
+        auto saved = SavedTable();
+        for (const auto& name : small)
+            if (saved.contains(name) && saved[name]["localHash"] == "h-" + Md5Hex(served[name])) ++n;
+        return n;
+    };
+    // Virtual time still: the small files all arrive, and the table waits for the interval.
+    ASSERT_TRUE(RunUntil([&] {
+        return std::all_of(small.begin(), small.end(), [&](const std::string& n) { return Downloaded(n); });
+    }));
+    EXPECT_EQ(Saves(), base + 1) << "only the first frame's save";
+    EXPECT_LT(onDisk(), small.size());
+    Frame(DownloadGroup::tableSaveInterval / 2);
+    EXPECT_EQ(Saves(), base + 1) << "before the interval";
+    Frame(DownloadGroup::tableSaveInterval / 2);
+    EXPECT_EQ(Saves(), base + 2) << "at the interval";
+    EXPECT_EQ(onDisk(), small.size());
+    Frame(DownloadGroup::tableSaveInterval);
+    EXPECT_EQ(Saves(), base + 2) << "nothing new to save";
+
+    ASSERT_TRUE(RunUntil([&] { return !p.ends.empty(); }));
+    EXPECT_TRUE(Downloaded("slow.quorl3d"));
+    EXPECT_EQ(Saves(), base + 3) << "at the end";
+    EXPECT_EQ(SavedTable()["slow.quorl3d"]["localHash"], "h-" + Md5Hex(served["slow.quorl3d"]));
 }
 
 TEST_F(SchedulerTest, DownloadResMarkNeverGoesDown) {

@@ -138,4 +138,38 @@ TEST_F(FailureTest, NoBaseUrlFailsTheFileOncePerTryAndEndsInTheBox) {
     EXPECT_TRUE(p.ends.empty());
 }
 
+// After a failed script entry: downloaded copies that no longer match the file list go back to the download list
+// (and off the disk); good copies, unknown names and files still to fetch are left as they are.
+TEST_F(FailureTest, ChangedDownloadedCopiesAreDroppedForTheNextCheck) {
+    AddBundle("lua_main.quorl3d", Payload(4000, 11), 0);
+    AddBundle("good.quorl3d", Payload(3000, 12), 0);
+    AddBundle("later.quorl3d", Payload(2000, 13), 1);
+    BuildTable();
+    GroupProbe p;
+    updater->UpdateAssetBundleByLevel(0, true, p.End(), p.Progress());
+    ASSERT_TRUE(RunUntil([&] { return !p.ends.empty(); }));
+    ASSERT_TRUE(Downloaded("lua_main.quorl3d"));
+    ASSERT_TRUE(Downloaded("good.quorl3d"));
+    WriteFile(Download() / "lua_main.quorl3d", std::string(200, '\0'));
+
+    auto dropped = table->DropChangedDownloads({"lua_main.quorl3d", "good.quorl3d", "later.quorl3d", "nobody.quorl3d"});
+    EXPECT_EQ(dropped, std::vector<std::string>{"lua_main.quorl3d"});
+    EXPECT_TRUE(table->IsABNeedDownload("lua_main.quorl3d"));
+    EXPECT_FALSE(fs::exists(Download() / "lua_main.quorl3d"));
+    EXPECT_FALSE(table->IsABNeedDownload("good.quorl3d"));
+    EXPECT_TRUE(Downloaded("good.quorl3d"));
+    EXPECT_TRUE(table->IsABNeedDownload("later.quorl3d"));
+    EXPECT_TRUE(Log().Has(engine::LogType::Error, "[AssetBundleFileManager]lua_main.quorl3d的本地文件md5与FileList不一致，重新下载"));
+    // On disk too, for the next run.
+    auto saved = SavedTable();
+    EXPECT_NE(saved["lua_main.quorl3d"]["localHash"], "h-" + Md5Hex(served["lua_main.quorl3d"]));
+    EXPECT_EQ(saved["good.quorl3d"]["localHash"], "h-" + Md5Hex(served["good.quorl3d"]));
+
+    // The next check fetches it again.
+    GroupProbe again;
+    updater->UpdateAssetBundleByLevel(0, true, again.End(), again.Progress());
+    ASSERT_TRUE(RunUntil([&] { return !again.ends.empty(); }));
+    EXPECT_TRUE(Downloaded("lua_main.quorl3d"));
+}
+
 }  // namespace

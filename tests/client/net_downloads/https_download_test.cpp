@@ -81,3 +81,51 @@ TEST_F(HttpsDownloadTest, AnUntrustedServerIsRefused) {
     EXPECT_FALSE(worker->IsDone());
     EXPECT_FALSE(fs::exists(save));
 }
+
+// A redirect from https to http is refused by the web requests and the file downloader; http to https is
+// followed.
+TEST_F(HttpsDownloadTest, ARedirectFromHttpsToHttpIsRefusedAndTheOtherWayFollowed) {
+    engine::WebRequest::SetExtraCaFiles({certs.caFile});
+    krel::tools::HttpServer plain;
+    plain.AddMount("/", (root / "www").string());
+    ASSERT_TRUE(plain.Start());
+    server.SetFault("/down.quorl3d", {krel::tools::HttpFault::Kind::Redirect, 0, 0, 0, 4096, -1,
+                                      plain.BaseUrl() + "/a.quorl3d"});
+    plain.SetFault("/up.quorl3d", {krel::tools::HttpFault::Kind::Redirect, 0, 0, 0, 4096, -1,
+                                   server.BaseUrl() + "/a.quorl3d"});
+
+    KrelGame::Network::HttpDownloaderUpdate down({server.BaseUrl() + "/"});
+    down.Download("down.quorl3d", false, 10);
+    ASSERT_TRUE(Poll([&] { return down.Update(); }));
+    EXPECT_EQ(down.error(), "Redirect from https to http refused");
+    EXPECT_TRUE(down.bytes().empty());
+
+    auto worker = std::make_shared<HttpWebRequestDownloader>((root / "save" / "down.quorl3d").string(),
+                                                             server.BaseUrl() + "/down.quorl3d", 0);
+    int64_t size = 0;
+    ASSERT_TRUE(worker->CheckBreakpointResume(false, 0, size));
+    worker->TryDownload();
+    ASSERT_TRUE(engine::FrameLoop::Instance().StepUntil([&] { return worker->HasError() || worker->IsDone(); }, 30));
+    EXPECT_TRUE(worker->HasError());
+    EXPECT_FALSE(worker->IsDone());
+    worker->Stop();
+    EXPECT_EQ(plain.RequestCount("/a.quorl3d"), 0u) << "nothing was asked in the clear";
+
+    KrelGame::Network::HttpDownloaderUpdate up({plain.BaseUrl() + "/"});
+    up.Download("up.quorl3d", false, 10);
+    ASSERT_TRUE(Poll([&] { return up.Update(); }));
+    EXPECT_EQ(up.error(), "");
+    EXPECT_EQ(std::string(up.bytes().begin(), up.bytes().end()), body);
+    plain.Stop();
+}
+
+// A body over the request's bound stops the transfer with "Response too large".
+TEST_F(HttpsDownloadTest, ABodyOverItsBoundFails) {
+    engine::WebRequest::SetExtraCaFiles({certs.caFile});
+    KrelGame::Network::HttpDownloaderUpdate mem({server.BaseUrl() + "/"});
+    mem.MaxBytes = 4096;
+    mem.Download("a.quorl3d", false, 10);
+    ASSERT_TRUE(Poll([&] { return mem.Update(); }));
+    EXPECT_EQ(mem.error(), "Response too large");
+    EXPECT_TRUE(mem.bytes().empty());
+}

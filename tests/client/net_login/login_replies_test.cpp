@@ -1,6 +1,7 @@
 // The login's reply handlers and the role controller, fed by a game peer.
 #include "login_fixture.h"
 
+#include "client/net/login/ReplyGate.h"
 #include "client/net/login/Step7/SubStepAutoCheckRelogin.h"
 #include "client/net/login/Step7/SubStepInputUserNamePassword.h"
 #include "client/net/login/Step7/SubStepLoginReady.h"
@@ -25,8 +26,14 @@ protected:
     }
     // Sends one message from the server and waits until the client handled
     // it: a queue notice behind it logs once the drain has passed both.
+    // The reply answers a request in flight, as if the client had just sent it.
     template <class M>
     void Serve(uint16_t id, const M& msg) {
+        KrelGame::StartUp::Login::ReplyGate::Expect(id);
+        ServeUnasked(id, msg);
+    }
+    template <class M>
+    void ServeUnasked(uint16_t id, const M& msg) {
         game->peer->Reply(conn, id, msg);
         ASSERT_TRUE(drained());
     }
@@ -286,4 +293,61 @@ TEST_F(RepliesTest, BodiesThatDoNotDecodeAreDroppedAndUnknownIdsCloseTheLink) {
     game->peer->ReplyBody(conn, 999, {});
     ASSERT_TRUE(Until([&] { return !net->Connected(); }));
     LoginStep::LoginVerifiedHandler.Remove(sub);
+}
+
+// Replies to nothing in flight change no state and leave one line each with their id.
+TEST_F(RepliesTest, RepliesToNoRequestInFlightChangeNothing) {
+    using KrelGame::StartUp::Login::ReplyGate;
+    RoleController& roles = RoleController::Instance();
+    ReplyGate::Clear();
+    auto token = std::make_shared<Packet::Token>();
+    token->set_accid(1001);
+    LoginStep::token = token;
+    LoginStep::errorCodeVerify = MessageType::None;
+    const uint64_t roleBefore = roles.roleId();
+    const size_t enterRequests = game->peer->ReceivedWithId(Packet::ENTERROLE_REQ).size();
+    int verified = 0, activated = 0, synced = 0;
+    auto v = LoginStep::LoginVerifiedHandler.Add([&](bool, int32_t) { ++verified; });
+    auto a = LoginStep::LoginActivatedHandler.Add([&](bool, int32_t) { ++activated; });
+    auto r = LoginStep::LoginRolesSyncHandler.Add([&](bool, int32_t) { ++synced; });
+    boxes.clear();
+
+    Packet::LoginRep login;
+    login.set_errcode(Packet::LoginRep_ErrorCode(2));
+    ServeUnasked(Packet::LOGIN_REP, login);
+    Packet::LoginActivateRep activate;
+    activate.set_errcode(Packet::LoginActivateRep_ErrorCode(1));
+    ServeUnasked(Packet::LOGIN_ACTIVATE_REP, activate);
+    ServeUnasked(Packet::LOGINROLES_REP, Packet::LoginRolesRep{});
+    Packet::CreateRoleRep created;
+    created.set_roleid(777);
+    ServeUnasked(Packet::CREATEROLE_REP, created);
+    Packet::CreateRoleRep refused;
+    refused.set_errcode(Packet::CreateRoleRep_ErrorCode(1));
+    ServeUnasked(Packet::CREATEROLE_REP, refused);
+    ServeUnasked(Packet::ENTERROLE_REP, Packet::EnterRoleRep{});
+    ServeUnasked(Packet::LISTROLE_REP, Packet::ListRoleRep{});
+    Packet::RemoveRoleRep removed;
+    removed.set_roleid(51);
+    ServeUnasked(Packet::REMOVEROLE_REP, removed);
+
+    LoginStep::LoginVerifiedHandler.Remove(v);
+    LoginStep::LoginActivatedHandler.Remove(a);
+    LoginStep::LoginRolesSyncHandler.Remove(r);
+    EXPECT_EQ(LoginStep::token, token) << "the token stays";
+    EXPECT_EQ(LoginStep::errorCodeVerify, MessageType::None);
+    EXPECT_EQ(roles.roleId(), roleBefore) << "no role entered";
+    EXPECT_EQ(game->peer->ReceivedWithId(Packet::ENTERROLE_REQ).size(), enterRequests);
+    EXPECT_EQ(verified + activated + synced, 0);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(entered.empty());
+    for (uint16_t id : {Packet::LOGIN_REP, Packet::LOGIN_ACTIVATE_REP, Packet::LOGINROLES_REP, Packet::ENTERROLE_REP,
+                        Packet::LISTROLE_REP, Packet::REMOVEROLE_REP})
+        EXPECT_EQ(log->CountPart("[Login]丢弃未请求的回复，消息号：" + std::to_string(id)), 1u) << id;
+    EXPECT_EQ(log->CountPart("[Login]丢弃未请求的回复，消息号：" + std::to_string(Packet::CREATEROLE_REP)), 2u);
+
+    // Asked, the same reply is taken.
+    roles.SelectRoleToEnterGame(51);
+    ASSERT_TRUE(Until([&] { return !entered.empty(); }));
+    EXPECT_EQ(entered.back(), true);
 }

@@ -542,12 +542,16 @@ TEST_F(LoginFixture, DropWatchCallsBackOncePerArmedRound) {
     engine::FrameLoop::Instance().StepFrames(3, 0);
     reconnect();
     drop();
+    // A second drop in a row is answered after its back-off.
+    engine::FrameLoop::Instance().StepFrames(30, 0.05);
     EXPECT_EQ(calls, 2);
     watch->Continue();
     engine::FrameLoop::Instance().StepFrames(3, 0);
     watch->Close();
     reconnect();
     drop();
+    // A second drop in a row is answered after its back-off.
+    engine::FrameLoop::Instance().StepFrames(30, 0.05);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(net->OnDisconnectHandler.Count(), 0u);
 }

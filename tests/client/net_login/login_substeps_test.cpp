@@ -17,6 +17,7 @@
 #include "client/net/player/Guild.h"
 #include "client/net/player/MessageManagerHelper.h"
 #include "client/net/player/Player.h"
+#include "engine/core/Time.h"
 #include "packet/player.pb.h"
 
 using namespace logintest;
@@ -274,7 +275,8 @@ TEST_F(SubStepsTest, EveryDropIsReverifiedAndTheWatchRearms) {
     for (int drop = 1; drop <= 2; ++drop) {
         SCOPED_TRACE(drop);
         game->peer->Drop(conn);
-        ASSERT_TRUE(Until([&] { return gobacks.size() == size_t(drop); }));
+        // A second drop in a row waits its back-off (virtual time).
+        ASSERT_TRUE(Advance([&] { return gobacks.size() == size_t(drop); }));
         EXPECT_EQ(gobacks.back(), Packet::LoginAckRep_GoBackCode_GOBACK_STAY);
         // The re-verification stays where it is, waiting; the watch is armed again.
         EXPECT_EQ(Current(), "SubStepGameReverify");
@@ -421,4 +423,29 @@ TEST_F(SubStepsTest, TheServersSyncsAfterEnteringFillTheMirrors) {
     EXPECT_EQ(Player::Self()->GetValue(5), 10);
     EXPECT_EQ(Guild::Self()->name, "Ravens");
     EXPECT_TRUE(log->Has("【玩家】基础信息同步，角色ID = 51, 职业 = 2, 昵称 = Al, 创建时间 = 1700000000"));
+}
+
+// A connection dropped after every role entry request: each re-verification re-sends the request and is dropped
+// again, so only the back-off bounds the connections (each with its key exchange).
+TEST_F(SubStepsTest, APeerThatDropsEveryRoleEntryIsReconnectedToOnlyAsTheBackOffAllows) {
+    LogInToTheGame();
+    ASSERT_FALSE(HasFatalFailure());
+    // As a relay that cuts the connection when the request passes: the server never saw it, so every
+    // re-verification finds it unacknowledged and sends it again.
+    game->peer->On(Packet::ENTERROLE_REQ, [](GamePeer& peer, GamePeer::ConnId c, const krel::tools::GamePacket&) {
+        peer.ResetSession();
+        peer.Drop(c);
+    });
+    const size_t connectionsBefore = game->peer->AcceptedCount();
+    const auto now = [] { return engine::Time::realtimeSinceStartupAsDouble(); };
+    const double start = now();
+    KrelGame::StartUp::Login::RoleController::Instance().SelectRoleToEnterGame(51);
+    Advance([&] { return now() - start >= 70.0; }, 0.25, 80.0);
+    ASSERT_GE(now() - start, 70.0);
+    const size_t connections = game->peer->AcceptedCount() - connectionsBefore;
+    EXPECT_LE(connections, 12u);
+    // The loop did run: the entry went out again after re-verifications, each one dropped.
+    EXPECT_GE(game->peer->ReceivedWithId(Packet::ENTERROLE_REQ).size(), 3u);
+    EXPECT_GE(connections, 2u);
+    LoginStep::StopAutoRelogin();
 }

@@ -64,3 +64,59 @@ TEST_F(LoginFixture, ScriptSendsSurviveRepeatedDropsExactlyOnceInOrder) {
     for (int i = 0; i < kPackets; ++i) ASSERT_EQ(got[size_t(i)], "p" + std::to_string(i)) << "at " << i;
     EXPECT_EQ(net->HeldSendCnt(), 0u);
 }
+
+#include "client/net/login/Step7/ProcessAutoReloginWait.h"
+#include "engine/core/Time.h"
+
+namespace {
+using KrelGame::StartUp::ProcessAutoReloginWait;
+
+TEST(ReverifyBackOff, StepsDoubleUpToThirtySecondsWithinTwentyPercent) {
+    struct Case {
+        int failures;
+        double unit, seconds;
+    } cases[] = {{0, 0.9, 0}, {1, 0, 0.8}, {1, 1, 1.2}, {2, 0.5, 2}, {3, 0.5, 4}, {4, 0.5, 8},
+                 {5, 0.5, 16}, {6, 0.5, 30}, {7, 0, 24}, {40, 1, 36}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(ProcessAutoReloginWait::BackOffSeconds(c.failures, c.unit), c.seconds, 1e-9)
+            << c.failures << " at " << c.unit;
+}
+
+// Drops in a row: the first answered at once, each further one later; a connection that held a minute starts
+// the count again. Virtual time.
+TEST_F(LoginFixture, TheDropWatchBacksOffOnDropsInARowAndForgetsThemAfterAHeldMinute) {
+    auto watch = std::make_shared<ProcessAutoReloginWait>();
+    int calls = 0;
+    Start(watch->Start([&] { ++calls; }));
+    auto& loop = engine::FrameLoop::Instance();
+    auto now = [] { return engine::Time::realtimeSinceStartupAsDouble(); };
+    // Holds the connection `held` seconds, drops it; answers how long the watch waited before calling back.
+    auto drop = [&](double held) {
+        for (double t = 0; t < held; t += 0.5) loop.Step(0.5);
+        const int before = calls;
+        const double at = now();
+        watch->OnDisconnect();
+        loop.Step(0);
+        for (int i = 0; i < 2000 && calls == before; ++i) loop.Step(0.05);
+        EXPECT_EQ(calls, before + 1);
+        const double waited = now() - at;
+        watch->Continue();
+        loop.Step(0);
+        return waited;
+    };
+    EXPECT_LT(drop(1), 0.06) << "the first drop is answered at once";
+    const double steps[] = {1, 2, 4, 8, 16, 30, 30};
+    for (double s : steps) {
+        const double waited = drop(1);
+        EXPECT_GE(waited, s * 0.8 - 0.06);
+        EXPECT_LE(waited, s * 1.2 + 0.06);
+    }
+    EXPECT_LT(drop(61), 0.06) << "a connection that held a minute starts the count again";
+    const double waited = drop(1);
+    EXPECT_GE(waited, 0.8 - 0.06);
+    EXPECT_LE(waited, 1.2 + 0.06);
+    watch->Close();
+    loop.Step(0);
+}
+
+}  // namespace

@@ -219,3 +219,109 @@ TEST_F(RoadFixture, SdkAnswersAreTakenOnlyByTheWaitingAccountInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// A downloaded script bundle spoilt on disk (200 zero bytes): the entry fails to load, the copies read that differ
+// from the file list go, and the failed-load box's OK goes back through the content check, which fetches the bundle
+// again.
+class SpoiltScriptsTest : public RoadFixture {
+protected:
+    // The server's scripts differ from the packaged ones, so the content check downloads their bundle.
+    void ServeChangedScripts() {
+        namespace fs = std::filesystem;
+        fs::copy(SourceDir() + "/tests/client/startup/road", changed.str(), fs::copy_options::recursive);
+        std::ofstream(changed.str() + "/lua/Main.lua", std::ios::app) << "\n-- served\n";
+        auto description = krel::packer::PackDescription::ParseFile(changed.str() + "/pack.json");
+        const krel::packer::PackResult result =
+            krel::packer::BundlePacker(description, changed.str(), repacked.str()).Pack();
+        fs::copy(fs::path(result.serverDir).parent_path(), site.str() + "/patch",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        site.Write("patch/Android/client_version", "1.2.3.4");
+    }
+    std::filesystem::path Downloads() const {
+        return std::filesystem::path(KrelGame::AssetBundleModule::AssetBundleDefine::DataPath()) / "assets/Android";
+    }
+    // Overwrites every downloaded script bundle; their names.
+    std::vector<std::string> SpoilScripts() {
+        std::vector<std::string> scripts;
+        for (const auto& e : std::filesystem::directory_iterator(Downloads()))
+            if (e.path().filename().string().starts_with("lua") && e.path().extension() == ".quorl3d")
+                scripts.push_back(e.path().filename().string());
+        for (const auto& name : scripts) std::ofstream(Downloads() / name, std::ios::binary) << std::string(200, '\0');
+        return scripts;
+    }
+    size_t Fetches() {
+        size_t n = 0;
+        for (const auto& r : server.Requests()) n += r.path.find("/lua") != std::string::npos ? 1 : 0;
+        return n;
+    }
+    static std::string Bytes(const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // After the spoiling: the failed-load box, its OK, the game; the spoilt copies that were dropped are the
+    // server's again. How many were.
+    size_t ExpectMendedThroughTheBox(const std::vector<std::string>& scripts) {
+        const size_t fetchedBefore = Fetches();
+        EXPECT_TRUE(Go([&] { return ShownBox() != nullptr; })) << Tail();
+        EXPECT_TRUE(Logged(engine::LogType::Error, "[StartUpStepController]入口脚本加载失败")) << Tail();
+        EXPECT_TRUE(Logged("的本地文件md5与FileList不一致，重新下载")) << Tail();
+        EXPECT_FALSE(InGame());
+        PressOk();
+        EXPECT_TRUE(Go([&] { return InGame(); })) << Tail();
+        EXPECT_GT(Fetches(), fetchedBefore) << "the spoilt bundles were not fetched again";
+        size_t mended = 0;
+        for (const auto& name : scripts) {
+            if (!Logged("[AssetBundleFileManager]" + name + "的本地文件md5与FileList不一致")) continue;
+            ++mended;
+            EXPECT_TRUE(Bytes(Downloads() / name) == Bytes(std::filesystem::path(site.str()) / "patch/Android" / name))
+                << name;
+        }
+        EXPECT_EQ(Count("[StartUpStepController]入口脚本加载失败"), 1u);
+        EXPECT_EQ(GameManagers(), 1u);
+        return mended;
+    }
+    TempDir changed{"krel-road-changed-"}, repacked{"krel-road-repack-"};
+};
+
+// Spoilt after the preloads opened them: the entry's read finds them changed.
+TEST_F(SpoiltScriptsTest, ASpoiltDownloadedScriptBundleIsFetchedAgainThroughTheFailedLoadBox) {
+    ServeChangedScripts();
+    StartController()->assetBundleConfig->selectDownloadMode = KrelGame::AssetBundleModule::DownloadABMode::DownloadABNoUI;
+    ASSERT_TRUE(Go([&] { return Logged("Step6End preloadAssetsOK"); })) << Tail();
+    ASSERT_EQ(Count("WaitPreloadOK end:"), 0u) << "the entry ran before the bundles could be spoilt";
+    const auto scripts = SpoilScripts();
+    ASSERT_FALSE(scripts.empty()) << "no script bundle was downloaded";
+    // Those the entry read were dropped and fetched again; one it never read may stay as it is.
+    EXPECT_GE(ExpectMendedThroughTheBox(scripts), 1u);
+}
+
+// Spoilt between their download and the preloads: no read of them ever succeeds, and still the box's OK mends them
+// (not the same failure on every OK).
+TEST_F(SpoiltScriptsTest, AScriptBundleSpoiltBeforeItsFirstReadIsFetchedAgainToo) {
+    ServeChangedScripts();
+    // At the moment the preloads begin, before they open anything.
+    struct Spoiler : engine::LogSink {
+        std::function<std::vector<std::string>()> spoil;
+        std::vector<std::string> scripts;
+        bool done = false;
+        void Write(const engine::LogEntry& entry) override {
+            if (done || entry.message.find("[Login.Step5]开始预加载资源") == std::string::npos) return;
+            done = true;
+            scripts = spoil();
+        }
+    };
+    auto spoiler = std::make_shared<Spoiler>();
+    spoiler->spoil = [this] { return SpoilScripts(); };
+    engine::Log::AddSink(spoiler);
+    StartController()->assetBundleConfig->selectDownloadMode = KrelGame::AssetBundleModule::DownloadABMode::DownloadABNoUI;
+    const bool reached = Go([&] { return spoiler->done; });
+    engine::Log::RemoveSink(spoiler);
+    ASSERT_TRUE(reached) << Tail();
+    ASSERT_FALSE(spoiler->scripts.empty()) << "no script bundle was downloaded";
+    const size_t mended = ExpectMendedThroughTheBox(spoiler->scripts);
+    EXPECT_GE(mended, 1u);
+}
+
+}  // namespace

@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,46 @@ TEST(HttpServerProgram, ServesMountsSideBySideAndPacesOnlyItsPrefix) {
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 206);
     EXPECT_EQ(res->body, std::string(10, 'p'));
+}
+
+// An empty file under a paced prefix is a complete answer of length 0; the stats file counts what went out.
+TEST(HttpServerProgram, AnEmptyPacedFileEndsAtOnceAndTheStatsCountTheBytesSent) {
+    krel::test::TempDir dir;
+    dir.Write("patch/empty.json", "");
+    dir.Write("patch/a.bin", std::string(300000, 'a'));
+    dir.Write("web/b.txt", "twelve bytes");
+    const std::string stats = dir.str() + "/stats.txt";
+    {
+        ServerProgram program({"--root", dir.str() + "/web", "--mount", "/patch/=" + dir.str() + "/patch", "--pace",
+                               "/patch/=4MiB", "--stats", stats});
+        std::string base = program.FirstLine();
+        ASSERT_EQ(base.rfind("http://127.0.0.1:", 0), 0u) << base;
+        httplib::Client client(base);
+        client.set_read_timeout(2, 0);
+        auto start = std::chrono::steady_clock::now();
+        auto res = client.Get("/patch/empty.json");
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ASSERT_TRUE(res) << "no complete answer";
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(res->get_header_value("Content-Length"), "0");
+        EXPECT_TRUE(res->body.empty());
+        EXPECT_LT(seconds, 1.5);
+
+        res = client.Get("/patch/a.bin", {{"Range", "bytes=100000-"}});
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 206);
+        EXPECT_EQ(res->body.size(), 200000u);
+        res = client.Get("/b.txt");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->body, "twelve bytes");
+    }
+    std::ifstream in(stats);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string lines = text.str();
+    for (const char* want : {"request /patch/empty.json -\n", "request /patch/a.bin bytes=100000-\n",
+                             "request /b.txt -\n", "sent /patch/a.bin 200000\n", "sent /b.txt 12\n"})
+        EXPECT_NE(lines.find(want), std::string::npos) << want << " in\n" << lines;
 }
 
 TEST(HttpServerProgram, RefusesBadOptionsBeforeServing) {

@@ -43,6 +43,10 @@ public:
     virtual std::optional<std::string> GetAssetBundlePath(const std::string& assetBundleName) const;
     virtual std::string GetABSavePath(const std::string&) { return {}; }
     virtual void SaveLocalFileDict() {}
+    // Of `names`, the downloaded copies whose bytes no longer have the file list's MD5: their records go back
+    // to needing a download and the copies are deleted, so that the next content check fetches them. Answers
+    // the names so dropped.
+    virtual std::vector<std::string> DropChangedDownloads(const std::vector<std::string>&) { return {}; }
     virtual std::vector<std::string> GetDownloadFileList(int32_t, int32_t) { return {}; }
     virtual std::vector<std::string> GetDownloadListWithDependencies(const std::string&, bool) { return {}; }
     virtual bool RefreshLocalFileDictInfo(bool) { return false; }
@@ -53,6 +57,9 @@ public:
     virtual void TrySaveTempFileData(const std::string&, int64_t) {}
     virtual void RemoveTempFileData(const std::string&) {}
     virtual void TrySaveCacheFileInfo() {}
+    // The resume records as a transfer starts: at once, without waiting for the disk (a lost record costs
+    // only the partial file's bytes).
+    virtual void SaveResumeRecordsOnStart() { TrySaveCacheFileInfo(); }
     virtual int64_t GetTempFileDownloadSize(const std::string&) { return 0; }
     virtual void OpenOrCloseBreakpoint(bool) {}
     virtual std::shared_ptr<engine::AssetBundleManifest> GetABManifest(const std::string&) { return nullptr; }

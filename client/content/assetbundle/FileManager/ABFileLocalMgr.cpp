@@ -12,6 +12,7 @@
 #include "client/content/utilities/AtomicFileWriter.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "client/content/utilities/MD5Job.h"
 #include "engine/core/Text.h"
 
 namespace KrelGame::AssetBundleModule {
@@ -22,6 +23,9 @@ namespace {
 std::string LocalFileDictPath() { return AssetBundleDefine::DPath_Url() + std::string(AssetBundleDefine::LocalFileDict); }
 
 std::string ReadRequired(const std::string& path) {
+    std::error_code ec;
+    if (fs::file_size(path, ec) > Utility::kMaxListFileBytes && !ec)
+        throw FileListError(path + " is larger than " + std::to_string(Utility::kMaxListFileBytes) + " bytes");
     auto text = Utility::ReadText(path);
     if (!text) throw FileListError("cannot read " + path);
     return *text;
@@ -226,6 +230,34 @@ void ABFileLocalMgr::SaveLocalFileDict() {
     Utilities::AtomicFileWriter::Write(LocalFileDictPath(), FileListJson::WriteFileInfoDict(*fileInfoDict));
 }
 
+std::vector<std::string> ABFileLocalMgr::DropChangedDownloads(const std::vector<std::string>& names) {
+    std::vector<std::string> dropped;
+    const std::string folder = AssetBundleDefine::DPath_Url();
+    {
+        std::lock_guard guard(lock_);
+        if (!fileInfoDict) return dropped;
+        for (const auto& name : names) {
+            AssetBundleFileInfo* info = fileInfoDict->Find(name);
+            // Packaged copies are read as shipped; a record already to fetch has nothing to drop.
+            if (!info || info->inAppAssetMark == 0 || info->NeedDownload()) continue;
+            const std::string path = folder + info->LoadName();
+            std::string md5;
+            try {
+                md5 = Utilities::MD5Job::GenerateFileMD5(path);
+            } catch (const std::exception&) {
+            }
+            if (!md5.empty() && md5 == info->downloadMD5) continue;
+            engine::Log::Error("[AssetBundleFileManager]" + name + "的本地文件md5与FileList不一致，重新下载");
+            info->ResetDownloadMark();
+            std::error_code ec;
+            fs::remove(path, ec);
+            dropped.push_back(name);
+        }
+    }
+    if (!dropped.empty()) SaveLocalFileDict();
+    return dropped;
+}
+
 std::string ABFileLocalMgr::SaveDownloadFile(const std::string& assetBundleName, const std::vector<uint8_t>& bytes) {
     std::error_code ec;
     fs::create_directories(AssetBundleDefine::DPath_Url(), ec);
@@ -361,6 +393,8 @@ void ABFileLocalMgr::RemoveTempFileData(const std::string& assetBundleName) {
 }
 
 void ABFileLocalMgr::TrySaveCacheFileInfo() { tempFileMgr.TrySaveCacheFileInfo(); }
+
+void ABFileLocalMgr::SaveResumeRecordsOnStart() { tempFileMgr.TrySaveCacheFileInfo(false); }
 
 int64_t ABFileLocalMgr::GetTempFileDownloadSize(const std::string& assetBundleName) {
     std::lock_guard guard(lock_);

@@ -30,6 +30,7 @@ public:
     void TrySaveTempFileData(const std::string& assetBundleName, int64_t downloadSize) override;
     void RemoveTempFileData(const std::string& assetBundleName) override;
     void TrySaveCacheFileInfo() override;
+    void SaveResumeRecordsOnStart() override;
     int64_t GetTempFileDownloadSize(const std::string& assetBundleName) override;
     void OpenOrCloseBreakpoint(bool isOpen) override;
     std::shared_ptr<engine::AssetBundleManifest> GetABManifest(const std::string& manifestPath) override;
@@ -40,6 +41,7 @@ public:
     void CheckFileList(bool onlyCheckFileList);
 
     // Writes `bytes` as download folder + `assetBundleName`; answers the path.
+    std::vector<std::string> DropChangedDownloads(const std::vector<std::string>& names) override;
     std::string SaveDownloadFile(const std::string& assetBundleName, const std::vector<uint8_t>& bytes);
     void CheckLocalResIntegrality(const FileListDict* downloadFileDictTemp);
 

@@ -75,12 +75,15 @@ bool AssetBundleTempFileMgr::CheckFileChange(const std::string& assetBundleName,
     return size != 0;
 }
 
-void AssetBundleTempFileMgr::TrySaveCacheFileInfo() {
+void AssetBundleTempFileMgr::TrySaveCacheFileInfo(bool synced) {
     std::lock_guard guard(lock_);
     if (!isOpenBreakPoint) return;
     try {
-        if (!cacheFileInfoPath_.empty())
-            Utilities::AtomicFileWriter::Write(cacheFileInfoPath_, FileListJson::WriteCacheTempDict(cahceDownloadDict));
+        if (!cacheFileInfoPath_.empty()) {
+            const std::string text = FileListJson::WriteCacheTempDict(cahceDownloadDict);
+            if (synced) Utilities::AtomicFileWriter::Write(cacheFileInfoPath_, text);
+            else Utilities::AtomicFileWriter::WriteUnsynced(cacheFileInfoPath_, text);
+        }
         engine::Log::Info("写入文件CacheTempFile.json成功");
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("TrySaveCacheFileInfo:") + e.what());

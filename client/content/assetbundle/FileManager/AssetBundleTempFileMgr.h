@@ -28,7 +28,8 @@ public:
     int64_t GetCurDownloadSize(const std::string& assetBundleName) const;
     // True when a partial file of the same server file is on record; `size` is then its total size.
     bool CheckFileChange(const std::string& assetBundleName, const std::string& newMd5, int64_t& size) const;
-    void TrySaveCacheFileInfo();
+    // `synced`: on disk before it returns; else only safe from a crash of the process.
+    void TrySaveCacheFileInfo(bool synced = true);
     void OpenOrCloseBreakpoint(bool isOpen);
     bool CheckIsOpenBreakPointResume() const;
 

@@ -71,6 +71,7 @@ void AssetBundleLoader::Reset() {
     m_kbundlesWithVariant.clear();
     m_BundleToVariant.clear();
     m_RequestedDep.clear();
+    m_FailedBundles.clear();
     SceneBundles.clear();
     QuickRemoveBundles.clear();
     engine::Log::Info("[AssetBundleLoader.Initialize]AssetBundleLoader Reset");
@@ -190,6 +191,9 @@ void AssetBundleLoader::UpdateAssetBundleLoad() {
                 DelDelayRemoveList(*old);
             }
             m_LoadedAssetBundles[name] = record;
+            m_FailedBundles.erase(name);
+        } else {
+            m_FailedBundles.insert(name);
         }
         for (const auto& cb : callbacks) {
             try {
@@ -221,10 +225,12 @@ bool AssetBundleLoader::_LoadOneBundleSync(const std::string& name, const std::s
     }
     if (!bundle) {
         engine::Log::Error("[AssetBundle] 同步加载AB包失败：" + name + "|" + path);
+        m_FailedBundles.insert(name);
         return false;
     }
     record = std::make_shared<LoadedAB>(*this, bundle, key, type);
     m_LoadedAssetBundles[name] = record;
+    m_FailedBundles.erase(name);
     return true;
 }
 

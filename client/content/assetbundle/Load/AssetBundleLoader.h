@@ -113,6 +113,8 @@ public:
     bool IsQuickRemoveBundle(const std::string& n) const { return !n.empty() && QuickRemoveBundles.count(n) != 0; }
     bool NeedQuickRemove(const std::string& n) const { return IsQuickRemoveBundle(n) || IsSceneBundle(n); }
     std::vector<std::string> LoadedBundleNames() const;
+    // Bundles whose last read failed (a spoilt file among them), until a read of them succeeds or a reset.
+    std::vector<std::string> FailedBundleNames() const { return {m_FailedBundles.begin(), m_FailedBundles.end()}; }
     void CacheUnloadFalseRefs(const std::string& bundleName, const LoadedAB& bundle);
     bool ExistUnloadFalseRef(const std::string& bundleName, RefCounter& out, bool clear);
     size_t DelayRemoveCount() const { return m_DelayRemoveList.size(); }
@@ -215,6 +217,7 @@ private:
     std::unordered_map<std::string, std::string> m_BundleToVariant;
     std::vector<std::string> m_kbundlesWithVariant;
     std::unordered_map<std::string, std::set<std::string>> m_RequestedDep;
+    std::set<std::string> m_FailedBundles;
     static inline std::unordered_map<std::string, std::string> abFileNameDict;
 };
 

@@ -147,6 +147,10 @@ engine::Routine AssetBundleManager::Reset() {
     Locator::SetInst(nullptr);
 }
 
+void AssetBundleManager::OnApplicationQuit() {
+    if (updater && !PlatformHelper::IsWebPlatform()) updater->Stop();
+}
+
 void AssetBundleManager::EditorInitialize(std::vector<std::string> luaDirList, std::string configPath,
                                           bool luaBundleMode) {
     luaDirs = std::move(luaDirList);

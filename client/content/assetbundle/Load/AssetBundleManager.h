@@ -40,6 +40,8 @@ public:
     static void EnsureWorkers();
 
     void Update() override;
+    // Stops the transfers, which saves the file table and the resume records.
+    void OnApplicationQuit() override;
 
     static inline engine::Ref<AssetBundleManager> instance;
     static inline std::shared_ptr<ABFileBaseMgr> fileManager;

@@ -116,6 +116,7 @@ void AssetBundleCheckPatchUpdate::Tick() {
                 urls.push_back(std::move(url));
             }
             downloader = std::make_unique<Network::HttpDownloaderUpdate>(urls);
+            downloader->MaxBytes = Utility::kMaxVersionFileBytes;
             downloader->Download("client_version", false, 10);
             nowState = DownloadFileStep::Downloading;
             break;
@@ -145,7 +146,7 @@ void AssetBundleCheckPatchUpdate::Tick() {
         }
         case DownloadFileStep::End: {
             const std::string local = Utility::GetClientVersion();
-            engine::Log::Warning("[AssetBundleCheckPatchUpdate]比较补丁版本号,远程版本号:" + clientVersionStr + ",本地版本号:" +
+            engine::Log::Warning("[AssetBundleCheckPatchUpdate]比较补丁版本号,远程版本号:" + Utility::ForLog(clientVersionStr) + ",本地版本号:" +
                                  local);
             const bool waiting = !clientVersionStr.empty() && clientVersionStr != local;
             OnDownloadSuccess(waiting, DownloadErrorCode::Success);

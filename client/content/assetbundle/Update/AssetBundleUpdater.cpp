@@ -76,6 +76,8 @@ void AssetBundleDownload::CreateDownloaderUpdate(float timeOut) {
                                                   [this](int64_t size) { OnStartDownloadCallback(size); });
     try {
         m_download->Download(name, false, saveFilePath, timeOut);
+        // On record from the first byte: however the client ends, the next run resumes the partial file.
+        if (auto table = Table()) table->TrySaveTempFileData(name, 0);
     } catch (const std::exception& e) {
         // No base URL (or a refused start): the file fails and is reported once.
         m_download.reset();
@@ -239,13 +241,17 @@ DownloadProgress DownloadGroup::OnUpdate(int32_t limit, int32_t downloadSpeed) {
     }
     for (const auto& name : delList) downloadDict.erase(name);
 
+    size_t started = 0;
+    bool startedLarge = false;
     if (!waitingList.empty() && int32_t(downloadDict.size()) < limit) {
         int32_t start = limit - int32_t(downloadDict.size());
-        size_t taken = 0;
-        for (; start > 0 && taken < waitingList.size(); --start, ++taken)
-            DownLoadAssetBundle(waitingList[taken], downloadSpeed);
-        waitingList.erase(waitingList.begin(), waitingList.begin() + std::ptrdiff_t(taken));
+        for (; start > 0 && started < waitingList.size(); --start, ++started) {
+            DownLoadAssetBundle(waitingList[started], downloadSpeed);
+            startedLarge = startedLarge || FileSize(waitingList[started]) >= resumeRecordAtOnceBytes;
+        }
+        waitingList.erase(waitingList.begin(), waitingList.begin() + std::ptrdiff_t(started));
     }
+    if (started > 0) recordsUnsaved = true;
 
     for (size_t i = listThread.size(); i-- > 0;) {
         if (listThread[i] && listThread[i]->Ended()) {
@@ -266,6 +272,17 @@ DownloadProgress DownloadGroup::OnUpdate(int32_t limit, int32_t downloadSpeed) {
         }
         for (const auto& name : errors)
             if (handler) handler->DownLoadExceptionCallBack(EmAbExceptionType::DownloadError, name);
+    }
+    // A large transfer has its resume record on disk as it starts, so that a kill at any point leaves a partial
+    // file the next run resumes; a small one's record and a verified file go on disk within one save interval
+    // (fetching a small file again costs less than a write at every start). The group's end saves the last ones.
+    if (!IsDone()) {
+        if (!delList.empty()) tableUnsaved = true;
+        if (!SaveTableIfDue() && recordsUnsaved && table &&
+            (startedLarge || engine::Time::realtimeSinceStartupAsDouble() - lastTableSave >= tableSaveInterval)) {
+            table->SaveResumeRecordsOnStart();
+            recordsUnsaved = false;
+        }
     }
     UpdateProgress(resumed);
     return progress;
@@ -311,7 +328,18 @@ void DownloadGroup::JoinRecordThreads() {
     listThread.clear();
 }
 
+bool DownloadGroup::SaveTableIfDue() {
+    if (!tableUnsaved) return false;
+    const double now = engine::Time::realtimeSinceStartupAsDouble();
+    if (now >= lastTableSave && now - lastTableSave < tableSaveInterval) return false;
+    TryWriteAllText();
+    return true;
+}
+
 void DownloadGroup::TryWriteAllText() {
+    // Both tables (and the resume records) are written below: nothing stays unsaved.
+    tableUnsaved = recordsUnsaved = false;
+    lastTableSave = engine::Time::realtimeSinceStartupAsDouble();
     try {
         JoinRecordThreads();
         auto table = Table();
@@ -444,7 +472,8 @@ bool AssetBundleUpdater::DownloadAssetBundleByGroup(const std::vector<std::strin
     int64_t added = 0;
     for (const auto& name : fileGroup) {
         specialDownloadingList.push_back(name);
-        // The total grows by what joins, so that progress stays within 0..1.
+        // The total grows by what joins, so that progress stays within 0..1 (a bar past 100% is no use to
+        // anyone; callers see the larger total).
         if (group->AddToWaitList(name)) added += FileSize(name);
     }
     group->AddTotalSize(added);

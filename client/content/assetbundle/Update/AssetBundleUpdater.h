@@ -3,7 +3,9 @@
 // which only the first runs; each keeps a bounded number of resumable file
 // downloads going, sums progress and speed, reports failed files to the
 // module's exception handler, updates the record of every finished file on a
-// background thread and saves the file tables every 30 s and when it ends.
+// background thread and saves the file tables every 30 s, soon after a file
+// is verified (at most every quarter second), and when it ends; the resume
+// records also as each transfer starts.
 // Everything here runs on the main thread except the record-update and writer
 // threads.
 #include <atomic>
@@ -96,6 +98,12 @@ private:
 class DownloadGroup {
 public:
     static constexpr float updateTime = 1.0f;
+    // Least time between two saves of the file table while the group runs: a save writes (and syncs) the whole
+    // table, so one per verified file is quadratic in a group of many small files. What a kill can lose is the
+    // files verified in the last such span.
+    static constexpr double tableSaveInterval = 0.25;
+    // Files from this size have their resume record written as their transfer starts.
+    static constexpr int64_t resumeRecordAtOnceBytes = int64_t(1) << 20;
 
     DownloadGroup() = default;
     ~DownloadGroup();
@@ -134,6 +142,8 @@ public:
 private:
     void UpdateProgress(int64_t resumed);
     void JoinRecordThreads();
+    // Writes the table when a verified file waits for it and the interval has passed; true when it wrote.
+    bool SaveTableIfDue();
 
     int32_t groupID = 0;
     int64_t downloadSize = 0;
@@ -147,6 +157,10 @@ private:
     std::vector<std::string> delList;
     std::vector<ThreadRef> listThread;
     float nextWriteTime = 0;
+    // A verified file the table on disk does not have yet.
+    bool tableUnsaved = false;
+    bool recordsUnsaved = false;  // a started transfer's resume record
+    double lastTableSave = -tableSaveInterval;
     DownloadProgress progress;
     ThreadRef writeThread;
     float deltaTime = 0;

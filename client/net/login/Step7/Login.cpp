@@ -14,6 +14,7 @@
 #include "client/net/login/Step7/SubStepLoginBase.h"
 #include "client/net/login/Step7/SubStepLoginQueue.h"
 #include "client/net/login/Step7/SubStepLoginReady.h"
+#include "client/net/login/ReplyGate.h"
 #include "client/net/login/Step7/SubStepLoginWait.h"
 #include "client/net/netproto/Net.h"
 #include "client/net/netproto/Packet.h"
@@ -165,6 +166,7 @@ void Login::LoginVerifyReq() {
     req.set_account(account);
     req.set_password(password);
     req.set_sdk_id(_sdkId);
+    ReplyGate::Expect(Packet::LOGIN_REP);
     Net::Instance().Send(Packet::LOGIN_REQ, req, false);
 }
 
@@ -174,12 +176,14 @@ void Login::LoginActivateReq() {
     req.set_platform(_sdkChannel);
     req.set_account(account);
     req.set_code(_activationCode);
+    ReplyGate::Expect(Packet::LOGIN_ACTIVATE_REP);
     Net::Instance().Send(Packet::LOGIN_ACTIVATE_REQ, req, false);
 }
 
 void Login::LoginRolesReq() {
     Packet::LoginRolesReq req;
     if (token) *req.mutable_token() = *token;
+    ReplyGate::Expect(Packet::LOGINROLES_REP);
     Net::Instance().Send(Packet::LOGINROLES_REQ, req, false);
 }
 
@@ -269,6 +273,7 @@ void Login::ResetForTests() {
     LoginRolesSyncHandler.Clear();
     loginBehaviour = nullptr;
     _rolesSyncTransport.reset();
+    ReplyGate::Clear();
 }
 
 }  // namespace KrelGame::StartUp::Login

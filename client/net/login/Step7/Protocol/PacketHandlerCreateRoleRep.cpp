@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/net/login/RoleController.h"
+#include "client/net/login/ReplyGate.h"
 #include "client/net/login/Step7/Login.h"
 #include "client/net/login/Step7/Protocol/ReplyCodeRow.h"
 #include "client/net/netproto/Packet.h"
@@ -27,6 +28,7 @@ PacketHandlerCreateRoleRep::PacketHandlerCreateRoleRep() : PacketHandler(Packet:
 void PacketHandlerCreateRoleRep::OnMessage(std::span<const uint8_t> body) {
     auto rep = ProtobufSerializer::Deserialize<Packet::CreateRoleRep>(body);
     if (!rep) return;
+    if (!Login::ReplyGate::Take(Packet::CREATEROLE_REP)) return;
     int32_t code = rep->errcode();
     if (code == 0) {
         engine::Log::Info("创建角色成功");

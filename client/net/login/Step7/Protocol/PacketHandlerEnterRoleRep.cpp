@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "client/net/login/ReplyGate.h"
 #include "client/net/login/Step7/Login.h"
+#include "client/net/login/Step7/SubStepLoginWait.h"
 #include "client/net/netproto/Packet.h"
 #include "client/net/netproto/ProtobufSerializer.h"
 #include "client/startup/Base/MessageType.h"
@@ -23,6 +25,17 @@ PacketHandlerEnterRoleRep::PacketHandlerEnterRoleRep() : PacketHandler(Packet::E
 void PacketHandlerEnterRoleRep::OnMessage(std::span<const uint8_t> body) {
     auto rep = ProtobufSerializer::Deserialize<Packet::EnterRoleRep>(body);
     if (!rep) return;
+    // Unasked, it is taken only in the wait after the handshake, where entering warns and goes on.
+    if (!Login::ReplyGate::Awaited(Packet::ENTERROLE_REP)) {
+        Login::Login* login = Login::Login::Inst();
+        auto* current = login ? login->CurrentSubStep() : nullptr;
+        if (!current || !dynamic_cast<Login::SubStepLoginWait*>(current)) {
+            Login::ReplyGate::Take(Packet::ENTERROLE_REP);
+            return;
+        }
+    } else {
+        Login::ReplyGate::Take(Packet::ENTERROLE_REP);
+    }
     int32_t code = 0;
     switch (rep->errcode()) {
         case 0:

@@ -6,6 +6,7 @@
 
 #include "client/net/login/RoleController.h"
 #include "client/net/login/Step7/SubStepSelectZone.h"
+#include "client/net/login/ReplyGate.h"
 #include "client/net/login/Step7/Login.h"
 #include "client/net/netproto/Packet.h"
 #include "client/net/netproto/ProtobufSerializer.h"
@@ -33,6 +34,7 @@ PacketHandlerListRoleRep::PacketHandlerListRoleRep() : PacketHandler(Packet::LIS
 void PacketHandlerListRoleRep::OnMessage(std::span<const uint8_t> body) {
     auto rep = ProtobufSerializer::Deserialize<Packet::ListRoleRep>(body);
     if (!rep) return;
+    if (!Login::ReplyGate::Take(Packet::LISTROLE_REP)) return;
     switch (rep->errcode()) {
         case 0: {
             engine::Log::Info("列举角色成功");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "client/net/login/ReplyGate.h"
 #include "client/net/login/Step7/Login.h"
 #include "client/net/login/Step7/Protocol/ReplyCodeRow.h"
 #include "client/net/netproto/Packet.h"
@@ -22,6 +23,7 @@ PacketHandlerLoginActivateRep::PacketHandlerLoginActivateRep() : PacketHandler(P
 void PacketHandlerLoginActivateRep::OnMessage(std::span<const uint8_t> body) {
     auto rep = ProtobufSerializer::Deserialize<Packet::LoginActivateRep>(body);
     if (!rep) return;
+    if (!ReplyGate::Take(Packet::LOGIN_ACTIVATE_REP)) return;
     int32_t code = rep->errcode();
     if (code == 0) {
         engine::Log::Info("激活成功");

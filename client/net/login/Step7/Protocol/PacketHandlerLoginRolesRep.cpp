@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "client/net/login/ReplyGate.h"
 #include "client/net/login/Step7/Login.h"
 #include "client/net/netproto/Packet.h"
 #include "client/net/netproto/ProtobufSerializer.h"
@@ -21,6 +22,7 @@ PacketHandlerLoginRolesRep::PacketHandlerLoginRolesRep() : PacketHandler(Packet:
 void PacketHandlerLoginRolesRep::OnMessage(std::span<const uint8_t> body) {
     auto rep = ProtobufSerializer::Deserialize<Packet::LoginRolesRep>(body);
     if (!rep) return;
+    if (!ReplyGate::Take(Packet::LOGINROLES_REP)) return;
     if (rep->errcode() == 0) {
         engine::Log::Info("登录角色列表同步成功");
         std::vector<Packet::LoginRolesRep_Role> roles(rep->roles().begin(), rep->roles().end());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/net/login/RoleController.h"
+#include "client/net/login/ReplyGate.h"
 #include "client/net/login/Step7/Login.h"
 #include "client/net/netproto/Packet.h"
 #include "client/net/netproto/ProtobufSerializer.h"
@@ -24,6 +25,7 @@ PacketHandlerRemoveRoleRep::PacketHandlerRemoveRoleRep() : PacketHandler(Packet:
 void PacketHandlerRemoveRoleRep::OnMessage(std::span<const uint8_t> body) {
     auto rep = ProtobufSerializer::Deserialize<Packet::RemoveRoleRep>(body);
     if (!rep) return;
+    if (!Login::ReplyGate::Take(Packet::REMOVEROLE_REP)) return;
     switch (rep->errcode()) {
         case 0:
             engine::Log::Info("删除角色成功");
