@@ -76,7 +76,8 @@ void Raycast10kBoxes_Client(benchmark::State& state) {
         for (const RayCase& r : rays) hits += Physics::Raycast(r.origin, r.direction, hit, kRayLength) ? 1 : 0;
         benchmark::DoNotOptimize(hits);
     }
-    state.counters["hits"] = hits;
+    // One counter name in every row: the CSV report aborts when rows carry different counters.
+    state.counters["found"] = hits;
     FrameLoop::Instance().Reset();
 }
 
@@ -105,7 +106,7 @@ void Raycast10kBoxes_Baseline(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(hits);
     }
-    state.counters["hits"] = hits;
+    state.counters["found"] = hits;
     FrameLoop::Instance().Reset();
 }
 
@@ -176,7 +177,7 @@ void TriggerStep1k_Client(benchmark::State& state) {
         crowd.Move();
         FrameLoop::Instance().Step(kStep);
     }
-    state.counters["contacts"] = double(PhysicsWorld::Instance().contactCount());
+    state.counters["found"] = double(PhysicsWorld::Instance().contactCount());
     FrameLoop::Instance().Reset();
 }
 
@@ -207,7 +208,7 @@ void TriggerStep1k_Baseline(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) step();
     int overlapping = 0;
     for (auto _ : state) overlapping = step();
-    state.counters["contacts"] = overlapping;
+    state.counters["found"] = overlapping;
     FrameLoop::Instance().Reset();
 }
 
