@@ -11,12 +11,6 @@
 
 namespace GameBase {
 
-namespace {
-// Slack for float accumulation: a timer due "now" must not miss its tick.
-constexpr float kEpsilon = 0.0001f;
-constexpr double kTriggerEpsilon = 0.00001;
-}  // namespace
-
 void Timer::Restart(float trigger, float hold, float interval) {
     m_bTricking = true;
     m_fTriggerTime = trigger;
@@ -27,29 +21,6 @@ void Timer::Restart(float trigger, float hold, float interval) {
     m_fCurIntervalTime = interval;
     m_bInit = false;
     m_bEnd = false;
-}
-
-void Timer::Update(float deltaTime) {
-    if (!m_bTricking) return;
-    if (double(m_fCurTriggerTime) + kTriggerEpsilon >= double(m_fTriggerTime)) {
-        if (m_fHoldTime + kEpsilon >= 0) {
-            if (m_fCurHoldTime + kEpsilon >= m_fHoldTime) {
-                m_bTricking = false;
-                m_fCurIntervalTime -= m_fCurHoldTime - m_fHoldTime;
-            }
-            m_fCurHoldTime += deltaTime;
-        }
-        if (m_fIntervalTime <= kEpsilon) {
-            Do(deltaTime);
-        } else {
-            while (m_fCurIntervalTime + kEpsilon >= m_fIntervalTime) {
-                m_fCurIntervalTime -= m_fIntervalTime;
-                Do(m_fIntervalTime);
-            }
-            m_fCurIntervalTime += deltaTime;
-        }
-    }
-    m_fCurTriggerTime += deltaTime;
 }
 
 void Timer::LogFailure(std::exception_ptr e) const {
@@ -85,7 +56,7 @@ void Timer::Do(float deltaTime) {
         LogFailure(std::current_exception());
     }
     EventUpdate.InvokeContained(failed);
-    EventUpdatePara.InvokeContained(failed, ParaObject.Get());
+    if (!EventUpdatePara.Empty()) EventUpdatePara.InvokeContained(failed, ParaObject.Get());
     if (!m_bEnd && !m_bTricking) {
         m_bEnd = true;
         try {

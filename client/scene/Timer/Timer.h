@@ -2,8 +2,10 @@
 // A frame-ticked timer: a trigger delay, a hold time (negative: endless) and
 // an optional repeat interval. It has no clock of its own; whoever owns it
 // (usually through a TimerMgr) advances it with a delta of its choice.
+#include <cstdint>
 #include <exception>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -15,43 +17,116 @@ class Timer {
 public:
     // A multicast list of handlers: adding appends, invoking runs them all in
     // the order added. Timers run each handler contained (see Do).
+    //
+    // The list lives behind one pointer, allocated at the first Add, so a
+    // timer with no handlers of a kind pays a word for it. An invocation
+    // holds the list it is running; a handler that changes the list under it
+    // (adds, clears, destroys its timer's copy) makes the change on a fresh
+    // list, so the running handler is called in place, never copied or moved.
     template <class... A>
     class Handlers {
     public:
         using Fn = std::function<void(A...)>;
+
+        Handlers() = default;
+        Handlers(const Handlers& o) : list_(o.list_) {
+            if (list_) ++list_->refs;
+        }
+        Handlers(Handlers&& o) noexcept : list_(o.list_) { o.list_ = nullptr; }
+        Handlers& operator=(const Handlers& o) {
+            Handlers tmp(o);
+            std::swap(list_, tmp.list_);
+            return *this;
+        }
+        Handlers& operator=(Handlers&& o) noexcept {
+            std::swap(list_, o.list_);
+            return *this;
+        }
+        ~Handlers() { Release(list_); }
+
         void Add(Fn fn) {
-            if (fn) fns_.push_back(std::move(fn));
+            if (!fn) return;
+            Own().Push(std::move(fn));
         }
         Handlers& operator+=(Fn fn) {
             Add(std::move(fn));
             return *this;
         }
-        void Clear() { fns_.clear(); }
-        bool Empty() const { return fns_.empty(); }
-        size_t Count() const { return fns_.size(); }
+        void Clear() {
+            List* old = list_;
+            list_ = nullptr;
+            Release(old);
+        }
+        bool Empty() const { return !list_ || list_->count == 0; }
+        size_t Count() const { return list_ ? list_->Size() : 0; }
         void Invoke(A... args) const {
-            // By index: a handler may add another while the list runs.
-            for (size_t i = 0; i < fns_.size(); ++i) {
-                Fn fn = fns_[i];
-                fn(args...);
-            }
+            Run([](std::exception_ptr e) { std::rethrow_exception(e); }, args...);
         }
         // The same, with each handler's failure handed to `failed` instead of
         // ending the invocation.
         template <class F>
         void InvokeContained(F&& failed, A... args) const {
-            for (size_t i = 0; i < fns_.size(); ++i) {
-                Fn fn = fns_[i];
+            Run(failed, args...);
+        }
+
+    private:
+        // Most lists hold one handler: it sits beside the count, in one
+        // cache line with it, and the rest (rare) in a vector.
+        struct List {
+            uint32_t refs = 1;
+            uint32_t count = 0;
+            Fn first;
+            std::vector<Fn> rest;
+            size_t Size() const { return count; }
+            Fn& At(size_t i) { return i == 0 ? first : rest[i - 1]; }
+            void Push(Fn fn) {
+                if (count == 0) {
+                    first = std::move(fn);
+                } else {
+                    rest.push_back(std::move(fn));
+                }
+                ++count;
+            }
+        };
+        static void Release(List* l) {
+            if (l && --l->refs == 0) delete l;
+        }
+        // The list, unshared, for a change.
+        List& Own() {
+            if (!list_) {
+                list_ = new List;
+            } else if (list_->refs > 1) {
+                List* copy = new List{1, list_->count, list_->first, list_->rest};
+                --list_->refs;
+                list_ = copy;
+            }
+            return *list_;
+        }
+        // By index over the current list, re-read after every call: a
+        // handler added during the run runs in it, a cleared list ends it.
+        template <class F>
+        void Run(F&& failed, A... args) const {
+            if (!list_) return;
+            struct Hold {
+                List* list;
+                ~Hold() { Release(list); }
+            } held{list_};
+            ++held.list->refs;
+            for (size_t i = 0; list_ && i < list_->Size(); ++i) {
+                if (list_ != held.list) {
+                    ++list_->refs;
+                    Release(held.list);
+                    held.list = list_;
+                }
                 try {
-                    fn(args...);
+                    held.list->At(i)(args...);
                 } catch (...) {
                     failed(std::current_exception());
                 }
             }
         }
 
-    private:
-        std::vector<Fn> fns_;
+        List* list_ = nullptr;
     };
     using EventHandler = Handlers<>;
     using EventHandlerPara = Handlers<engine::Object*>;
@@ -78,8 +153,31 @@ public:
         m_fCurHoldTime = 0;
     }
 
-    // One tick.
-    void Update(float deltaTime);
+    // One tick. Inline: a manager's pass is mostly ticks that only
+    // accumulate, and those should cost no call.
+    void Update(float deltaTime) {
+        if (!m_bTricking) return;
+        if (double(m_fCurTriggerTime) + kTriggerEpsilon >= double(m_fTriggerTime)) {
+            if (m_fHoldTime + kEpsilon >= 0) {
+                if (m_fCurHoldTime + kEpsilon >= m_fHoldTime) {
+                    m_bTricking = false;
+                    m_fCurIntervalTime -= m_fCurHoldTime - m_fHoldTime;
+                }
+                m_fCurHoldTime += deltaTime;
+            }
+            if (m_fIntervalTime <= kEpsilon) {
+                Do(deltaTime);
+            } else {
+                // Re-read after every run: a handler may restart or stop it.
+                while (m_fCurIntervalTime + kEpsilon >= m_fIntervalTime) {
+                    m_fCurIntervalTime -= m_fIntervalTime;
+                    Do(m_fIntervalTime);
+                }
+                m_fCurIntervalTime += deltaTime;
+            }
+        }
+        m_fCurTriggerTime += deltaTime;
+    }
     // One run of the hooks with `deltaTime` as the elapsed time. Each hook
     // and handler runs contained: one that throws is logged with the timer's
     // class and the rest still run, so an endless timer that fails cannot
@@ -102,6 +200,10 @@ public:
     engine::Ref<engine::Object> ParaObject;
 
 protected:
+    // Slack for float accumulation: a timer due "now" must not miss its tick.
+    static constexpr float kEpsilon = 0.0001f;
+    static constexpr double kTriggerEpsilon = 0.00001;
+
     // Logs a hook's or handler's failure with this timer's class.
     void LogFailure(std::exception_ptr e) const;
     virtual void OnInit() {}

@@ -1,13 +1,123 @@
 #include "client/scene/Timer/TimerMgr.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <new>
 
 #include "engine/core/Log.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define KREL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define KREL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define KREL_POISON(p, n) ((void)(p), (void)(n))
+#define KREL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace GameBase {
 
+// Slots for plain timers carved from blocks, with a free list. Counted by
+// the manager and by the deleter of every timer made from it, so it goes
+// when the last of them does. Main thread only, like the timers.
+class TimerMgr::Slab {
+public:
+    void* Take() {
+        void* slot;
+        if (free_) {
+            slot = free_;
+            free_ = free_->next;
+        } else {
+            if (blocks_.empty() || used_ == kSlotsPerBlock) {
+                blocks_.push_back(std::make_unique<std::byte[]>(kSlotsPerBlock * kSlot));
+                KREL_POISON(blocks_.back().get(), kSlotsPerBlock * kSlot);
+                used_ = 0;
+            }
+            slot = blocks_.back().get() + kSlot * used_++;
+        }
+        KREL_UNPOISON(slot, kSlot);
+        return slot;
+    }
+    void Give(void* p) {
+        auto* slot = static_cast<Free*>(p);
+        slot->next = free_;
+        free_ = slot;
+        // A stale pointer to a freed timer still faults under the sanitizer.
+        KREL_POISON(reinterpret_cast<std::byte*>(p) + sizeof(Free), kSlot - sizeof(Free));
+    }
+    void Retain() { ++refs_; }
+    // Out of line: inlined into the shared count's code, the compiler
+    // cannot see that a deleter still counts and warns of a use after free
+    // that does not happen.
+    [[gnu::noinline]] void Release() {
+        if (--refs_ == 0) delete this;
+    }
+    ~Slab() {
+        for (auto& block : blocks_) KREL_UNPOISON(block.get(), kSlotsPerBlock * kSlot);
+    }
+
+private:
+    struct Free {
+        Free* next;
+    };
+    // Slots back to back: a pass reads timers in the order they were made.
+    static constexpr size_t kSlot = sizeof(Timer);
+    static_assert(kSlot % alignof(Timer) == 0 && kSlot >= sizeof(Free));
+    static constexpr size_t kSlotsPerBlock = 256;
+    size_t refs_ = 1;
+    size_t used_ = 0;
+    Free* free_ = nullptr;
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+};
+
+TimerMgr::SlabRef::SlabRef(const SlabRef& o) : slab_(o.slab_) {
+    if (slab_) slab_->Retain();
+}
+
+TimerMgr::SlabRef& TimerMgr::SlabRef::operator=(const SlabRef& o) {
+    if (o.slab_) o.slab_->Retain();
+    if (slab_) slab_->Release();
+    slab_ = o.slab_;
+    return *this;
+}
+
+TimerMgr::SlabRef& TimerMgr::SlabRef::operator=(SlabRef&& o) noexcept {
+    if (this != &o) {
+        if (slab_) slab_->Release();
+        slab_ = o.slab_;
+        o.slab_ = nullptr;
+    }
+    return *this;
+}
+
+TimerMgr::SlabRef::~SlabRef() {
+    if (slab_) slab_->Release();
+}
+
+TimerMgr::Slab* TimerMgr::SlabRef::Get() {
+    if (!slab_) slab_ = new Slab;
+    return slab_;
+}
+
+// Ends a slab timer and hands its slot back; keeps the slab alive while
+// the timer's shared count lives.
+struct TimerMgr::SlabDelete {
+    Slab* slab;
+    explicit SlabDelete(Slab* s) : slab(s) { slab->Retain(); }
+    SlabDelete(const SlabDelete& o) : slab(o.slab) { slab->Retain(); }
+    SlabDelete& operator=(const SlabDelete&) = delete;
+    ~SlabDelete() { slab->Release(); }
+    void operator()(Timer* timer) const {
+        timer->~Timer();
+        slab->Give(timer);
+    }
+};
+
 TimerMgr::TimerPtr TimerMgr::Make(float trigger, float hold, float interval) {
-    auto timer = std::make_shared<Timer>(trigger, hold, interval);
+    Slab* slab = slab_.Get();
+    // A plain timer cannot throw while built; the shared count's own
+    // allocation may, and then the deleter runs.
+    TimerPtr timer(new (slab->Take()) Timer(trigger, hold, interval), SlabDelete(slab));
     m_kTimers.push_back(timer);
     return timer;
 }

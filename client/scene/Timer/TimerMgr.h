@@ -61,7 +61,27 @@ private:
     void Pass(float deltaTime);
     void Sweep();
 
+    // Storage for the timers this manager makes: consecutive timers sit
+    // next to each other, so a pass streams through memory. Shared with
+    // every timer made from it, which may outlive the manager.
+    class Slab;
+    struct SlabDelete;
+    class SlabRef {
+    public:
+        SlabRef() = default;
+        SlabRef(const SlabRef& o);
+        SlabRef& operator=(const SlabRef& o);
+        SlabRef(SlabRef&& o) noexcept : slab_(o.slab_) { o.slab_ = nullptr; }
+        SlabRef& operator=(SlabRef&& o) noexcept;
+        ~SlabRef();
+        Slab* Get();
+
+    private:
+        Slab* slab_ = nullptr;
+    };
+
     std::vector<TimerPtr> m_kTimers;
+    SlabRef slab_;
     // Passes over m_kTimers in progress (a handler may start another).
     int passDepth_ = 0;
     // Per entry of m_kTimers: removed during the current pass. Empty while
