@@ -39,33 +39,24 @@ void Timer::LogFailure(std::exception_ptr e) const {
     engine::Log::Error(engine::Format("[{0}]{1}", cls, what));
 }
 
-void Timer::Do(float deltaTime) {
-    auto failed = [this](std::exception_ptr e) { LogFailure(e); };
-    if (!m_bInit) {
-        m_bInit = true;
-        try {
-            OnInit();
-        } catch (...) {
-            LogFailure(std::current_exception());
-        }
-        EventInit.InvokeContained(failed);
-    }
+void Timer::RunInit() {
+    m_bInit = true;
     try {
-        OnUpdate(deltaTime);
+        OnInit();
     } catch (...) {
         LogFailure(std::current_exception());
     }
-    EventUpdate.InvokeContained(failed);
-    if (!EventUpdatePara.Empty()) EventUpdatePara.InvokeContained(failed, ParaObject.Get());
-    if (!m_bEnd && !m_bTricking) {
-        m_bEnd = true;
-        try {
-            OnEnd();
-        } catch (...) {
-            LogFailure(std::current_exception());
-        }
-        EventEnd.InvokeContained(failed);
+    EventInit.InvokeContained([this](std::exception_ptr e) { LogFailure(e); });
+}
+
+void Timer::RunEnd() {
+    m_bEnd = true;
+    try {
+        OnEnd();
+    } catch (...) {
+        LogFailure(std::current_exception());
     }
+    EventEnd.InvokeContained([this](std::exception_ptr e) { LogFailure(e); });
 }
 
 }  // namespace GameBase

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -58,7 +59,7 @@ public:
             Release(old);
         }
         bool Empty() const { return !list_ || list_->count == 0; }
-        size_t Count() const { return list_ ? list_->Size() : 0; }
+        size_t Count() const { return list_ ? list_->count : 0; }
         void Invoke(A... args) const {
             Run([](std::exception_ptr e) { std::rethrow_exception(e); }, args...);
         }
@@ -76,14 +77,18 @@ public:
             uint32_t refs = 1;
             uint32_t count = 0;
             Fn first;
-            std::vector<Fn> rest;
-            size_t Size() const { return count; }
-            Fn& At(size_t i) { return i == 0 ? first : rest[i - 1]; }
+            std::unique_ptr<std::vector<Fn>> rest;
+            List() = default;
+            List(const List& o) : count(o.count), first(o.first) {
+                if (o.rest) rest = std::make_unique<std::vector<Fn>>(*o.rest);
+            }
+            Fn& At(size_t i) { return i == 0 ? first : (*rest)[i - 1]; }
             void Push(Fn fn) {
                 if (count == 0) {
                     first = std::move(fn);
                 } else {
-                    rest.push_back(std::move(fn));
+                    if (!rest) rest = std::make_unique<std::vector<Fn>>();
+                    rest->push_back(std::move(fn));
                 }
                 ++count;
             }
@@ -96,7 +101,7 @@ public:
             if (!list_) {
                 list_ = new List;
             } else if (list_->refs > 1) {
-                List* copy = new List{1, list_->count, list_->first, list_->rest};
+                List* copy = new List(*list_);
                 --list_->refs;
                 list_ = copy;
             }
@@ -112,7 +117,7 @@ public:
                 ~Hold() { Release(list); }
             } held{list_};
             ++held.list->refs;
-            for (size_t i = 0; list_ && i < list_->Size(); ++i) {
+            for (size_t i = 0; list_ && i < list_->count; ++i) {
                 if (list_ != held.list) {
                     ++list_->refs;
                     Release(held.list);
@@ -153,36 +158,26 @@ public:
         m_fCurHoldTime = 0;
     }
 
-    // One tick. Inline: a manager's pass is mostly ticks that only
-    // accumulate, and those should cost no call.
-    void Update(float deltaTime) {
-        if (!m_bTricking) return;
-        if (double(m_fCurTriggerTime) + kTriggerEpsilon >= double(m_fTriggerTime)) {
-            if (m_fHoldTime + kEpsilon >= 0) {
-                if (m_fCurHoldTime + kEpsilon >= m_fHoldTime) {
-                    m_bTricking = false;
-                    m_fCurIntervalTime -= m_fCurHoldTime - m_fHoldTime;
-                }
-                m_fCurHoldTime += deltaTime;
-            }
-            if (m_fIntervalTime <= kEpsilon) {
-                Do(deltaTime);
-            } else {
-                // Re-read after every run: a handler may restart or stop it.
-                while (m_fCurIntervalTime + kEpsilon >= m_fIntervalTime) {
-                    m_fCurIntervalTime -= m_fIntervalTime;
-                    Do(m_fIntervalTime);
-                }
-                m_fCurIntervalTime += deltaTime;
-            }
-        }
-        m_fCurTriggerTime += deltaTime;
-    }
+    // One tick.
+    void Update(float deltaTime) { Tick(deltaTime); }
     // One run of the hooks with `deltaTime` as the elapsed time. Each hook
     // and handler runs contained: one that throws is logged with the timer's
     // class and the rest still run, so an endless timer that fails cannot
     // stall the timers behind it.
-    void Do(float deltaTime);
+    void Do(float deltaTime) {
+        // Init and end run once per life: out of line, so the run that
+        // repeats stays small enough to sit inside a manager's pass.
+        if (!m_bInit) RunInit();
+        auto failed = [this](std::exception_ptr e) { LogFailure(e); };
+        try {
+            OnUpdate(deltaTime);
+        } catch (...) {
+            LogFailure(std::current_exception());
+        }
+        EventUpdate.InvokeContained(failed);
+        if (!EventUpdatePara.Empty()) EventUpdatePara.InvokeContained(failed, ParaObject.Get());
+        if (!m_bEnd && !m_bTricking) RunEnd();
+    }
 
     bool m_bTricking = true;
     float m_fCurTriggerTime = 0;
@@ -206,6 +201,42 @@ protected:
 
     // Logs a hook's or handler's failure with this timer's class.
     void LogFailure(std::exception_ptr e) const;
+
+private:
+    friend class TimerMgr;
+    // One tick; true when it called out (ran the hooks), after which the
+    // caller must re-read anything a handler may have changed. Inline: a
+    // manager's pass is mostly ticks that only accumulate, and those should
+    // cost no call.
+    bool Tick(float deltaTime) {
+        if (!m_bTricking) return false;
+        bool ran = false;
+        if (double(m_fCurTriggerTime) + kTriggerEpsilon >= double(m_fTriggerTime)) {
+            if (m_fHoldTime + kEpsilon >= 0) {
+                if (m_fCurHoldTime + kEpsilon >= m_fHoldTime) {
+                    m_bTricking = false;
+                    m_fCurIntervalTime -= m_fCurHoldTime - m_fHoldTime;
+                }
+                m_fCurHoldTime += deltaTime;
+            }
+            if (m_fIntervalTime <= kEpsilon) {
+                Do(deltaTime);
+                ran = true;
+            } else {
+                // Re-read after every run: a handler may restart or stop it.
+                while (m_fCurIntervalTime + kEpsilon >= m_fIntervalTime) {
+                    m_fCurIntervalTime -= m_fIntervalTime;
+                    Do(m_fIntervalTime);
+                    ran = true;
+                }
+                m_fCurIntervalTime += deltaTime;
+            }
+        }
+        m_fCurTriggerTime += deltaTime;
+        return ran;
+    }
+    [[gnu::cold]] void RunInit();
+    [[gnu::cold]] void RunEnd();
     virtual void OnInit() {}
     virtual void OnEnd() {}
     virtual void OnUpdate(float deltaTime) {}

@@ -63,7 +63,7 @@ private:
     // Slots back to back: a pass reads timers in the order they were made.
     static constexpr size_t kSlot = sizeof(Timer);
     static_assert(kSlot % alignof(Timer) == 0 && kSlot >= sizeof(Free));
-    static constexpr size_t kSlotsPerBlock = 256;
+    static constexpr size_t kSlotsPerBlock = 4096;
     size_t refs_ = 1;
     size_t used_ = 0;
     Free* free_ = nullptr;
@@ -118,7 +118,7 @@ TimerMgr::TimerPtr TimerMgr::Make(float trigger, float hold, float interval) {
     // A plain timer cannot throw while built; the shared count's own
     // allocation may, and then the deleter runs.
     TimerPtr timer(new (slab->Take()) Timer(trigger, hold, interval), SlabDelete(slab));
-    m_kTimers.push_back(timer);
+    Append(timer);
     return timer;
 }
 
@@ -153,8 +153,18 @@ TimerMgr::TimerPtr TimerMgr::Wait(float trigger, float hold, float interval, eng
     return timer;
 }
 
+void TimerMgr::Append(TimerPtr timer) {
+    raw_.push_back(timer.get());
+    m_kTimers.push_back(std::move(timer));
+}
+
+void TimerMgr::EraseAt(size_t i) {
+    m_kTimers.erase(m_kTimers.begin() + std::ptrdiff_t(i));
+    raw_.erase(raw_.begin() + std::ptrdiff_t(i));
+}
+
 void TimerMgr::AddTimer(TimerPtr timer) {
-    if (timer) m_kTimers.push_back(std::move(timer));
+    if (timer) Append(std::move(timer));
 }
 
 bool TimerMgr::UpdateTimer(float deltaTime, std::vector<TimerPtr>& timers) {
@@ -194,19 +204,32 @@ bool TimerMgr::UpdateTimer(float deltaTime, std::vector<TimerPtr>& timers) {
 }
 
 void TimerMgr::Pass(float deltaTime) {
-    for (size_t i = 0; i < m_kTimers.size(); ++i) {
-        if (Removed(i)) continue;
-        Timer* timer = m_kTimers[i].get();
+    // Over the bare addresses (half the bytes of the shared list), held in
+    // locals that are re-read only after a timer called out: a tick that
+    // only accumulates changes no list.
+    Timer* const* timers = raw_.data();
+    size_t count = raw_.size();
+    bool marks = !removed_.empty();
+    auto reread = [&] {
+        timers = raw_.data();
+        count = raw_.size();
+        marks = !removed_.empty();
+    };
+    for (size_t i = 0; i < count; ++i) {
+        if (marks && Removed(i)) continue;
+        Timer* timer = timers[i];
         if (!timer) {
             engine::Log::Error("Update kTimer == null");
+            reread();  // a log listener may call back
             continue;
         }
         if (timer->IsFinish()) {
             MarkRemoved(i);
+            marks = true;
             continue;
         }
         // Entries only leave at the sweep, so the timer outlives its tick.
-        timer->Update(deltaTime);
+        if (timer->Tick(deltaTime)) reread();
     }
 }
 
@@ -220,16 +243,21 @@ void TimerMgr::Sweep() {
     size_t out = 0;
     for (size_t i = 0; i < m_kTimers.size(); ++i) {
         if (Removed(i)) continue;
-        if (out != i) m_kTimers[out] = std::move(m_kTimers[i]);
+        if (out != i) {
+            m_kTimers[out] = std::move(m_kTimers[i]);
+            raw_[out] = raw_[i];
+        }
         ++out;
     }
     m_kTimers.resize(out);
+    raw_.resize(out);
     removed_.clear();
 }
 
 void TimerMgr::Clear() {
     if (passDepth_ == 0) {
         m_kTimers.clear();
+        raw_.clear();
         return;
     }
     for (size_t i = 0; i < m_kTimers.size(); ++i) MarkRemoved(i);
@@ -241,7 +269,7 @@ void TimerMgr::Clear(const TimerPtr& timer) {
         if (passDepth_ > 0) {
             MarkRemoved(i);
         } else {
-            m_kTimers.erase(m_kTimers.begin() + std::ptrdiff_t(i));
+            EraseAt(i);
         }
         return;
     }
@@ -259,7 +287,7 @@ void TimerMgr::Clear(float time) {
                 if (passDepth_ > 0) {
                     MarkRemoved(j);
                 } else {
-                    m_kTimers.erase(m_kTimers.begin() + std::ptrdiff_t(j));
+                    EraseAt(j);
                 }
                 break;
             }

@@ -58,6 +58,8 @@ private:
     TimerPtr Make(float trigger, float hold, float interval);
     bool Removed(size_t i) const { return i < removed_.size() && removed_[i]; }
     void MarkRemoved(size_t i);
+    void Append(TimerPtr timer);
+    void EraseAt(size_t i);
     void Pass(float deltaTime);
     void Sweep();
 
@@ -81,6 +83,8 @@ private:
     };
 
     std::vector<TimerPtr> m_kTimers;
+    // m_kTimers' addresses, entry for entry: what a pass walks.
+    std::vector<Timer*> raw_;
     SlabRef slab_;
     // Passes over m_kTimers in progress (a handler may start another).
     int passDepth_ = 0;
