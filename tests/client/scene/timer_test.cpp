@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -262,6 +264,111 @@ TEST_F(TimerTest, TimerAddedAfterAClearInThePassStillRuns) {
     EXPECT_EQ(mgr.Timers().size(), 1u);
     mgr.OnUpdate(0.1f);
     EXPECT_TRUE(mgr.Timers().empty());
+}
+
+// Handlers run in place; one that changes its own list, or drops its timer,
+// must still finish on live captures (the sanitizer build sees a stale one).
+TEST_F(TimerTest, AHandlerMayChangeItsOwnListWhileItRuns) {
+    struct Case {
+        const char* name;
+        std::function<void(Timer&)> change;
+        std::vector<std::string> order;  // this pass
+        size_t left;                     // handlers afterwards
+    };
+    const std::vector<Case> cases = {
+        {"clears it", [](Timer& t) { t.EventUpdate.Clear(); }, {"a", "a done"}, 0},
+        {"adds to it",
+         [](Timer& t) {
+             for (int i = 0; i < 8; ++i) t.EventUpdate.Add([] {});
+         },
+         {"a", "a done", "b"},
+         10},
+        {"clears then adds", [](Timer& t) {
+             t.EventUpdate.Clear();
+             t.EventUpdate.Add([] {});
+         },
+         {"a", "a done"}, 1},
+        {"replaces the timer's lists with a copy's",
+         [](Timer& t) {
+             Timer other(0, 0);
+             other.EventUpdate.Add([] {});
+             t.EventUpdate = other.EventUpdate;
+         },
+         {"a", "a done"}, 1},
+    };
+    for (const Case& c : cases) {
+        TimerMgr mgr;
+        std::vector<std::string> order;
+        auto captured = std::make_shared<std::string>(" done");
+        TimerMgr::TimerPtr timer = mgr.Wait(0.0f, -1.0f, [] {});
+        timer->EventUpdate.Clear();
+        Timer* raw = timer.get();
+        timer->EventUpdate.Add([&, captured, raw] {
+            order.push_back("a");
+            c.change(*raw);
+            order.push_back("a" + *captured);
+        });
+        timer->EventUpdate.Add([&] { order.push_back("b"); });
+        mgr.OnUpdate(0.1f);
+        EXPECT_EQ(order, c.order) << c.name;
+        EXPECT_EQ(timer->EventUpdate.Count(), c.left) << c.name;
+    }
+}
+
+TEST_F(TimerTest, AHandlerMayDropItsTimerAndACopyKeepsItsOwnList) {
+    TimerMgr mgr;
+    int runs = 0, after = 0;
+    TimerMgr::TimerPtr self;
+    auto captured = std::make_shared<int>(7);
+    self = mgr.Wait(0.0f, -1.0f, 0.1f, [&, captured] {
+        ++runs;
+        mgr.Clear(self);
+        self.reset();  // the manager's entry keeps it until the pass ends
+        after += *captured;
+    });
+    mgr.Wait(0.0f, [&] { ++after; });
+    captured.reset();
+    mgr.OnUpdate(0.1f);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(after, 8) << "the handler finished and the next timer ran";
+    EXPECT_EQ(mgr.Timers().size(), 1u);
+
+    Timer original(0, -1);
+    int a = 0, b = 0;
+    original.EventUpdate.Add([&] { ++a; });
+    Timer copy = original;
+    copy.EventUpdate.Add([&] { ++b; });
+    original.Update(0.1f);
+    copy.Update(0.1f);
+    EXPECT_EQ(a, 2);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(original.EventUpdate.Count(), 1u);
+}
+
+TEST_F(TimerTest, TimersOutliveTheirManager) {
+    int runs = 0;
+    TimerMgr::TimerPtr kept;
+    std::vector<TimerMgr::TimerPtr> many;
+    {
+        TimerMgr mgr;
+        kept = mgr.Wait(0.0f, -1.0f, [&] { ++runs; });
+        for (int i = 0; i < 600; ++i) many.push_back(mgr.Wait(1.0f, [] {}));
+        for (size_t i = 0; i < many.size(); i += 2) mgr.Clear(many[i]);
+        TimerMgr copy = mgr;
+        for (size_t i = 0; i < many.size(); i += 2) many[i].reset();  // their slots are reused
+        copy.OnUpdate(0.1f);
+        for (int i = 0; i < 300; ++i) copy.Wait(0.0f, [] {});
+        copy.OnUpdate(0.1f);
+    }
+    EXPECT_EQ(runs, 2);
+    kept->Update(0.1f);
+    EXPECT_EQ(runs, 3);
+    TimerMgr other;
+    other.AddTimer(kept);
+    other.OnUpdate(0.1f);
+    EXPECT_EQ(runs, 4);
+    many.clear();
+    kept.reset();
 }
 
 TEST_F(TimerTest, LinearMoveReachesItsEndInEqualStepsAndEnds) {
