@@ -101,15 +101,20 @@ constexpr int kTimers = 10000;
 constexpr int kPasses = 1000;
 constexpr float kStep = 1.0f / 60.0f;
 
+// Both sides time the passes only: making and freeing the timers is not
+// what the goal measures.
 void timer_pass_10k_client(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        GameBase::TimerMgr mgr;
+        auto mgr = std::make_unique<GameBase::TimerMgr>();
         int calls = 0;
-        for (int i = 0; i < kTimers; ++i) mgr.Wait(0.0f, -1.0f, 0.1f, [&calls] { ++calls; });
+        for (int i = 0; i < kTimers; ++i) mgr->Wait(0.0f, -1.0f, 0.1f, [&calls] { ++calls; });
         state.ResumeTiming();
-        for (int p = 0; p < kPasses; ++p) mgr.OnUpdate(kStep);
+        for (int p = 0; p < kPasses; ++p) mgr->OnUpdate(kStep);
         benchmark::DoNotOptimize(calls);
+        state.PauseTiming();
+        mgr.reset();
+        state.ResumeTiming();
     }
 }
 
@@ -149,6 +154,9 @@ void timer_pass_10k_baseline(benchmark::State& state) {
             }
         }
         benchmark::DoNotOptimize(calls);
+        state.PauseTiming();
+        timers.clear();
+        state.ResumeTiming();
     }
 }
 

@@ -195,15 +195,18 @@ public:
     engine::Ref<engine::Object> ParaObject;
 
 protected:
-    // Slack for float accumulation: a timer due "now" must not miss its tick.
-    static constexpr float kEpsilon = 0.0001f;
-    static constexpr double kTriggerEpsilon = 0.00001;
-
     // Logs a hook's or handler's failure with this timer's class.
     void LogFailure(std::exception_ptr e) const;
 
+    virtual void OnInit() {}
+    virtual void OnEnd() {}
+    virtual void OnUpdate(float deltaTime) {}
+
 private:
     friend class TimerMgr;
+    // Slack for float accumulation: a timer due "now" must not miss its tick.
+    static constexpr float kTickSlack = 0.0001f;
+    static constexpr double kTriggerSlack = 0.00001;
     // One tick; true when it called out (ran the hooks), after which the
     // caller must re-read anything a handler may have changed. Inline: a
     // manager's pass is mostly ticks that only accumulate, and those should
@@ -211,20 +214,20 @@ private:
     bool Tick(float deltaTime) {
         if (!m_bTricking) return false;
         bool ran = false;
-        if (double(m_fCurTriggerTime) + kTriggerEpsilon >= double(m_fTriggerTime)) {
-            if (m_fHoldTime + kEpsilon >= 0) {
-                if (m_fCurHoldTime + kEpsilon >= m_fHoldTime) {
+        if (double(m_fCurTriggerTime) + kTriggerSlack >= double(m_fTriggerTime)) {
+            if (m_fHoldTime + kTickSlack >= 0) {
+                if (m_fCurHoldTime + kTickSlack >= m_fHoldTime) {
                     m_bTricking = false;
                     m_fCurIntervalTime -= m_fCurHoldTime - m_fHoldTime;
                 }
                 m_fCurHoldTime += deltaTime;
             }
-            if (m_fIntervalTime <= kEpsilon) {
+            if (m_fIntervalTime <= kTickSlack) {
                 Do(deltaTime);
                 ran = true;
             } else {
                 // Re-read after every run: a handler may restart or stop it.
-                while (m_fCurIntervalTime + kEpsilon >= m_fIntervalTime) {
+                while (m_fCurIntervalTime + kTickSlack >= m_fIntervalTime) {
                     m_fCurIntervalTime -= m_fIntervalTime;
                     Do(m_fIntervalTime);
                     ran = true;
@@ -237,9 +240,6 @@ private:
     }
     [[gnu::cold]] void RunInit();
     [[gnu::cold]] void RunEnd();
-    virtual void OnInit() {}
-    virtual void OnEnd() {}
-    virtual void OnUpdate(float deltaTime) {}
 };
 
 }  // namespace GameBase
