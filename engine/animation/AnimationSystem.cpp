@@ -175,6 +175,24 @@ void Hook() {
     loop.onAnimate.Add([] { AnimationSystem::Advance(Time::deltaTime()); });
 }
 
+// The facts of the last two clips met: states of a few shared clips are the common case. Only valid while
+// nothing is called out (a callback may change or destroy a clip).
+struct ClipMemo {
+    const AnimationClip* clips[2] = {nullptr, nullptr};
+    detail::StateValues::ClipFacts facts[2];
+    int next = 0;
+    const detail::StateValues::ClipFacts& Get(const AnimationClip* c) {
+        if (c == clips[0] && c) return facts[0];
+        if (c == clips[1] && c) return facts[1];
+        const int slot = next;
+        next ^= 1;
+        clips[slot] = c;
+        facts[slot] = detail::StateValues::ClipFacts::Of(c);
+        return facts[slot];
+    }
+    void Clear() { clips[0] = clips[1] = nullptr; }
+};
+
 template <class T>
 void Step(T* t, float dt) {
     if (!t->isActiveAndEnabled()) return;
@@ -189,6 +207,7 @@ void AnimationSystem::Advance(float dt) {
         // Members are exactly the enabled components in active objects (they join and leave in OnEnable and
         // OnDisable), so plain states advance from the entries alone; a member is touched only when a state
         // needs more (events, an end with a turn, no clip) or a queued cross-fade may start.
+        ClipMemo memo;
         s.animations.Run([&](Animation* a, size_t i) {
             Entry<Animation>& e = s.animations.items[i];
             detail::StateValues* values = s.states.records.data() + e.base;
@@ -200,7 +219,7 @@ void AnimationSystem::Advance(float dt) {
                     k = size_t(std::countr_zero(left));
                     detail::StateValues& v = values[k];
                     if (!v.enabled()) continue;
-                    if (!v.AdvancePlain(dt)) break;
+                    if (!v.AdvancePlain(dt, memo.Get(v.clip))) break;
                     if (!v.enabled()) stopped |= uint64_t(1) << k;
                 }
                 e.playing &= ~stopped;
@@ -208,22 +227,32 @@ void AnimationSystem::Advance(float dt) {
             } else {
                 for (; k < count; ++k) {
                     detail::StateValues& v = values[k];
-                    if (v.enabled() && !v.AdvancePlain(dt)) break;
+                    if (v.enabled() && !v.AdvancePlain(dt, memo.Get(v.clip))) break;
                 }
             }
             // Nothing was called out before: states played from here on begin with the next pass.
-            if ((k < count || e.queued) && a->isActiveAndEnabled())
+            if ((k < count || e.queued) && a->isActiveAndEnabled()) {
                 FrameLoop::Guarded(a, [&] { a->AdvanceFrom(k, dt, Animation::BeginPass()); });
+                memo.Clear();
+            }
         });
         // Blocks given back since are packed away while no pass reads them.
         if (s.states.WantsPacking()) Pack(s);
+        const RuntimeAnimatorController* alive = nullptr;  // the last controller seen alive (nothing called since)
         s.animators.Run([&](Animator* a, size_t i) {
             const Entry<Animator>& e = s.animators.items[i];
             if (!e.controller) return;
+            if (e.controller != alive) {
+                alive = nullptr;
+                if (!e.controller->IsDestroyed()) alive = e.controller;
+            }
             const Animator::Hot hot{e.controller, e.plan, s.animatorLayers.records.data() + e.layerBase,
                                     s.animatorValues.records.data() + e.valueBase, e.speed, e.layerCount};
             // A controller destroyed since is the component's own advance to notice.
-            if (e.controller->IsDestroyed() || !detail::StepAnimator<false>(hot, *e.plan, dt, nullptr)) Step(a, dt);
+            if (alive != e.controller || !detail::StepAnimator<false>(hot, *e.plan, dt, nullptr)) {
+                Step(a, dt);
+                alive = nullptr;
+            }
         });
     }
     s.particles.Run([dt](ParticleSystem* p, size_t) { Step(p, dt); });
