@@ -13,9 +13,7 @@
 namespace engine {
 namespace {
 
-// A state's time can pass its clip many times in one frame (a tiny clip, a huge frame): events fire for this
-// many passes at most, then the time just wraps.
-constexpr int kMaxPasses = 64;
+constexpr int kMaxPasses = detail::StateValues::kMaxPasses;
 
 // Events with lo < time <= hi (lo <= time when `fromLo`).
 void Collect(const AnimationClip* clip, float lo, float hi, bool fromLo, std::vector<AnimationEvent>& out) {
@@ -35,35 +33,45 @@ bool HasEvents(const AnimationClip* clip) { return clip && !clip->events().empty
 AnimationState::AnimationState(Animation* owner, std::string name, AssetHandle<AnimationClip> clip)
     : owner_(owner), name_(std::move(name)), clip_(std::move(clip)) {}
 
-void AnimationState::Enable(bool v) {
-    if (v != enabled_) owner_->activeDirty_ = true;
-    enabled_ = v;
+detail::StateValues& AnimationState::v() const { return owner_->Values(index_); }
+
+bool AnimationState::enabled() const { return v().enabled(); }
+float AnimationState::weight() const { return v().weight; }
+WrapMode AnimationState::wrapMode() const { return v().wrapMode(); }
+void AnimationState::SetWrapMode(WrapMode m) { v().SetWrapMode(m); }
+float AnimationState::time() const { return v().time; }
+float AnimationState::speed() const { return v().speed; }
+
+void AnimationState::Enable(bool on) {
+    detail::StateValues& s = v();
+    if (on && !s.enabled()) s.playedPass = Animation::CurrentPass();
+    if (on == s.enabled()) return;
+    s.flags = on ? uint8_t(s.flags | detail::StateValues::kEnabled) : uint8_t(s.flags & ~detail::StateValues::kEnabled);
+    AnimationSystem::Refresh(owner_);
 }
 
-void AnimationState::SetEnabled(bool v) {
-    if (v && !enabled_) fresh_ = true;
-    Enable(v);
-    if (!v) fading_ = false;
+void AnimationState::SetEnabled(bool on) {
+    detail::StateValues& s = v();
+    if (on && !s.enabled()) s.flags |= detail::StateValues::kFresh;
+    Enable(on);
+    if (!on) s.flags &= uint8_t(~detail::StateValues::kFading);
 }
 
-void AnimationState::SetWeight(float v) {
-    if (!detail::AcceptNumber(v, "AnimationState.weight", owner_)) return;
-    weight_ = v;
-    fading_ = false;
+void AnimationState::SetWeight(float w) {
+    if (!detail::AcceptNumber(w, "AnimationState.weight", owner_)) return;
+    detail::StateValues& s = v();
+    s.weight = w;
+    s.flags &= uint8_t(~detail::StateValues::kFading);
 }
 
-WrapMode AnimationState::effectiveWrapMode() const {
-    WrapMode m = wrapMode_;
-    if (m == WrapMode::Default)
-        if (const AnimationClip* c = clip()) m = c->wrapMode();
-    return m == WrapMode::Default ? WrapMode::Once : m;
-}
+WrapMode AnimationState::effectiveWrapMode() const { return v().EffectiveWrapMode(clip()); }
 
-void AnimationState::SetTime(float v) {
-    if (!detail::AcceptNumber(v, "AnimationState.time", owner_)) return;
-    time_ = v;
-    pingPongBack_ = false;
-    if (v == 0) fresh_ = true;
+void AnimationState::SetTime(float t) {
+    if (!detail::AcceptNumber(t, "AnimationState.time", owner_)) return;
+    detail::StateValues& s = v();
+    s.time = t;
+    s.flags &= uint8_t(~detail::StateValues::kPingPongBack);
+    if (t == 0) s.flags |= detail::StateValues::kFresh;
 }
 
 float AnimationState::length() const {
@@ -73,33 +81,40 @@ float AnimationState::length() const {
 
 float AnimationState::normalizedTime() const {
     const float len = length();
-    return len > 0 ? time_ / len : 0.0f;
+    return len > 0 ? time() / len : 0.0f;
 }
 
-void AnimationState::SetNormalizedTime(float v) {
-    if (!detail::AcceptNumber(v, "AnimationState.normalizedTime", owner_)) return;
-    SetTime(v * length());
+void AnimationState::SetNormalizedTime(float t) {
+    if (!detail::AcceptNumber(t, "AnimationState.normalizedTime", owner_)) return;
+    SetTime(t * length());
 }
 
-void AnimationState::SetSpeed(float v) {
-    if (!detail::AcceptNumber(v, "AnimationState.speed", owner_)) return;
-    speed_ = v;
+void AnimationState::SetSpeed(float s) {
+    if (!detail::AcceptNumber(s, "AnimationState.speed", owner_)) return;
+    v().speed = s;
 }
 
-void AnimationState::Reset() {
-    Enable(false);
-    weight_ = 0;
-    time_ = 0;
-    fading_ = false;
-    fresh_ = true;
-    pingPongBack_ = false;
-}
+void AnimationState::Reset() { v().Stop(); }
 
 // --- Animation ---
 
+namespace {
+uint32_t g_pass = 1;
+}  // namespace
+
+uint32_t Animation::BeginPass() {
+    if (++g_pass == 0) ++g_pass;  // 0 marks "played in no pass"
+    return g_pass;
+}
+
+uint32_t Animation::CurrentPass() { return g_pass; }
+
 Animation::Animation() { RegisterAnimationTypes(); }
 
-Animation::~Animation() { AnimationSystem::Remove(this, listSlot_); }
+Animation::~Animation() {
+    AnimationSystem::Remove(this, listSlot_);
+    AnimationSystem::ReleaseValues(base_, states_.size());
+}
 
 void Animation::OnEnable() {
     AnimationSystem::Add(this, listSlot_);
@@ -108,39 +123,95 @@ void Animation::OnEnable() {
 
 void Animation::OnDisable() { AnimationSystem::Remove(this, listSlot_); }
 
-void Animation::SetClips(std::vector<AssetHandle<AnimationClip>> clips) {
+detail::StateValues& Animation::Values(size_t k) const { return AnimationSystem::ValuesAt(base_ + k); }
+
+std::vector<detail::StateValues> Animation::CopyValues() const {
+    std::vector<detail::StateValues> out;
+    out.reserve(states_.size());
+    for (size_t k = 0; k < states_.size(); ++k) out.push_back(Values(k));
+    return out;
+}
+
+void Animation::SetValues(const std::vector<detail::StateValues>& values) {
+    // Given back first: making room may move every block, this one's old one included.
+    AnimationSystem::ReleaseValues(base_, states_.size());
+    base_ = AnimationSystem::AllocateValues(this, values);
+}
+
+void Animation::StatesChanged() {
+    for (size_t i = 0; i < states_.size(); ++i) states_[i]->index_ = i;
+    ++version_;
+    AnimationSystem::Refresh(this);
+}
+
+void Animation::InsertState(size_t at, const std::string& name, AssetHandle<AnimationClip> clip) {
+    detail::StateValues added;
+    added.clip = clip.shared().get();
+    added.SetWrapMode(wrapMode_);
+    std::vector<detail::StateValues> values = CopyValues();
+    values.insert(values.begin() + ptrdiff_t(at), added);
+    SetValues(values);
+    states_.insert(states_.begin() + ptrdiff_t(at), std::make_unique<AnimationState>(this, name, std::move(clip)));
+    StatesChanged();
+}
+
+void Animation::ClearStates() {
+    SetValues({});
     states_.clear();
     queue_.clear();
     StatesChanged();
-    for (auto& c : clips)
-        if (c) AddClip(c, c->name());
-    // A default clip outside the list still gets its state, first.
-    if (clip_ && !GetState(clip_->name())) {
-        states_.insert(states_.begin(), std::make_unique<AnimationState>(this, clip_->name(), clip_));
-        states_.front()->SetWrapMode(wrapMode_);
-        StatesChanged();
+}
+
+void Animation::SetClips(std::vector<AssetHandle<AnimationClip>> clips) {
+    ClearStates();
+    // Built in one go: the states' values take one block of the pool.
+    std::vector<detail::StateValues> values;
+    auto add = [&](size_t at, AssetHandle<AnimationClip> clip) {
+        detail::StateValues added;
+        added.clip = clip.shared().get();
+        added.SetWrapMode(wrapMode_);
+        values.insert(values.begin() + ptrdiff_t(at), added);
+        const std::string name = clip->name();
+        states_.insert(states_.begin() + ptrdiff_t(at), std::make_unique<AnimationState>(this, name, std::move(clip)));
+    };
+    auto find = [&](const std::string& name) -> size_t {
+        for (size_t i = 0; i < states_.size(); ++i)
+            if (states_[i]->name() == name) return i;
+        return SIZE_MAX;
+    };
+    for (auto& c : clips) {
+        if (!c) continue;
+        // A second clip of one name takes the first one's state.
+        if (const size_t i = find(c->name()); i != SIZE_MAX) {
+            values[i].clip = c.shared().get();
+            states_[i]->clip_ = c;
+        } else {
+            add(states_.size(), c);
+        }
     }
+    // A default clip outside the list still gets its state, first.
+    if (clip_ && find(clip_->name()) == SIZE_MAX) add(0, clip_);
+    base_ = AnimationSystem::AllocateValues(this, values);
+    StatesChanged();
 }
 
 void Animation::CopySettingsFrom(const Animation& o) {
     clip_ = o.clip_;
     playAutomatically_ = o.playAutomatically_;
     wrapMode_ = o.wrapMode_;
-    states_.clear();
-    queue_.clear();
-    StatesChanged();
+    ClearStates();
     for (auto& s : o.states_) {
-        auto copy = std::make_unique<AnimationState>(this, s->name_, s->clip_);
-        copy->wrapMode_ = s->wrapMode_;
-        copy->layer_ = s->layer_;
-        copy->speed_ = s->speed_;
-        states_.push_back(std::move(copy));
+        InsertState(states_.size(), s->name_, s->clip_);
+        AnimationState& copy = *states_.back();
+        copy.v().wrap = s->v().wrap;
+        copy.v().speed = s->v().speed;
+        copy.layer_ = s->layer_;
     }
 }
 
 void Animation::SetWrapMode(WrapMode v) {
     wrapMode_ = v;
-    for (auto& s : states_) s->SetWrapMode(v);
+    for (size_t k = 0; k < states_.size(); ++k) Values(k).SetWrapMode(v);
 }
 
 void Animation::AddClip(AssetHandle<AnimationClip> clip, const std::string& name) {
@@ -149,17 +220,19 @@ void Animation::AddClip(AssetHandle<AnimationClip> clip, const std::string& name
         return;
     }
     if (AnimationState* s = GetState(name)) {
+        s->v().clip = clip.shared().get();
         s->clip_ = std::move(clip);
         return;
     }
-    states_.push_back(std::make_unique<AnimationState>(this, name, std::move(clip)));
-    states_.back()->SetWrapMode(wrapMode_);
-    StatesChanged();
+    InsertState(states_.size(), name, std::move(clip));
 }
 
 void Animation::RemoveClip(const std::string& name) {
     auto it = std::find_if(states_.begin(), states_.end(), [&](auto& s) { return s->name() == name; });
     if (it == states_.end()) return;
+    std::vector<detail::StateValues> values = CopyValues();
+    values.erase(values.begin() + (it - states_.begin()));
+    SetValues(values);
     states_.erase(it);
     StatesChanged();
 }
@@ -197,8 +270,8 @@ bool Animation::Play(const std::string& name, PlayMode mode) {
         return false;
     }
     s->SetEnabled(true);
-    s->weight_ = 1;
-    s->fading_ = false;
+    s->v().weight = 1;
+    s->v().flags &= uint8_t(~detail::StateValues::kFading);
     StopOthers(s, mode);
     return true;
 }
@@ -209,19 +282,19 @@ void Animation::StartFade(AnimationState* s, float fadeLength, PlayMode mode) {
         return;
     }
     s->SetEnabled(true);
-    s->fading_ = true;
-    s->fadeTarget_ = 1;
-    s->fadeRate_ = 1 / fadeLength;
+    detail::StateValues& v = s->v();
+    v.flags |= detail::StateValues::kFading | detail::StateValues::kFadeIn;
+    v.fadeRate = 1 / fadeLength;
     FadeOthers(s, mode, fadeLength);
 }
 
 void Animation::FadeOthers(const AnimationState* keep, PlayMode mode, float fadeLength) {
     for (auto& s : states_) {
-        if (s.get() == keep || !s->enabled_) continue;
+        if (s.get() == keep || !s->enabled()) continue;
         if (mode != PlayMode::StopAll && s->layer() != keep->layer()) continue;
-        s->fading_ = true;
-        s->fadeTarget_ = 0;
-        s->fadeRate_ = 1 / fadeLength;
+        detail::StateValues& v = s->v();
+        v.flags = uint8_t((v.flags | detail::StateValues::kFading) & ~detail::StateValues::kFadeIn);
+        v.fadeRate = 1 / fadeLength;
     }
 }
 
@@ -237,7 +310,7 @@ void Animation::CrossFade(const std::string& name, float fadeLength, PlayMode mo
 
 bool Animation::OthersPlaying(const AnimationState* s, PlayMode mode) const {
     for (auto& o : states_)
-        if (o.get() != s && o->enabled_ && (mode == PlayMode::StopAll || o->layer() == s->layer())) return true;
+        if (o.get() != s && o->enabled() && (mode == PlayMode::StopAll || o->layer() == s->layer())) return true;
     return false;
 }
 
@@ -248,10 +321,12 @@ AnimationState* Animation::CrossFadeQueued(const std::string& name, float fadeLe
         Log::Warning(Format("Animation state '{0}' could not be queued: there is no such state", name), this);
         return nullptr;
     }
-    if (queue == QueueMode::PlayNow || (queue_.empty() && !OthersPlaying(s, mode)))
+    if (queue == QueueMode::PlayNow || (queue_.empty() && !OthersPlaying(s, mode))) {
         StartFade(s, fadeLength, mode);
-    else
+    } else {
         queue_.push_back({name, fadeLength, queue, mode});
+        AnimationSystem::Refresh(this);
+    }
     return s;
 }
 
@@ -271,7 +346,7 @@ void Animation::RunQueue() {
 }
 
 void Animation::Stop() {
-    for (auto& s : states_) s->Reset();
+    for (size_t k = 0; k < states_.size(); ++k) Values(k).Stop();
     queue_.clear();
 }
 
@@ -290,17 +365,17 @@ void Animation::Rewind(const std::string& name) {
 
 void Animation::Sample() {
     for (auto& s : states_)
-        if (s->enabled_) AnimationSampler::SampleAnimation(s->clip(), gameObject(), s->time());
+        if (s->enabled()) AnimationSampler::SampleAnimation(s->clip(), gameObject(), s->time());
 }
 
 bool Animation::IsPlaying(const std::string& name) const {
     const AnimationState* s = GetState(name);
-    return s && s->enabled_;
+    return s && s->enabled();
 }
 
 bool Animation::isPlaying() const {
-    for (auto& s : states_)
-        if (s->enabled_) return true;
+    for (size_t k = 0; k < states_.size(); ++k)
+        if (Values(k).enabled()) return true;
     return false;
 }
 
@@ -333,52 +408,38 @@ void PingPong(float len, float delta, bool& back, float& time, bool fresh, const
     time = pos;
 }
 
-}  // namespace
+void SetFlag(uint8_t& flags, uint8_t flag, bool on) { flags = on ? uint8_t(flags | flag) : uint8_t(flags & ~flag); }
 
-void Animation::RebuildActive(size_t from) {
-    active_.clear();
-    for (size_t i = from; i < states_.size(); ++i)
-        if (states_[i]->enabled_) active_.push_back(states_[i].get());
-}
+}  // namespace
 
 void Animation::Advance(float dt) {
     if (!std::isfinite(dt)) return;
-    if (activeDirty_) {
-        RebuildActive();
-        activeDirty_ = false;
-    }
-    // States played during the pass begin with the next frame; stopped ones are skipped.
-    for (size_t k = 0; k < active_.size(); ++k) {
-        AnimationState* s = active_[k];
-        if (!s->enabled_) continue;
-        if (s->fading_) {
-            const float step = s->fadeRate_ * dt;
-            if (s->weight_ < s->fadeTarget_)
-                s->weight_ = std::min(s->fadeTarget_, s->weight_ + step);
-            else
-                s->weight_ = std::max(s->fadeTarget_, s->weight_ - step);
-            if (s->weight_ == s->fadeTarget_) {
-                s->fading_ = false;
-                if (s->fadeTarget_ == 0) {
-                    s->Reset();
-                    continue;
-                }
-            }
-        }
-        const float delta = dt * s->speed_;
+    AdvanceFrom(0, dt, BeginPass());
+}
+
+void Animation::AdvanceFrom(size_t from, float dt, uint32_t pass) {
+    using V = detail::StateValues;
+    // States played during the pass begin with the next one; stopped ones are skipped. Receivers may change the
+    // states, so the values are looked up again after every call out.
+    for (size_t k = from; k < states_.size(); ++k) {
+        V& s = Values(k);
+        if (!s.enabled() || s.playedPass == pass) continue;
+        s.playedPass = 0;
+        if (s.StepFade(dt)) continue;
+        const float delta = dt * s.speed;
         if (delta == 0) continue;  // speed 0 holds time
-        const bool fresh = s->fresh_;
-        s->fresh_ = false;
-        const AnimationClip* clip = s->clip_.Get();
+        const bool fresh = s.flags & V::kFresh;
+        s.flags &= uint8_t(~V::kFresh);
+        const AnimationClip* clip = s.liveClip();
         const float len = clip ? clip->length() : 0.0f;
-        const WrapMode mode = s->effectiveWrapMode();
+        const WrapMode mode = s.EffectiveWrapMode(clip);
         std::vector<AnimationEvent> fired;
         std::vector<AnimationEvent>* out = delta > 0 && HasEvents(clip) ? &fired : nullptr;
-        float t = s->time_;
+        float t = s.time;
         if (len <= 0) {
             if (out && fresh) Collect(clip, 0, 0, true, fired);
-            if (mode == WrapMode::Once) s->Reset();
-            else s->time_ = 0;
+            if (mode == WrapMode::Once) s.Stop();
+            else s.time = 0;
         } else if (delta < 0) {
             // Backwards: no events.
             t += delta;
@@ -386,69 +447,71 @@ void Animation::Advance(float dt) {
                 case WrapMode::Loop:
                     if (t < 0) t = len + std::fmod(t, len);
                     if (t >= len) t = 0;
-                    s->time_ = t;
+                    s.time = t;
                     break;
                 case WrapMode::PingPong: {
-                    bool back = !s->pingPongBack_;
-                    float time = s->time_;
+                    bool back = !(s.flags & V::kPingPongBack);
+                    float time = s.time;
                     PingPong(len, -delta, back, time, false, nullptr, nullptr);
-                    s->pingPongBack_ = !back;
-                    s->time_ = time;
+                    SetFlag(s.flags, V::kPingPongBack, !back);
+                    s.time = time;
                     break;
                 }
-                case WrapMode::ClampForever: s->time_ = std::max(t, 0.0f); break;
+                case WrapMode::ClampForever: s.time = std::max(t, 0.0f); break;
                 default:
-                    if (t <= 0) s->Reset();
-                    else s->time_ = std::min(t, len);
+                    if (t <= 0) s.Stop();
+                    else s.time = std::min(t, len);
                     break;
             }
         } else {
             switch (mode) {
                 case WrapMode::Loop: {
                     t += delta;
-                    if (out) Collect(clip, s->time_, std::min(t, len), fresh, fired);
-                    int pass = 0;
-                    while (t >= len && pass++ < kMaxPasses) {
+                    if (out) Collect(clip, s.time, std::min(t, len), fresh, fired);
+                    int passes = 0;
+                    while (t >= len && passes++ < kMaxPasses) {
                         t -= len;
                         if (out) Collect(clip, 0, std::min(t, len), true, fired);
                     }
                     if (t >= len) t = std::fmod(t, len);
-                    s->time_ = t;
+                    s.time = t;
                     break;
                 }
                 case WrapMode::PingPong: {
-                    float time = s->time_;
-                    PingPong(len, delta, s->pingPongBack_, time, fresh, clip, out);
-                    s->time_ = time;
+                    float time = s.time;
+                    bool back = s.flags & V::kPingPongBack;
+                    PingPong(len, delta, back, time, fresh, clip, out);
+                    SetFlag(s.flags, V::kPingPongBack, back);
+                    s.time = time;
                     break;
                 }
                 case WrapMode::ClampForever:
                     t = std::min(t + delta, len);
-                    if (out && (t > s->time_ || fresh)) Collect(clip, s->time_, t, fresh, fired);
-                    s->time_ = std::max(t, s->time_);
+                    if (out && (t > s.time || fresh)) Collect(clip, s.time, t, fresh, fired);
+                    s.time = std::max(t, s.time);
                     break;
                 default:  // Once
                     t += delta;
-                    if (out) Collect(clip, s->time_, std::min(t, len), fresh, fired);
-                    if (t >= len) s->Reset();
-                    else s->time_ = t;
+                    if (out) Collect(clip, s.time, std::min(t, len), fresh, fired);
+                    if (t >= len) s.Stop();
+                    else s.time = t;
                     break;
             }
         }
         if (fired.empty()) continue;
+        AnimationState* state = states_[k].get();
         const uint64_t version = version_;
-        if (!FireEvents(s, fired)) return;
+        if (!FireEvents(state, fired)) return;
         if (version_ != version) {
-            // States came or went: go on with the playing states after this one, wherever it is now.
+            // States came or went: go on with the states after this one, wherever it is now.
             size_t at = states_.size();  // gone: the pass ends here
             for (size_t i = 0; i < states_.size(); ++i)
-                if (states_[i].get() == s) at = i + 1;
-            RebuildActive(at);
-            activeDirty_ = true;
-            k = size_t(-1);
+                if (states_[i].get() == state) at = i + 1;
+            k = at - 1;
         }
     }
     RunQueue();
+    AnimationSystem::Refresh(this);
 }
 
 bool Animation::FireEvents(AnimationState* s, const std::vector<AnimationEvent>& calls) {

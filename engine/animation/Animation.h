@@ -71,11 +71,23 @@ private:
     void RunQueue();
     // False when the pass must end (this is gone, disabled, or the state was removed).
     bool FireEvents(AnimationState* s, const std::vector<AnimationEvent>& calls);
+    // The states from `from` on, then the queue: the whole advance, events and all (the system's pass takes the
+    // plain states before handing over here).
+    void AdvanceFrom(size_t from, float dt, uint32_t pass);
+    static uint32_t BeginPass();
+    static uint32_t CurrentPass();
 
     AssetHandle<AnimationClip> clip_;
     bool playAutomatically_ = true;
     WrapMode wrapMode_ = WrapMode::Default;
     std::vector<std::unique_ptr<AnimationState>> states_;
+    // The states' per-frame values, index for index, sit in one block of the system's contiguous pool (from
+    // base_ on); the state objects keep their addresses for scripts.
+    size_t base_ = 0;
+    detail::StateValues& Values(size_t k) const;
+    // Moves the values into a new block of the pool (the old one is given back).
+    void SetValues(const std::vector<detail::StateValues>& values);
+    std::vector<detail::StateValues> CopyValues() const;
     struct Queued {
         std::string name;
         float fadeLength;
@@ -84,15 +96,10 @@ private:
     };
     std::vector<Queued> queue_;
     uint64_t version_ = 0;  // changes when a state is added or removed
-    // The enabled states in state order, rebuilt when a state is enabled, stopped, added or removed: a frame
-    // touches only what plays.
-    std::vector<AnimationState*> active_;
-    bool activeDirty_ = true;
-    void RebuildActive(size_t from = 0);
-    void StatesChanged() {
-        ++version_;
-        activeDirty_ = true;
-    }
+    void InsertState(size_t at, const std::string& name, AssetHandle<AnimationClip> clip);
+    void ClearStates();
+    // States came or went: indices, the version and the system's view of the values follow.
+    void StatesChanged();
     size_t listSlot_ = SIZE_MAX;
 };
 

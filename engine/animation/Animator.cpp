@@ -1,8 +1,11 @@
 #include "engine/animation/Animator.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/animation/AnimationEvents.h"
+#include "engine/animation/AnimatorPlan.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/AnimationTypes.h"
 #include "engine/animation/Finite.h"
@@ -11,8 +14,6 @@
 
 namespace engine {
 namespace {
-
-constexpr int kMaxPasses = 64;
 
 const char* TypeName(AnimatorParameterType t) {
     switch (t) {
@@ -24,17 +25,30 @@ const char* TypeName(AnimatorParameterType t) {
     return "?";
 }
 
-void Collect(const AnimationClip* clip, float lo, float hi, bool fromLo, std::vector<AnimationEvent>& out) {
-    for (const AnimationEvent& e : clip->events()) {
-        if (e.time > hi) break;
-        if (e.time > lo || (fromLo && e.time >= lo)) out.push_back(e);
-    }
-}
 
 }  // namespace
 
+std::shared_ptr<const Animator::Plan> Animator::PlanFor(const AssetHandle<RuntimeAnimatorController>& handle) {
+    // One plan per live controller; an entry whose controller is gone (its address may come back) is rebuilt.
+    struct Cached {
+        std::weak_ptr<RuntimeAnimatorController> controller;
+        std::weak_ptr<const Plan> plan;
+    };
+    static auto& cache = *new std::unordered_map<const RuntimeAnimatorController*, Cached>;
+    const RuntimeAnimatorController* c = handle.Get();
+    if (!c) return nullptr;
+    Cached& entry = cache[c];
+    if (auto plan = entry.plan.lock(); plan && entry.controller.lock().get() == c) return plan;
+    auto plan = std::make_shared<const Plan>(*c);
+    entry = {handle.shared(), plan};
+    return plan;
+}
+
 Animator::Animator() { RegisterAnimationTypes(); }
-Animator::~Animator() { AnimationSystem::Remove(this, listSlot_); }
+Animator::~Animator() {
+    AnimationSystem::Remove(this, listSlot_);
+    AnimationSystem::ReleaseAnimatorBlocks(this);
+}
 
 void Animator::OnEnable() {
     AnimationSystem::Add(this, listSlot_);
@@ -49,18 +63,34 @@ void Animator::SetRuntimeAnimatorController(AssetHandle<RuntimeAnimatorControlle
 }
 
 void Animator::SetSpeed(float v) {
-    if (detail::AcceptNumber(v, "Animator.speed", this)) speed_ = v;
+    if (!detail::AcceptNumber(v, "Animator.speed", this)) return;
+    speed_ = v;
+    AnimationSystem::Refresh(this);
 }
+
+Animator::Hot Animator::MakeHot() {
+    return {bound_, plan_.get(), AnimationSystem::Layers(layerBase_), AnimationSystem::Values(valueBase_), speed_,
+            uint32_t(layerCount_)};
+}
+
+Animator::Value& Animator::ValueAt(size_t i) const { return AnimationSystem::Values(valueBase_)[i]; }
+Animator::Layer& Animator::LayerAt(size_t i) const { return AnimationSystem::Layers(layerBase_)[i]; }
 
 void Animator::Bind() {
     const RuntimeAnimatorController* c = controller_.Get();
     if (c == bound_) return;
     bound_ = c;
-    values_.clear();
-    layers_.clear();
-    if (!c) return;
-    for (const auto& p : c->parameters()) values_.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
-    for (const auto& l : c->layers()) layers_.push_back({l.defaultState, 0, true});
+    plan_ = PlanFor(controller_);
+    std::vector<Value> values;
+    std::vector<Layer> layers;
+    if (c) {
+        for (const auto& p : c->parameters()) values.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
+        for (const auto& l : c->layers()) layers.push_back({l.defaultState, 0, true});
+    }
+    // Given back first: making room may move every block, these included.
+    AnimationSystem::ReleaseAnimatorBlocks(this);
+    AnimationSystem::AllocateAnimatorBlocks(this, values, layers);
+    AnimationSystem::Refresh(this);
 }
 
 const AnimatorParameterRecord* Animator::Param(const std::string& name, AnimatorParameterType type, int& index) const {
@@ -81,47 +111,47 @@ const AnimatorParameterRecord* Animator::Param(const std::string& name, Animator
 
 bool Animator::GetBool(const std::string& name) const {
     int i;
-    return Param(name, AnimatorParameterType::Bool, i) ? values_[size_t(i)].b : false;
+    return Param(name, AnimatorParameterType::Bool, i) ? ValueAt(size_t(i)).b : false;
 }
 void Animator::SetBool(const std::string& name, bool v) {
     Bind();
     int i;
-    if (Param(name, AnimatorParameterType::Bool, i)) values_[size_t(i)].b = v;
+    if (Param(name, AnimatorParameterType::Bool, i)) ValueAt(size_t(i)).b = v;
 }
 float Animator::GetFloat(const std::string& name) const {
     int i;
-    return Param(name, AnimatorParameterType::Float, i) ? values_[size_t(i)].f : 0.0f;
+    return Param(name, AnimatorParameterType::Float, i) ? ValueAt(size_t(i)).f : 0.0f;
 }
 void Animator::SetFloat(const std::string& name, float v) {
     Bind();
     int i;
     if (!detail::AcceptNumber(v, "Animator.SetFloat", this)) return;
-    if (Param(name, AnimatorParameterType::Float, i)) values_[size_t(i)].f = v;
+    if (Param(name, AnimatorParameterType::Float, i)) ValueAt(size_t(i)).f = v;
 }
 int32_t Animator::GetInteger(const std::string& name) const {
     int i;
-    return Param(name, AnimatorParameterType::Int, i) ? values_[size_t(i)].i : 0;
+    return Param(name, AnimatorParameterType::Int, i) ? ValueAt(size_t(i)).i : 0;
 }
 void Animator::SetInteger(const std::string& name, int32_t v) {
     Bind();
     int i;
-    if (Param(name, AnimatorParameterType::Int, i)) values_[size_t(i)].i = v;
+    if (Param(name, AnimatorParameterType::Int, i)) ValueAt(size_t(i)).i = v;
 }
 void Animator::SetTrigger(const std::string& name) {
     Bind();
     int i;
-    if (Param(name, AnimatorParameterType::Trigger, i)) values_[size_t(i)].b = true;
+    if (Param(name, AnimatorParameterType::Trigger, i)) ValueAt(size_t(i)).b = true;
 }
 void Animator::ResetTrigger(const std::string& name) {
     Bind();
     int i;
-    if (Param(name, AnimatorParameterType::Trigger, i)) values_[size_t(i)].b = false;
+    if (Param(name, AnimatorParameterType::Trigger, i)) ValueAt(size_t(i)).b = false;
 }
 
-int Animator::layerCount() const { return int(layers_.size()); }
+int Animator::layerCount() const { return int(layerCount_); }
 
 void Animator::Enter(size_t layer, int state, float time) {
-    layers_[layer] = {state, time, true};
+    LayerAt(layer) = {state, time, true};
 }
 
 void Animator::Play(const std::string& state, int32_t layer, float normalizedTime) {
@@ -143,8 +173,8 @@ void Animator::Play(const std::string& state, int32_t layer, float normalizedTim
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int32_t layer) const {
     AnimatorStateInfo info;
     const RuntimeAnimatorController* c = bound_;
-    if (!c || c != controller_.Get() || layer < 0 || size_t(layer) >= layers_.size()) return info;
-    const Layer& l = layers_[size_t(layer)];
+    if (!c || c != controller_.Get() || layer < 0 || size_t(layer) >= layerCount_) return info;
+    const Layer& l = LayerAt(size_t(layer));
     if (l.state < 0) return info;
     const AnimatorStateRecord& s = c->layers()[size_t(layer)].states[size_t(l.state)];
     info.name = s.name;
@@ -155,87 +185,19 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int32_t layer) const {
     return info;
 }
 
-bool Animator::Holds(const AnimatorConditionRecord& c) const {
-    using Mode = AnimatorConditionRecord::Mode;
-    const Value& v = values_[size_t(c.parameter)];
-    const AnimatorParameterType type = bound_->parameters()[size_t(c.parameter)].type;
-    const bool isFloat = type == AnimatorParameterType::Float;
-    switch (c.mode) {
-        case Mode::True: return v.b;
-        case Mode::False: return !v.b;
-        case Mode::Greater: return isFloat ? v.f > c.value : float(v.i) > c.value;
-        case Mode::Less: return isFloat ? v.f < c.value : float(v.i) < c.value;
-        case Mode::Equal: return float(v.i) == c.value;
-        case Mode::NotEqual: return float(v.i) != c.value;
-    }
-    return false;
+
+void Animator::StepLayers(const Hot& h, float dt, std::vector<Fired>& fired) {
+    detail::StepAnimator<true>(h, *h.plan, dt, &fired);
 }
+
+bool Animator::AdvancePlain(const Hot& h, float dt) { return detail::StepAnimator<false>(h, *h.plan, dt, nullptr); }
 
 void Animator::Advance(float dt) {
     if (!std::isfinite(dt)) return;
     Bind();
-    const RuntimeAnimatorController* c = bound_;
-    if (!c) return;
-    struct Fired {
-        std::shared_ptr<AnimationClip> clip;
-        AnimationEvent event;
-    };
+    if (!bound_) return;
     std::vector<Fired> fired;
-    for (size_t li = 0; li < layers_.size(); ++li) {
-        const AnimatorLayerRecord& lr = c->layers()[li];
-        Layer& l = layers_[li];
-        if (l.state < 0) continue;
-        const AnimatorStateRecord& s = lr.states[size_t(l.state)];
-        const float delta = dt * speed_ * s.speed;
-        const bool fresh = l.fresh;
-        l.fresh = false;
-        const float before = l.time;
-        l.time = std::max(0.0f, l.time + delta);
-        // Events while time grows: each pass of a looping state fires them again.
-        if (delta > 0 && s.clip && !s.clip->events().empty()) {
-            std::vector<AnimationEvent> out;
-            const float len = s.length;
-            if (len <= 0) {
-                if (fresh) Collect(s.clip.get(), 0, 0, true, out);
-            } else if (!s.loop) {
-                if (before < len || fresh) Collect(s.clip.get(), before, std::min(l.time, len), fresh, out);
-            } else {
-                float pos = std::fmod(before, len);
-                float remaining = delta;
-                bool fromLo = fresh;
-                for (int pass = 0; remaining > 0 && pass < kMaxPasses; ++pass) {
-                    const float step = std::min(remaining, len - pos);
-                    Collect(s.clip.get(), pos, pos + step, fromLo, out);
-                    remaining -= step;
-                    pos += step;
-                    if (pos >= len) {
-                        pos = 0;
-                        fromLo = true;
-                        if (remaining <= 0) Collect(s.clip.get(), 0, 0, true, out);
-                    }
-                }
-            }
-            for (auto& e : out) fired.push_back({s.clip, std::move(e)});
-        }
-        // One transition per advance, from any state first, then from this state.
-        const float normalized = s.length > 0 ? l.time / s.length : 1.0f;
-        for (const AnimatorTransitionRecord& t : lr.transitions) {
-            if (t.from >= 0 ? t.from != l.state : t.to == l.state) continue;
-            if (t.hasExitTime && normalized < t.exitTime) continue;
-            bool holds = true;
-            for (const auto& cond : t.conditions)
-                if (!Holds(cond)) {
-                    holds = false;
-                    break;
-                }
-            if (!holds) continue;
-            for (const auto& cond : t.conditions)
-                if (c->parameters()[size_t(cond.parameter)].type == AnimatorParameterType::Trigger)
-                    values_[size_t(cond.parameter)].b = false;
-            Enter(li, t.to, 0);
-            break;
-        }
-    }
+    StepLayers(MakeHot(), dt, fired);
     if (fired.empty()) return;
     Ref<Animator> self(this);
     for (const Fired& f : fired) {

@@ -1,6 +1,7 @@
 #pragma once
 // The animator: a controller's parameters and, per layer, the current state with its time. Transitions are
 // instant and tested once per advance, after time moved. Nothing is blended or sampled.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,8 +51,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
-    friend class AnimationSystem;
+    // Engine use: the per-frame records, kept in the system's contiguous pools, and a pass's view of them.
     struct Value {
         float f = 0;
         int32_t i = 0;
@@ -62,16 +62,42 @@ private:
         float time = 0;  // seconds into the state
         bool fresh = true;
     };
+    struct Plan;  // a controller's states and transitions, flattened for the pass (shared by its animators)
+    struct Hot {
+        const RuntimeAnimatorController* controller = nullptr;
+        const Plan* plan = nullptr;
+        Layer* layers = nullptr;
+        Value* values = nullptr;
+        float speed = 1;
+        uint32_t layerCount = 0;
+    };
+
+    struct Fired {
+        std::shared_ptr<AnimationClip> clip;
+        AnimationEvent event;
+    };
+
+private:
+    friend class AnimationSystem;
+    Hot MakeHot();
+    // One frame of every layer: time, then at most one transition; events are collected into `fired`.
+    static void StepLayers(const Hot& h, float dt, std::vector<Fired>& fired);
+    // The same without events: false (and nothing changed) when one could fire, for Advance to take.
+    static bool AdvancePlain(const Hot& h, float dt);
+    static std::shared_ptr<const Plan> PlanFor(const AssetHandle<RuntimeAnimatorController>& c);
     void Bind();  // once per controller: defaults and default states
     const AnimatorParameterRecord* Param(const std::string& name, AnimatorParameterType type, int& index) const;
-    bool Holds(const AnimatorConditionRecord& c) const;
     void Enter(size_t layer, int state, float time);
 
     AssetHandle<RuntimeAnimatorController> controller_;
     const RuntimeAnimatorController* bound_ = nullptr;
+    std::shared_ptr<const Plan> plan_;
     float speed_ = 1;
-    std::vector<Value> values_;
-    std::vector<Layer> layers_;
+    // Blocks in the system's pools (see AnimationSystem): the bound controller's parameters and layers.
+    size_t valueBase_ = 0, valueCount_ = 0;
+    size_t layerBase_ = 0, layerCount_ = 0;
+    Value& ValueAt(size_t i) const;
+    Layer& LayerAt(size_t i) const;
     size_t listSlot_ = SIZE_MAX;
 };
 
