@@ -159,7 +159,14 @@ void Gestry::InternalUpdateTouches() {
         if (IsDestroyed() || !isActiveAndEnabled()) break;
         const Entry e = _snapshot[i];
         if (e.recognizer->_registration != e.registration) continue;
-        e.recognizer->recognizeTouches(_liveTouches);
+        // One recognizer that throws costs only its own turn.
+        try {
+            e.recognizer->recognizeTouches(_liveTouches);
+        } catch (const std::exception& ex) {
+            engine::Log::Exception(ex, this);
+        } catch (...) {
+            engine::Log::Exception(std::current_exception(), this);
+        }
     }
     _liveTouches.clear();
     _snapshot.clear();
