@@ -116,6 +116,11 @@ void GYAbstractGestureRecognizer::untrack(const GYTouch* touch) {
 }
 
 const GYTouchList& GYAbstractGestureRecognizer::populateSubsetOfTouchesBeingTracked(const GYTouchList& touches) {
+    // Usually every live touch is tracked: the list itself is the subset, and nothing is copied.
+    size_t tracked = 0;
+    for (const auto& t : touches)
+        if (isTracking(t.get())) ++tracked;
+    if (tracked == touches.size()) return touches;
     _subsetOfTouchesBeingTracked.clear();
     for (const auto& t : touches)
         if (isTracking(t.get())) _subsetOfTouchesBeingTracked.push_back(t);
@@ -208,18 +213,18 @@ void GYAbstractGestureRecognizer::recognizeTouches(GYTouchList& touches) {
                 if (alwaysSendTouchesMoved) {
                     _sentTouchesMoved = true;
                     touchesMoved(touches);
-                } else if (!populateSubsetOfTouchesBeingTracked(touches).empty()) {
+                } else if (const GYTouchList& subset = populateSubsetOfTouchesBeingTracked(touches); !subset.empty()) {
                     _sentTouchesMoved = true;
-                    touchesMoved(_subsetOfTouchesBeingTracked);
+                    touchesMoved(subset);
                 }
                 if (gone()) return;
                 break;
             case TouchPhase::Ended:
             case TouchPhase::Canceled:
                 if (_sentTouchesEnded) break;
-                if (!populateSubsetOfTouchesBeingTracked(touches).empty()) {
+                if (const GYTouchList& subset = populateSubsetOfTouchesBeingTracked(touches); !subset.empty()) {
                     _sentTouchesEnded = true;
-                    touchesEnded(_subsetOfTouchesBeingTracked);
+                    touchesEnded(subset);
                 }
                 if (gone()) return;
                 break;

@@ -72,15 +72,18 @@ TEST_F(GestryTest, StillFingersReachTheMoveStepOnlyWhenAskedFor) {
 }
 
 TEST_F(GestryTest, TapsFailWhenHeldTooLongOrMovedMoreThanACentimetreOnAnAxis) {
-    // 420 dpi: 1 cm is 165.35 pixels.
+    // 420 dpi: 1 cm is 165.35 pixels; a screen that reports 0 dpi counts as 160 (62.99 pixels).
     struct Case {
         float held;
         Vector2 move;
         bool recognized;
+        float dpi = 420;
     };
     for (const Case& c : {Case{0.25f, {0, 0}, true}, Case{0.51f, {0, 0}, false}, Case{0.25f, {165, 165}, true},
-                          Case{0.25f, {170, 0}, false}, Case{0.25f, {0, -170}, false}}) {
+                          Case{0.25f, {170, 0}, false}, Case{0.25f, {0, -170}, false}, Case{0.25f, {62, 62}, true, 0},
+                          Case{0.25f, {64, 0}, false, 0}}) {
         Fresh();
+        Screen::SetDpi(c.dpi);
         auto tap = Add(std::make_shared<GYTapRecognizer>());
         int recognized = 0;
         tap->gestureRecognizedEvent.Add([&](GYTapRecognizer& r) {
