@@ -185,7 +185,8 @@ void GYAbstractGestureRecognizer::recognizeTouches(GYTouchList& touches) {
             i = int(touches.size());
             continue;
         }
-        const std::shared_ptr<GYTouch> touch = touches[size_t(i)];
+        // The manager's records outlive the walk.
+        const GYTouch* touch = touches[size_t(i)].get();
         switch (touch->phase) {
             case TouchPhase::Began: {
                 if (_sentTouchesBegan || !isTouchWithinBoundaryFrame(*touch)) break;

@@ -22,6 +22,11 @@ bool GYTouchPadRecognizer::touchesBegan(const GYTouchList& touches) {
 
 void GYTouchPadRecognizer::touchesMoved(const GYTouchList&) {
     if (state() != State::Began && state() != State::RecognizedAndStillRecognizing) return;
+    if (!boundaryFrame) {
+        // Its frame was taken away: no centre to measure from.
+        setState(State::RecognizedAndStillRecognizing);
+        return;
+    }
     const GYRect& frame = *boundaryFrame;
     const engine::Vector2 d = touchLocation() - frame.center();
     auto shape = [this](float v, float half) {

@@ -154,6 +154,7 @@ void BindGestry(engine::lua::LuaState& state) {
         .Class<M, engine::Behaviour>("GYInputManager")
         .StaticProperty("Inst", [] { return M::Inst(); })
         .StaticProperty("SceneCamera", [] { return M::SceneCamera(); })
+        .Property("SceneCamera", [](M*) { return M::SceneCamera(); })
         .StaticProperty("UILayerId", [] { return M::UILayerId(); })
         .StaticProperty("EveryLayer", [] { return M::EveryLayer(); })
         .Static("ChangeCacheSize", [](int32_t size) { M::ChangeCacheSize(size); })

@@ -307,6 +307,7 @@ TEST_F(GestureInputTest, TheBoundMembersKeepTheirShape) {
     EXPECT_EQ(Eval("type(GYInputManager.UILayerId)").ToString(), "number");
     EXPECT_EQ(Eval("type(GYInputManager.EveryLayer)").ToString(), "number");
     EXPECT_EQ(Eval("type(GYInputManager.SceneCamera)").ToString(), "userdata");
+    EXPECT_TRUE(Eval("GYInputManager.Inst.SceneCamera == GYInputManager.SceneCamera").ToBool());
     EXPECT_TRUE(Eval("GYInputManager.Inst == GYInputManager.Inst and GYInputManager.Inst:Equals(GYInputManager.Inst)").ToBool());
     Lua("local t = GYInputManager.Inst; t:AddTouchPad('p', function() end, function() end, Rect(0, 0, 32, 18)); "
         "t:EnableTouchPad('p', true); t:RemoveTouchPad('p'); t:AddTap('k', nil); t:RemoveTap('k'); t:Clear()");
