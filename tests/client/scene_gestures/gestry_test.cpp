@@ -389,6 +389,21 @@ TEST_F(GestryTest, HandlersMayRemoveAddAndThrowDuringDispatch) {
     Step();
     EXPECT_EQ(late->began, 1);
 
+    // A handler that switches the manager off ends the frame's dispatch; one that destroys it too.
+    for (bool destroy : {false, true}) {
+        Fresh();
+        auto stopper = Add(std::make_shared<ProbeRecognizer>());
+        auto after = Add(std::make_shared<ProbeRecognizer>());
+        stopper->onBegan = [destroy](ProbeRecognizer&) {
+            if (destroy) Object::DestroyImmediate(Gestry::instance()->gameObject());
+            else UITools::EnableGestry(false);
+        };
+        Down(0, Vector2(100, 100));
+        Step();
+        EXPECT_EQ(after->began, 0) << destroy;
+        EXPECT_EQ(stopper->state(), State::Possible) << destroy;
+    }
+
     // An exception from an event handler is logged and the other handlers still run.
     Fresh();
     auto tap = Add(std::make_shared<GYTapRecognizer>());

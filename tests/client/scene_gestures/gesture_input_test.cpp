@@ -266,6 +266,18 @@ m:EnableTap("skip", true)
     Tap();
     EXPECT_EQ(Eval("table.concat(hits, ',')").ToString(), "Target,1:Target");
     EXPECT_EQ(GYAbstractGestureRecognizer::excludeUIModuleList(), std::vector<std::string>{"PassPanel"});
+    // A callback may take its own tap away and put another in its place.
+    Lua(R"(
+hits = {}
+local m = GYInputManager.Inst
+m:Clear()
+m:AddTap("self", function(t) hits[#hits + 1] = "self"; m:RemoveTap("self"); m:AddTap("next", onTap, true); m:EnableTap("next", true) end)
+m:EnableTap("self", true)
+)");
+    Tap();
+    Tap();
+    EXPECT_EQ(Eval("table.concat(hits, ',')").ToString(), "self,Target");
+    EXPECT_EQ(Registered(), 1u);
 }
 
 TEST_F(GestureInputTest, ScriptArgumentsOfTheWrongTypeRaiseAnErrorAndRegisterNothing) {
