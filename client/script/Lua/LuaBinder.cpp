@@ -49,6 +49,7 @@
 #include "client/script/Lua/LuaBinderPanel.h"
 #include "client/script/Lua/LuaBinderUITools.h"
 #include "client/script/Lua/LuaBinderFTPTool.h"
+#include "client/script/Lua/LuaBinderGestry.h"
 #include "client/script/Lua/LuaBinderTween.h"
 #include "client/ui/PanelManager.h"
 #include "client/ui/ScrollRect/ListSupport.h"
@@ -870,7 +871,8 @@ constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,
                              BindKrelGame,         BindStartUpAndLanguage, BindScrollLists, BindScrollViews,
                              BindScrollListDelegates, BindScrollListsTwo, BindResource,   BindScriptHelpers,
                              BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindRender,        BindPlayerMirrors,
-                             BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation};
+                             BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation,
+                             BindGestry};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }
