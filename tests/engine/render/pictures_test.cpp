@@ -31,7 +31,7 @@ Color32 At(const std::vector<uint8_t>& px, int w, int x, int y) {
     const uint8_t* p = px.data() + (size_t(y) * size_t(w) + size_t(x)) * 4;
     return {p[0], p[1], p[2], p[3]};
 }
-Color32 Screen(int x, int y) { return At(ScreenCapture::ScreenPixels(), ScreenCapture::ScreenWidth(), x, y); }
+Color32 Px(int x, int y) { return At(ScreenCapture::ScreenPixels(), ScreenCapture::ScreenWidth(), x, y); }
 
 std::shared_ptr<Texture2D> Solid(int w, int h, Color32 c) {
     auto t = std::make_shared<Texture2D>(w, h);
@@ -114,31 +114,31 @@ TEST_F(PicturesTest, CameraClearCameraCanvasAndOverlayCanvasStackInOrder) {
     Image* over = MakeImage("Over", top->gameObject(), Vector2(16, 16), Vector2(8, 8));
     over->SetColor(Color(0, 0, 1, 1));
     Frame();
-    EXPECT_EQ(Screen(2, 2), kRed);
-    EXPECT_EQ(Screen(16, 32), kGreen);     // the camera canvas image, centre (16, 32)
-    EXPECT_EQ(Screen(7, 32), kRed);        // just outside its left edge (8 .. 24)
-    EXPECT_EQ(Screen(8, 32), kGreen);
-    EXPECT_EQ(Screen(24, 32), kRed);
-    EXPECT_EQ(Screen(48, 48), kBlue);      // the overlay canvas image, last
+    EXPECT_EQ(Px(2, 2), kRed);
+    EXPECT_EQ(Px(16, 32), kGreen);     // the camera canvas image, centre (16, 32)
+    EXPECT_EQ(Px(7, 32), kRed);        // just outside its left edge (8 .. 24)
+    EXPECT_EQ(Px(8, 32), kGreen);
+    EXPECT_EQ(Px(24, 32), kRed);
+    EXPECT_EQ(Px(48, 48), kBlue);      // the overlay canvas image, last
 }
 
 TEST_F(PicturesTest, FrameNobodyReadsTouchesNoPixelAndReadsSeeTheLastPicture) {
     MakeCamera("Main", Color(1, 0, 0, 1));
     Step();
-    EXPECT_EQ(Screen(3, 3), (Color32{0, 0, 0, 0}));
+    EXPECT_EQ(Px(3, 3), (Color32{0, 0, 0, 0}));
     Frame();
-    EXPECT_EQ(Screen(3, 3), kRed);
+    EXPECT_EQ(Px(3, 3), kRed);
     ScreenCapture::SetScreenPixel(3, 3, kBlue);
     Step();
-    EXPECT_EQ(Screen(3, 3), kBlue);
+    EXPECT_EQ(Px(3, 3), kBlue);
     // A hold draws every frame until released; so does a listener of the end-of-rendering event.
     Pictures::Hold();
     Step();
-    EXPECT_EQ(Screen(3, 3), kRed);
+    EXPECT_EQ(Px(3, 3), kRed);
     Pictures::Release();
     ScreenCapture::SetScreenPixel(3, 3, kBlue);
     Step();
-    EXPECT_EQ(Screen(3, 3), kBlue);
+    EXPECT_EQ(Px(3, 3), kBlue);
 }
 
 TEST_F(PicturesTest, TargetTextureHalfViewportAndRenderNow) {
@@ -147,15 +147,15 @@ TEST_F(PicturesTest, TargetTextureHalfViewportAndRenderNow) {
     cam->SetTargetTexture(rt);
     Frame();
     EXPECT_EQ(At(rt->pixels(), 8, 4, 4), kGreen);
-    EXPECT_EQ(Screen(4, 4), (Color32{0, 0, 0, 0}));
+    EXPECT_EQ(Px(4, 4), (Color32{0, 0, 0, 0}));
     cam->SetTargetTexture(nullptr);
-    cam->SetRect(Rect(0, 0, 0.5f, 1));
+    cam->SetRect(engine::Rect(0, 0, 0.5f, 1));
     Frame();
-    EXPECT_EQ(Screen(31, 10), kGreen);
-    EXPECT_EQ(Screen(32, 10), (Color32{0, 0, 0, 0}));
+    EXPECT_EQ(Px(31, 10), kGreen);
+    EXPECT_EQ(Px(32, 10), (Color32{0, 0, 0, 0}));
     // Rendered on request: drawn into the target at once, in a frame that draws nothing else.
     auto now = std::make_shared<RenderTexture>(4, 4);
-    cam->SetRect(Rect(0, 0, 1, 1));
+    cam->SetRect(engine::Rect(0, 0, 1, 1));
     cam->SetBackgroundColor(Color(0, 0, 1, 1));
     cam->SetTargetTexture(now);
     cam->Render();
@@ -168,12 +168,12 @@ TEST_F(PicturesTest, ScreenReadInEndOfRenderingEventEqualsTheScreen) {
     auto h = RenderPipeline::Instance().endCameraRendering.Add([&](Camera* c) {
         if (c != cam) return;
         Texture2D tex(64, 64);
-        tex.ReadPixels(Rect(0, 0, 64, 64), 0, 0);
+        tex.ReadPixels(engine::Rect(0, 0, 64, 64), 0, 0);
         seen = tex.rawData();
     });
     Step();  // the listener alone makes the frame draw
     EXPECT_EQ(seen, ScreenCapture::ScreenPixels());
-    EXPECT_EQ(Screen(10, 10), kBlue);
+    EXPECT_EQ(Px(10, 10), kBlue);
     RenderPipeline::Instance().endCameraRendering.Remove(h);
 }
 
@@ -191,20 +191,20 @@ TEST_F(PicturesTest, ClipMasksGroupAlphaAndNestedCanvases) {
     inner->SetColor(Color(0, 1, 0, 1));
     Canvas::ForceUpdateCanvases();
     Frame();
-    EXPECT_EQ(Screen(32, 36), kRed);                    // inside the mask (24 .. 40)
-    EXPECT_EQ(Screen(20, 36), (Color32{0, 0, 0, 0}));   // the image outside it is cut
-    EXPECT_EQ(Screen(14, 32), kGreen);                  // the nested canvas's image is not
+    EXPECT_EQ(Px(32, 36), kRed);                    // inside the mask (24 .. 40)
+    EXPECT_EQ(Px(20, 36), (Color32{0, 0, 0, 0}));   // the image outside it is cut
+    EXPECT_EQ(Px(14, 32), kGreen);                  // the nested canvas's image is not
     inner->EnableRectClipping(maskGo->GetComponent<RectMask2D>()->canvasRect());
     ScreenCapture::FillScreen({0, 0, 0, 0});
     Frame();
-    EXPECT_EQ(Screen(14, 32), (Color32{0, 0, 0, 0}));
-    EXPECT_EQ(Screen(30, 32), kGreen);
+    EXPECT_EQ(Px(14, 32), (Color32{0, 0, 0, 0}));
+    EXPECT_EQ(Px(30, 32), kGreen);
     // Group alpha 0.5 halves the image over black.
     ScreenCapture::FillScreen(kBlack);
     inner->gameObject()->SetActive(false);
     maskGo->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
     Frame();
-    EXPECT_EQ(Screen(32, 36), (Color32{128, 0, 0, 255}));
+    EXPECT_EQ(Px(32, 36), (Color32{128, 0, 0, 255}));
 }
 
 TEST_F(PicturesTest, SlicedKeepsCornersAndFillsCoverTheirShare) {
@@ -213,7 +213,7 @@ TEST_F(PicturesTest, SlicedKeepsCornersAndFillsCoverTheirShare) {
     auto tex = Solid(4, 4, kRed);
     for (int y = 1; y < 3; ++y)
         for (int x = 1; x < 3; ++x) tex->SetPixel(x, y, kGreen);
-    auto sprite = Sprite::Create(tex, Rect(0, 0, 4, 4), Vector2(0.5f, 0.5f), 100, 0, SpriteMeshType::FullRect,
+    auto sprite = Sprite::Create(tex, engine::Rect(0, 0, 4, 4), Vector2(0.5f, 0.5f), 100, 0, SpriteMeshType::FullRect,
                                  Vector4(1, 1, 1, 1));
     Image* img = MakeImage("Sliced", c->gameObject(), Vector2(0, 0), Vector2(32, 32));
     img->SetSprite(sprite);
@@ -222,9 +222,9 @@ TEST_F(PicturesTest, SlicedKeepsCornersAndFillsCoverTheirShare) {
     Frame();
     const float ppu = img->pixelsPerUnit();
     const int border = int(std::lround(1 / ppu));
-    EXPECT_EQ(Screen(16, 16), kRed);
-    EXPECT_EQ(Screen(16 + border, 16 + border), kGreen);
-    EXPECT_EQ(Screen(32, 32), kGreen);
+    EXPECT_EQ(Px(16, 16), kRed);
+    EXPECT_EQ(Px(16 + border, 16 + border), kGreen);
+    EXPECT_EQ(Px(32, 32), kGreen);
     // Fills: half horizontal covers the left half; a quarter radial 360 a quarter.
     img->SetSprite(nullptr);
     img->SetColor(Color(1, 1, 1, 1));
@@ -236,12 +236,12 @@ TEST_F(PicturesTest, SlicedKeepsCornersAndFillsCoverTheirShare) {
     auto count = [] {
         int n = 0;
         for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x) n += Screen(x, y) == kWhite;
+            for (int x = 0; x < 64; ++x) n += Px(x, y) == kWhite;
         return n;
     };
     EXPECT_EQ(count(), 16 * 32);
-    EXPECT_EQ(Screen(17, 30), kWhite);
-    EXPECT_EQ(Screen(40, 30), (Color32{0, 0, 0, 0}));
+    EXPECT_EQ(Px(17, 30), kWhite);
+    EXPECT_EQ(Px(40, 30), (Color32{0, 0, 0, 0}));
     img->SetFillMethod(Image::FillMethod::Radial360);
     img->SetFillAmount(0.25f);
     ScreenCapture::FillScreen({0, 0, 0, 0});
@@ -260,11 +260,11 @@ TEST_F(PicturesTest, GlyphBoxesAndFontGlyphs) {
     Frame();
     // Upper left (12, 42): boxes 8 wide and 16 tall; the space draws nothing.
     const Color32 yellow{255, 255, 0, 255};
-    EXPECT_EQ(Screen(12, 41), yellow);
-    EXPECT_EQ(Screen(19, 26), yellow);
-    EXPECT_EQ(Screen(20, 30), (Color32{0, 0, 0, 0}));
-    EXPECT_EQ(Screen(28, 30), yellow);
-    EXPECT_EQ(Screen(12, 42), (Color32{0, 0, 0, 0}));
+    EXPECT_EQ(Px(12, 41), yellow);
+    EXPECT_EQ(Px(19, 26), yellow);
+    EXPECT_EQ(Px(20, 30), (Color32{0, 0, 0, 0}));
+    EXPECT_EQ(Px(28, 30), yellow);
+    EXPECT_EQ(Px(12, 42), (Color32{0, 0, 0, 0}));
     // With the font: part of each box, nothing outside.
     PictureSettings::SetGlyphBoxes(false);
     GlyphCache::SetFontFile("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
@@ -273,7 +273,7 @@ TEST_F(PicturesTest, GlyphBoxesAndFontGlyphs) {
     auto covered = [](int x0, int x1) {
         int n = 0;
         for (int y = 26; y < 42; ++y)
-            for (int x = x0; x < x1; ++x) n += Screen(x, y).a > 0;
+            for (int x = x0; x < x1; ++x) n += Px(x, y).a > 0;
         return n;
     };
     EXPECT_GT(covered(12, 20), 10);
@@ -283,7 +283,7 @@ TEST_F(PicturesTest, GlyphBoxesAndFontGlyphs) {
     int outside = 0;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
-            if ((x < 12 || x >= 36 || y < 26 || y >= 42) && Screen(x, y).a) ++outside;
+            if ((x < 12 || x >= 36 || y < 26 || y >= 42) && Px(x, y).a) ++outside;
     EXPECT_EQ(outside, 0);
     // The PNG of the screen decodes equal to it.
     std::vector<uint8_t> png;
@@ -385,12 +385,12 @@ TEST_F(PicturesTest, BlitsCopySampleAndRunPassPrograms) {
 
 TEST_F(PicturesTest, BadInputIsRefusedWithoutACrash) {
     Camera* cam = MakeCamera("Main", Color(1, 0, 0, 1));
-    cam->SetRect(Rect(0, 0, 0, 0));
+    cam->SetRect(engine::Rect(0, 0, 0, 0));
     Frame();  // zero-size pictures draw nothing
-    EXPECT_EQ(Screen(1, 1), (Color32{0, 0, 0, 0}));
-    cam->SetRect(Rect(0, 0, 1000, 1));
+    EXPECT_EQ(Px(1, 1), (Color32{0, 0, 0, 0}));
+    cam->SetRect(engine::Rect(0, 0, 1000, 1));
     Frame();  // 64000 pixels wide: refused with an error line
-    EXPECT_EQ(Screen(1, 1), (Color32{0, 0, 0, 0}));
+    EXPECT_EQ(Px(1, 1), (Color32{0, 0, 0, 0}));
     for (const char* bad : {"--screenshot=5", "--screenshot=x:a.png", "--screenshot=0:a.png", "--screenshot=3:"})
         EXPECT_THROW(CommandLine::Parse(std::vector<std::string>{bad}), CommandLineError) << bad;
     EXPECT_THROW(Platform::ApplySetting("pictures=sometimes"), PlatformSettingError);
@@ -468,7 +468,7 @@ TEST_F(PicturesTest, ScreenshotIsWrittenAfterItsFrame) {
     std::remove(file.c_str());
     Pictures::ScheduleScreenshot(Time::frameCount() + 2, file);
     Step();
-    EXPECT_EQ(Screen(1, 1), (Color32{0, 0, 0, 0}));
+    EXPECT_EQ(Px(1, 1), (Color32{0, 0, 0, 0}));
     Step();
     std::FILE* f = std::fopen(file.c_str(), "rb");
     ASSERT_NE(f, nullptr);
@@ -478,5 +478,5 @@ TEST_F(PicturesTest, ScreenshotIsWrittenAfterItsFrame) {
     Texture2D back(1, 1);
     ASSERT_TRUE(back.LoadImage(bytes));
     EXPECT_EQ(back.rawData(), ScreenCapture::ScreenPixels());
-    EXPECT_EQ(Screen(1, 1), kGreen);
+    EXPECT_EQ(Px(1, 1), kGreen);
 }
