@@ -544,7 +544,7 @@ void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const s
     ctx.currentTarget = RenderTargetIdentifier::CameraTarget();
 
     // The picture: a base camera draws its stack into a colour buffer of its pixel rectangle's size, kept across
-    // frames; an overlay draws into its stack's; an overlay without a base starts from what its target holds.
+    // frames; an overlay draws into its stack's.
     const bool ownsPicture = !stackColor;
     std::shared_ptr<RenderTexture> color = stackColor;
     Picture* picture = nullptr;
@@ -566,7 +566,12 @@ void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const s
                 picture->drawnFrame = -1;
             }
             color = picture->color;
-            if (cameraIn.renderType() == CameraRenderType::Overlay) CopyFromTarget(cameraIn, pixelRect, *color);
+            // What it does not clear is what its target holds: an overlay without a base, and a camera that clears
+            // depth only or nothing, draw over the cameras before them.
+            const CameraClearFlags flags = cameraIn.clearFlags();
+            if (cameraIn.renderType() == CameraRenderType::Overlay || flags == CameraClearFlags::Depth ||
+                flags == CameraClearFlags::Nothing)
+                CopyFromTarget(cameraIn, pixelRect, *color);
         }
     }
     if (!color) drawing = false;

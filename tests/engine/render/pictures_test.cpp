@@ -162,6 +162,23 @@ TEST_F(PicturesTest, TargetTextureHalfViewportAndRenderNow) {
     EXPECT_EQ(At(now->pixels(), 4, 1, 1), kBlue);
 }
 
+TEST_F(PicturesTest, CameraClearingDepthOnlyDrawsOverTheCamerasBefore) {
+    MakeCamera("Main", Color(1, 0, 0, 1));
+    Camera* gui = MakeCamera("Gui", Color(0, 0, 0, 1));
+    gui->SetDepth(10);
+    gui->SetClearFlags(CameraClearFlags::Depth);
+    Canvas* c = MakeCanvas("GuiCanvas", gui);
+    MakeImage("Box", c->gameObject(), Vector2(0, 0), Vector2(8, 8))->SetColor(Color(0, 0, 1, 1));
+    Frame();
+    EXPECT_EQ(Px(2, 2), kRed);
+    EXPECT_EQ(Px(32, 32), kBlue);
+    // Moved: the old place shows the first camera's clear again, not a kept copy of the box.
+    RT(c->transform()->GetChild(0)->gameObject())->SetAnchoredPosition(Vector2(16, 16));
+    Frame();
+    EXPECT_EQ(Px(32, 32), kRed);
+    EXPECT_EQ(Px(48, 48), kBlue);
+}
+
 TEST_F(PicturesTest, ScreenReadInEndOfRenderingEventEqualsTheScreen) {
     Camera* cam = MakeCamera("UICamera", Color(0, 0, 1, 1));
     std::vector<uint8_t> seen;
