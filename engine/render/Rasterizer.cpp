@@ -271,7 +271,11 @@ void Rasterizer::DrawRect(const RasterTarget& target, float fx0, float fy0, floa
         const double u = float(u0 + (double(px0 + k) + 0.5 - x0) * du);
         cols[size_t(k)] = std::clamp(int(std::floor(u * texture.width + kTexelBias)), 0, texture.width - 1);
     }
-    const bool white = color == Color32{255, 255, 255, 255};
+    // A texel per pixel, in order (a sprite at its own size): walked without the column table.
+    bool contiguous = true;
+    for (int k = 1; k < w && contiguous; ++k) contiguous = cols[size_t(k)] == cols[0] + k;
+    // White colours (the common case, faded or not) only scale the texel's alpha.
+    const bool whiteRgb = color.r == 255 && color.g == 255 && color.b == 255;
     for (int64_t py = py0; py < py1; ++py) {
         uint8_t* row = target.pixels + (size_t(py) * size_t(target.width) + size_t(px0)) * 4;
         const double v = float(v0 + (py + 0.5 - y0) * dv);
@@ -288,10 +292,26 @@ void Rasterizer::DrawRect(const RasterTarget& target, float fx0, float fy0, floa
             continue;
         }
         const uint8_t* trow = texture.pixels + size_t(ty) * size_t(texture.width) * 4;
+        if (whiteRgb && state.blend) {
+            const uint32_t ca = color.a;
+            const uint8_t* run = contiguous ? trow + size_t(cols[0]) * 4 : nullptr;
+            for (int k = 0; k < w; ++k) {
+                const uint8_t* t = run ? run + size_t(k) * 4 : trow + size_t(cols[size_t(k)]) * 4;
+                uint32_t a = ca == 255 ? t[3] : Div255(t[3] * ca);
+                if (ga != 255) a = Div255(a * ga);
+                uint8_t* d = row + size_t(k) * 4;
+                if (a == 0) continue;
+                if (a == 255) {
+                    d[0] = t[0], d[1] = t[1], d[2] = t[2], d[3] = 255;
+                    continue;
+                }
+                BlendPixel(d, Color32{t[0], t[1], t[2], 0}, a);
+            }
+            continue;
+        }
         for (int k = 0; k < w; ++k) {
             const uint8_t* t = trow + size_t(cols[size_t(k)]) * 4;
-            Color32 c{t[0], t[1], t[2], t[3]};
-            if (!white) c = Modulate(color, c);
+            const Color32 c = Modulate(color, Color32{t[0], t[1], t[2], t[3]});
             Put(row + size_t(k) * 4, c, ga, state.blend);
         }
     }
