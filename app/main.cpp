@@ -15,6 +15,7 @@
 #include "engine/core/Platform.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Threads.h"
+#include "engine/render/Pictures.h"
 #include "engine/ui/InputScript.h"
 
 namespace {
@@ -71,6 +72,7 @@ int Run(const CommandLineOptions& options) {
             Application::Quit(128 + signal);
         }
     });
+    for (const auto& shot : options.screenshots) Pictures::ScheduleScreenshot(shot.frame, shot.file);
     KrelGame::ClientMain();
     CommandLine::RunFrames(options);
     FrameLoop::Instance().onEndOfFrame.Remove(signalCheck);

@@ -1,6 +1,9 @@
 #include "engine/content/RenderTexture.h"
 
 #include <algorithm>
+#include <string>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -18,8 +21,20 @@ void DropGone(TemporaryPool& pool) {
 }
 }  // namespace
 
+namespace {
+constexpr int kMaxSide = 16384;
+// Sides below 1 become 1; a side over the limit is refused (one pixel) rather than allocated.
+int Side(int v, int other) {
+    if (v > kMaxSide || other > kMaxSide) return 1;
+    return std::max(v, 1);
+}
+}  // namespace
+
 RenderTexture::RenderTexture(const RenderTextureDescriptor& d)
-    : Texture(std::max(d.width, 1), std::max(d.height, 1)), desc_(d) {
+    : Texture(Side(d.width, d.height), Side(d.height, d.width)), desc_(d) {
+    if (d.width > kMaxSide || d.height > kMaxSide)
+        Log::Error("RenderTexture: " + std::to_string(d.width) + " x " + std::to_string(d.height) +
+                   " is over " + std::to_string(kMaxSide) + " a side; refused (made 1 x 1)");
     desc_.width = width_;
     desc_.height = height_;
     pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);

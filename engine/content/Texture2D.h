@@ -42,6 +42,9 @@ public:
     std::vector<uint8_t>& rawData() { return pixels_; }
     void Apply() {}
     TextureFormat format() const { return format_; }
+    // How drawing samples it: nearest texel or the four nearest blended.
+    bool pointFiltered() const { return pointFiltered_; }
+    void SetPointFiltered(bool v) { pointFiltered_ = v; }
     bool mipChain() const { return mipChain_; }
     // Copies the `source` rectangle of the active render target (the screen when none) to (destX, destY); the part
     // outside either side is left out. RGB24 textures take the pixels opaque.
@@ -50,6 +53,7 @@ public:
 private:
     TextureFormat format_ = TextureFormat::RGBA32;
     bool mipChain_ = true;
+    bool pointFiltered_ = false;
     std::vector<uint8_t> pixels_;
 };
 

@@ -81,6 +81,16 @@ CommandLineOptions CommandLine::Parse(const std::vector<std::string>& args) {
                 throw CommandLineError("option --set: '" + setting + "' is not key=value");
             }
             options.settings.push_back(std::move(setting));
+        } else if (name == "--screenshot") {
+            const std::string v = value();
+            const size_t colon = v.find(':');
+            if (colon == std::string::npos || colon + 1 >= v.size())
+                throw CommandLineError("option --screenshot: '" + v + "' is not FRAME:FILE");
+            CommandLineOptions::Screenshot shot;
+            shot.frame = Number<int64_t>(name, std::string_view(v).substr(0, colon), 1, INT64_MAX,
+                                         "a frame number >= 1 before the ':'");
+            shot.file = v.substr(colon + 1);
+            options.screenshots.push_back(std::move(shot));
         } else if (name == "--android-profile") {
             // The same as --set android-profile=FILE, applied in its place among the settings.
             options.settings.push_back(std::string(AndroidBridge::kProfileSetting) + "=" + value());
@@ -132,6 +142,7 @@ std::string CommandLine::Usage(std::string_view program) {
         "  --fast              run frames back to back on a virtual clock\n"
         "  --android-profile FILE  the JSON profile of the device's Android side\n"
         "  --input FILE        recorded input: one JSON object per line, one line per frame\n"
+        "  --screenshot FRAME:FILE  write the screen as PNG after frame FRAME (repeatable)\n"
         "  --set KEY=VALUE     device setting (repeatable), KEY one of:\n";
     text += Platform::SettingKeysHelp();
     text +=

@@ -29,6 +29,11 @@ struct CommandLineOptions {
     bool logFile = false;
     bool help = false;
     std::vector<std::string> settings;  // "key=value", in the order given
+    struct Screenshot {
+        int64_t frame = 0;
+        std::string file;
+    };
+    std::vector<Screenshot> screenshots;  // the screen as PNG after that frame
 };
 
 class CommandLine {

@@ -1,3 +1,4 @@
+#include "engine/core/PictureSettings.h"
 #include "engine/core/Platform.h"
 
 #include <array>
@@ -173,6 +174,16 @@ const std::vector<Setting>& Settings() {
              if (v != "ok" && v != "cancel" && v != "none") Fail(k, v, "ok, cancel or none");
              RunSettings::Set("box-answer", v);
          }},
+        {"pictures", "always (draw every frame's pixels) or wanted (only frames something reads)",
+         [](std::string_view k, std::string_view v) {
+             if (v != "always" && v != "wanted") Fail(k, v, "always or wanted");
+             PictureSettings::SetPicturesAlways(v == "always");
+         }},
+        {"glyphs", "font (glyphs of the built-in font) or boxes (plain boxes)",
+         [](std::string_view k, std::string_view v) {
+             if (v != "font" && v != "boxes") Fail(k, v, "font or boxes");
+             PictureSettings::SetGlyphBoxes(v == "boxes");
+         }},
         {"run-in-background", "true or false",
          [](std::string_view k, std::string_view v) {
              if (v == "true" || v == "1") return Application::SetRunInBackground(true);
@@ -245,6 +256,7 @@ void Platform::ResetForTests() {
     AndroidBridge::ResetForTests();
     Handheld::ResetForTests();
     RunSettings::Clear();
+    PictureSettings::ResetForTests();
 }
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 
 #include "engine/content/Shader.h"
 #include "engine/core/Log.h"
+#include "engine/render/PassPrograms.h"
+#include "engine/render/Rasterizer.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/ui/Renderers.h"
 
@@ -66,8 +68,8 @@ void CommandBuffer::ClearRenderTarget(bool clearDepth, bool clearColor, Color bg
             (clearDepth ? " " + F(depth) : ""),
         [clearColor, bg](ScriptableRenderContext& c, auto&) {
             if (!clearColor) return;
-            // Only textures hold pixels of their own here; the camera's picture is drawn when read.
-            if (c.currentTarget.kind == RenderTargetIdentifier::Kind::CameraTarget) return;
+            // Pixels only in a frame that draws them.
+            if (!c.pictures()) return;
             auto t = c.Resolve(c.currentTarget);
             if (!t) return;
             auto byte = [](float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
@@ -119,19 +121,67 @@ void CommandBuffer::SetGlobalDepthBias(float bias, float slopeBias) {
     Add("SetGlobalDepthBias", F(bias) + " " + F(slopeBias));
 }
 
-void CommandBuffer::DrawMesh(std::shared_ptr<Mesh> mesh, const Matrix4x4&, std::shared_ptr<Material> material,
+void CommandBuffer::DrawMesh(std::shared_ptr<Mesh> mesh, const Matrix4x4& matrix, std::shared_ptr<Material> material,
                              int subMesh, int pass, const MaterialPropertyBlock* block) {
     std::string args = (mesh ? mesh->name() : std::string("none")) + " " + MatName(material) + " sub " +
                        std::to_string(subMesh) + " pass " + std::to_string(pass);
     if (block)
         block->values().ForEach([&](int id, const ShaderProperties::Value&) { args += " " + Name(id); });
-    Add("DrawMesh", args);
+    // The block's values as they are now: the caller may change or drop it after recording.
+    std::shared_ptr<MaterialPropertyBlock> values;
+    if (block) values = std::make_shared<MaterialPropertyBlock>(*block);
+    Add("DrawMesh", args, [mesh, matrix, material, subMesh, pass, values](ScriptableRenderContext& c, auto&) {
+        if (!c.pictures() || !mesh || subMesh < 0 || subMesh >= mesh->subMeshCount()) return;
+        auto target = c.Resolve(c.currentTarget);
+        if (!target) return;
+        // Positions go through the matrix to clip space (-1..1 across the target).
+        const auto& pos = mesh->vertices();
+        const auto& uv = mesh->uv();
+        const float w = float(target->width()), h = float(target->height());
+        std::vector<RasterVertex> v(pos.size());
+        for (size_t i = 0; i < pos.size(); ++i) {
+            const Vector3 p = matrix.MultiplyPoint3x4(pos[i]);
+            v[i].x = (p.x + 1) * 0.5f * w;
+            v[i].y = (p.y + 1) * 0.5f * h;
+            if (i < uv.size()) v[i].u = uv[i].x, v[i].v = uv[i].y;
+        }
+        const auto& tris = mesh->GetTriangles(subMesh);
+        std::vector<uint32_t> idx(tris.begin(), tris.end());
+        PassInput in;
+        in.target = {target->pixels().data(), target->width(), target->height()};
+        in.material = material.get();
+        in.block = values.get();
+        Rasterizer::CoverTriangles(v.data(), v.size(), idx.data(), idx.size(), {0, 0, target->width(), target->height()},
+                                   in.covered);
+        PassPrograms::Run(material ? material->shaderName() : std::string(), pass, in);
+    });
 }
 
 void CommandBuffer::Blit(RenderTargetIdentifier source, RenderTargetIdentifier dest,
                          std::shared_ptr<Material> material, int pass) {
     Add("Blit", source.Describe() + " -> " + dest.Describe() + " " + MatName(material) + " pass " + std::to_string(pass),
-        [dest](ScriptableRenderContext& c, auto&) { c.currentTarget = dest; });
+        [source, dest, material, pass](ScriptableRenderContext& c, auto&) {
+            c.currentTarget = dest;
+            if (!c.pictures()) return;
+            auto src = c.Resolve(source);
+            auto dst = c.Resolve(dest);
+            if (!src || !dst) return;
+            // Reading and writing one texture: read a copy.
+            std::shared_ptr<RenderTexture> from = src;
+            if (src == dst) {
+                from = std::make_shared<RenderTexture>(src->descriptor());
+                from->pixels() = src->pixels();
+            }
+            PassInput in;
+            in.target = {dst->pixels().data(), dst->width(), dst->height()};
+            in.material = material.get();
+            in.source = from.get();
+            const float dw = float(dst->width()), dh = float(dst->height());
+            in.covered.reserve(size_t(dst->height()));
+            for (int y = 0; y < dst->height(); ++y)
+                in.covered.push_back({y, 0, dst->width(), 0.5f / dw, (float(y) + 0.5f) / dh, 1.0f / dw, 0});
+            PassPrograms::Run(material ? material->shaderName() : std::string(), pass, in);
+        });
 }
 
 void CommandBuffer::GetTemporaryRT(int id, const RenderTextureDescriptor& d) {

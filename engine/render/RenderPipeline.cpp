@@ -1,6 +1,8 @@
 #include "engine/render/RenderPipeline.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "engine/content/ScreenCapture.h"
 #include "engine/content/Shader.h"
@@ -9,7 +11,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TransformChanges.h"
+#include "engine/render/CanvasPainter.h"
 #include "engine/render/Light.h"
+#include "engine/render/Pictures.h"
 #include "engine/render/RenderLog.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Canvas.h"
@@ -74,6 +78,56 @@ struct RecentAnswers {
 
 std::string CameraName(const Camera* c) { return c && c->gameObject() ? c->gameObject()->name() : std::string(); }
 
+constexpr int kMaxPictureSide = 16384;
+
+RasterTarget View(RenderTexture& t) { return {t.pixels().data(), t.width(), t.height()}; }
+
+void Fill(RenderTexture& t, Color bg) {
+    const Color32 c(bg);
+    const uint8_t bytes[4] = {c.r, c.g, c.b, c.a};
+    uint32_t word;
+    std::memcpy(&word, bytes, 4);
+    auto& p = t.pixels();
+    const size_t n = p.size() / 4;
+    // Whole words: a 1080p clear is one pass over 8 MB.
+    std::vector<uint32_t> row(std::min<size_t>(n, 4096), word);
+    for (size_t i = 0; i < n; i += row.size())
+        std::memcpy(p.data() + i * 4, row.data(), std::min(row.size(), n - i) * 4);
+}
+
+// The camera's target pixels: its render texture, else the screen.
+uint8_t* TargetOf(Camera& cam, int& w, int& h) {
+    if (auto& t = cam.targetTexture()) {
+        w = t->width();
+        h = t->height();
+        return t->pixels().data();
+    }
+    auto& px = ScreenCapture::ScreenPixels();
+    w = ScreenCapture::ScreenWidth();
+    h = ScreenCapture::ScreenHeight();
+    return px.data();
+}
+
+// Between a picture and the camera's target inside its pixel rectangle, row by row, the outside left out.
+template <bool ToTarget>
+void CopyRect(Camera& cam, Rect pr, RenderTexture& picture) {
+    int tw = 0, th = 0;
+    uint8_t* tp = TargetOf(cam, tw, th);
+    if (!tp || tw <= 0 || th <= 0) return;
+    const int ox = int(std::lround(pr.x)), oy = int(std::lround(pr.y));
+    const int pw = picture.width(), ph = picture.height();
+    const int x0 = std::max(0, -ox), x1 = std::min(pw, tw - ox);
+    if (x0 >= x1) return;
+    for (int y = std::max(0, -oy); y < std::min(ph, th - oy); ++y) {
+        uint8_t* a = tp + (size_t(y + oy) * size_t(tw) + size_t(x0 + ox)) * 4;
+        uint8_t* b = picture.pixels().data() + (size_t(y) * size_t(pw) + size_t(x0)) * 4;
+        if constexpr (ToTarget) std::memcpy(a, b, size_t(x1 - x0) * 4);
+        else std::memcpy(b, a, size_t(x1 - x0) * 4);
+    }
+}
+void CopyToTarget(Camera& cam, Rect pr, RenderTexture& picture) { CopyRect<true>(cam, pr, picture); }
+void CopyFromTarget(Camera& cam, Rect pr, RenderTexture& picture) { CopyRect<false>(cam, pr, picture); }
+
 }  // namespace
 
 // --- the render context -----------------------------------------------------------------------
@@ -117,7 +171,9 @@ std::shared_ptr<RenderTexture> ScriptableRenderContext::Resolve(const RenderTarg
     switch (t.kind) {
         case RenderTargetIdentifier::Kind::Texture: return t.texture;
         case RenderTargetIdentifier::Kind::Temporary: return Temporary(t.id);
-        case RenderTargetIdentifier::Kind::CameraTarget: return camera_ ? camera_->targetTexture() : nullptr;
+        case RenderTargetIdentifier::Kind::CameraTarget:
+            if (cameraColor_) return cameraColor_;
+            return camera_ ? camera_->targetTexture() : nullptr;
         default: return nullptr;
     }
 }
@@ -267,6 +323,14 @@ void RenderPipeline::EnsureInstalled() {
 
 void RenderPipeline::RenderCameras() {
     ++frame_;
+    const bool drawing = Pictures::BeginFrame(!endCameraRendering.Empty());
+    // Kept pictures of cameras no longer rendering.
+    {
+        const std::vector<Camera*> live = Camera::allCameras();
+        std::erase_if(pictures_, [&](const std::unique_ptr<Picture>& p) {
+            return std::none_of(live.begin(), live.end(), [&](Camera* c) { return c->GetInstanceID() == p->camera; });
+        });
+    }
     std::vector<Camera*> cams = Camera::allCameras();
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) {
         if (a->depth() != b->depth()) return a->depth() < b->depth();
@@ -290,13 +354,29 @@ void RenderPipeline::RenderCameras() {
                 }
             }
         }
-        RenderCamera(*c, false, overlays);
+        RenderCamera(*c, false, overlays, drawing, nullptr);
     }
+    if (drawing) {
+        // Overlay canvases go onto the screen, in pixels, after every camera.
+        auto& px = ScreenCapture::ScreenPixels();
+        CanvasPainter::DrawOverlays({px.data(), ScreenCapture::ScreenWidth(), ScreenCapture::ScreenHeight()});
+    }
+    Pictures::EndFrame();
 }
 
 void RenderPipeline::RenderSingle(Camera& camera) {
     EnsureInstalled();
-    RenderCamera(camera, true, {});
+    // Rendered on request: drawn at once, whatever the frame does.
+    RenderCamera(camera, true, {}, true, nullptr);
+}
+
+RenderPipeline::Picture& RenderPipeline::PictureOf(Camera& camera) {
+    const int32_t id = camera.GetInstanceID();
+    for (auto& p : pictures_)
+        if (p->camera == id) return *p;
+    pictures_.push_back(std::make_unique<Picture>());
+    pictures_.back()->camera = id;
+    return *pictures_.back();
 }
 
 bool RenderPipeline::RefreshCullCache() {
@@ -341,7 +421,8 @@ struct Step {
 };
 }  // namespace
 
-void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const std::vector<Camera*>& overlayList) {
+void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const std::vector<Camera*>& overlayList,
+                                  bool drawing, std::shared_ptr<RenderTexture> stackColor) {
     if (depth_ > 4) return;  // a camera rendered from its own hooks, again and again
     ++depth_;
     Ref<Camera> camRef(&cameraIn);
@@ -462,6 +543,52 @@ void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const s
     ctx.explicitRender_ = explicitRender;
     ctx.currentTarget = RenderTargetIdentifier::CameraTarget();
 
+    // The picture: a base camera draws its stack into a colour buffer of its pixel rectangle's size, kept across
+    // frames; an overlay draws into its stack's.
+    const bool ownsPicture = !stackColor;
+    std::shared_ptr<RenderTexture> color = stackColor;
+    Picture* picture = nullptr;
+    const Rect pixelRect = cameraIn.pixelRect();
+    if (drawing && ownsPicture) {
+        const int pw = cameraIn.pixelWidth(), ph = cameraIn.pixelHeight();
+        if (pw <= 0 || ph <= 0) {
+            drawing = false;
+        } else if (pw > kMaxPictureSide || ph > kMaxPictureSide) {
+            Log::Error("Render pipeline: camera \"" + CameraName(&cameraIn) + "\" would draw " + std::to_string(pw) +
+                       " x " + std::to_string(ph) + " pixels, over " + std::to_string(kMaxPictureSide) +
+                       " a side; it draws nothing");
+            drawing = false;
+        } else {
+            picture = &PictureOf(cameraIn);
+            if (!picture->color || picture->color->width() != pw || picture->color->height() != ph) {
+                picture->color = std::make_shared<RenderTexture>(pw, ph);
+                picture->asideValid = false;
+                picture->drawnFrame = -1;
+            }
+            color = picture->color;
+            // What it does not clear is what its target holds: an overlay without a base, and a camera that clears
+            // depth only or nothing, draw over the cameras before them.
+            const CameraClearFlags flags = cameraIn.clearFlags();
+            if (cameraIn.renderType() == CameraRenderType::Overlay || flags == CameraClearFlags::Depth ||
+                flags == CameraClearFlags::Nothing)
+                CopyFromTarget(cameraIn, pixelRect, *color);
+        }
+    }
+    if (!color) drawing = false;
+    ctx.pictures_ = drawing;
+    ctx.cameraColor_ = drawing ? color : nullptr;
+    auto drawScene = [&](Camera& cam) {
+        std::vector<SpriteRenderer*> sprites;
+        for (auto& c : culled)
+            if (c.renderer && c.sprite)
+                if (auto* sr = dynamic_cast<SpriteRenderer*>(c.renderer)) sprites.push_back(sr);
+        CanvasPainter::DrawForCamera(cam, View(*color), sprites);
+    };
+    auto clearPicture = [&](Camera& cam) {
+        const CameraClearFlags f = cam.clearFlags();
+        if (f == CameraClearFlags::SolidColor || f == CameraClearFlags::Skybox) Fill(*color, cam.backgroundColor());
+    };
+
     // The features' hooks; the list is held so that a hook replacing the asset leaves these alive.
     auto features = features_;
     ScriptableRenderer renderer;
@@ -492,14 +619,8 @@ void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const s
                                 : flags == CameraClearFlags::Skybox  ? "clear sky"
                                 : flags == CameraClearFlags::Depth   ? "clear depth"
                                                                      : "no clear");
-                // The picture is drawn only when asked for: an explicit render clears it.
-                if (explicitRender && clearColor) {
-                    auto& px = cam->targetTexture() ? cam->targetTexture()->pixels() : ScreenCapture::ScreenPixels();
-                    const Color bg = cam->backgroundColor();
-                    auto byte = [](float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-                    const uint8_t c[4] = {byte(bg.r), byte(bg.g), byte(bg.b), byte(bg.a)};
-                    for (size_t i = 0; i + 3 < px.size(); i += 4) std::copy(c, c + 4, px.begin() + long(i));
-                }
+                // Sky and solid colour clear to the background colour; depth only and nothing keep the picture.
+                if (drawing && base && ownsPicture) clearPicture(*cam);
                 break;
             }
             case PipelineStep::Shadows:
@@ -537,6 +658,7 @@ void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const s
                         cv->worldCamera() == cam)
                         ++canvases;
                 ctx.Log("Step", "transparent, " + std::to_string(canvases) + " canvases, sprites", std::move(ids));
+                if (drawing && camRef) drawScene(*camRef.Get());
                 break;
             }
             case PipelineStep::PostProcessing:
@@ -562,12 +684,32 @@ void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const s
         CommandBufferPool::Release(cmd);
     };
 
+    // Event 0 sees the previous picture without overlays; after a frame without pixels, this frame's scene.
+    if (drawing && picture && base && !steps.empty() && steps.front().pass &&
+        steps.front().event < PipelineStep::Begin) {
+        const bool fresh = picture->drawnFrame >= frame_ - 1;
+        if (!fresh) {
+            clearPicture(cameraIn);
+            drawScene(cameraIn);
+        } else if (picture->asideValid && picture->aside.size() == color->pixels().size()) {
+            color->pixels() = picture->aside;
+        }
+    }
     const int split = base && !overlays.empty() ? RenderPassEvent::BeforeRenderingPostProcessing : 1 << 30;
     size_t i = 0;
     for (; i < steps.size() && steps[i].event < split; ++i) steps[i].pass ? runPass(steps[i].pass) : runOwn(steps[i].event);
+    if (drawing && picture) {
+        picture->asideValid = !overlays.empty();
+        if (picture->asideValid) picture->aside = color->pixels();
+    }
     for (auto& o : overlays)
-        if (Camera* oc = o.Get(); oc && oc->isActiveAndEnabled()) RenderCamera(*oc, explicitRender, {});
+        if (Camera* oc = o.Get(); oc && oc->isActiveAndEnabled())
+            RenderCamera(*oc, explicitRender, {}, drawing, drawing ? color : nullptr);
     for (; i < steps.size(); ++i) steps[i].pass ? runPass(steps[i].pass) : runOwn(steps[i].event);
+    if (drawing && picture) {
+        if (Camera* cam = camRef.Get()) CopyToTarget(*cam, pixelRect, *color);
+        picture->drawnFrame = frame_;
+    }
 
     // Clean-up of every pass, then what the passes left.
     CommandBuffer* cleanup = CommandBufferPool::Get("Cleanup");
@@ -581,6 +723,12 @@ void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const s
     culled.clear();
     --depth_;
     if (Camera* cam = camRef.Get()) cam->rendered.Raise(cam);
+    if (ownsPicture) {
+        // The stack's picture is on its target now.
+        if (Camera* cam = camRef.Get()) endCameraRendering.Raise(cam);
+        for (auto& o : overlays)
+            if (Camera* oc = o.Get()) endCameraRendering.Raise(oc);
+    }
 }
 
 }  // namespace engine

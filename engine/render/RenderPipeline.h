@@ -6,6 +6,14 @@
 // and the base camera's passes at 550 and later run after its overlays, so that
 // "after post-processing" includes the interface.
 //
+// Pixels (drawn only in frames that something reads, see Pictures.h): a base
+// camera draws its stack into a colour buffer of its pixel rectangle's size,
+// kept across frames, then onto its target (its render texture, or the screen
+// inside its viewport). At event 0 a base camera's passes see its previous
+// picture without its overlays (kept aside for this); after a frame without
+// pixels, this frame's picture without overlays, drawn first. From its clear
+// on they see what is drawn so far; an overlay's passes see the stack's.
+//
 // Per camera: the features' pass hooks enqueue passes, their set-up hooks run,
 // then the passes run in event order (equal events in enqueue order), each
 // configured and executed; every pass's clean-up runs when the camera is done.
@@ -127,6 +135,11 @@ public:
     std::shared_ptr<RenderTexture> Resolve(const RenderTargetIdentifier& t) const;
     RenderTargetIdentifier currentTarget;
 
+    // Whether this camera draws pixels now (pass operations on pixels act only then).
+    bool pictures() const { return pictures_; }
+    // The camera's colour buffer while it draws (what the camera target means to passes).
+    const std::shared_ptr<RenderTexture>& cameraColor() const { return cameraColor_; }
+
     // For the log.
     void Log(std::string op, std::string args, std::vector<int32_t> drawn = {}) const;
     std::string passName;
@@ -140,6 +153,8 @@ private:
     // The shaders of the culled renderers with one material, when those are all of them.
     const std::vector<const Shader*>* culledShaders_ = nullptr;
     bool explicitRender_ = false;
+    bool pictures_ = false;
+    std::shared_ptr<RenderTexture> cameraColor_;
     std::vector<std::pair<int, std::shared_ptr<RenderTexture>>> temporaries_;
 };
 
@@ -244,13 +259,30 @@ public:
     void RenderSingle(Camera& camera);
     int64_t frame() const { return frame_; }
 
+    // For each camera of a stack in rendering order, once the stack's picture is on its target. Listeners make
+    // every frame draw its pixels while subscribed.
+    Event<Camera*> endCameraRendering;
+    // Drops the cameras' kept pictures (tests).
+    void ResetPictures() { pictures_.clear(); }
+
     // Hooks the pipeline into the frame loop and the cameras (again after a reset).
     static void EnsureInstalled();
 
 private:
     RenderPipeline() = default;
     struct StackEntry;
-    void RenderCamera(Camera& camera, bool explicitRender, const std::vector<Camera*>& overlays);
+    void RenderCamera(Camera& camera, bool explicitRender, const std::vector<Camera*>& overlays, bool drawing,
+                      std::shared_ptr<RenderTexture> stackColor);
+    // A base camera's picture, kept across frames, and the same without its overlays (what event 0 sees).
+    struct Picture {
+        int32_t camera = 0;
+        std::shared_ptr<RenderTexture> color;
+        std::vector<uint8_t> aside;
+        int64_t drawnFrame = -1;
+        bool asideValid = false;
+    };
+    Picture& PictureOf(Camera& camera);
+    std::vector<std::unique_ptr<Picture>> pictures_;
     // What culling reads of every renderer, side by side so that a render walks
     // these and touches a renderer only for what it keeps. Made again when a
     // transform, an activation or anything else it reads has changed.

@@ -1,3 +1,4 @@
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/CanvasTypes.h"
 
 #include "engine/animation/AnimationTypes.h"
@@ -206,6 +207,8 @@ void RegisterCanvasTypes() {
     };
     RegisterGraphicBase<Label>("Label", FieldReadFn<Label>(readLabel), FieldWriteFn<Label>(writeLabel));
     RegisterGraphicBase<RichLabel>("RichLabel", FieldReadFn<RichLabel>(readLabel), FieldWriteFn<RichLabel>(writeLabel));
+
+    RegisterComponent<RectMask2D>("RectMask2D", [](RectMask2D&, const FieldReader&) {}, [](const RectMask2D&, FieldWriter&) {});
 
     RegisterComponent<Button>("Button", [](Button& c, const FieldReader& f) { ReadSelectable(c, f); },
                               [](const Button& c, FieldWriter& f) { WriteSelectable(c, f); });

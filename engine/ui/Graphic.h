@@ -37,6 +37,18 @@ public:
     // Whether the screen point hits it (its rectangle; subclasses may refine).
     virtual bool Raycast(Vector2 screenPoint, const Camera* eventCamera) const;
 
+    // Whether clip masks above it cut it (images, raw images and labels are).
+    bool maskable() const { return maskable_; }
+    void SetMaskable(bool v) { maskable_ = v; }
+    // A clip rectangle of its own, in its root canvas's space (what nested canvases need under a mask).
+    void EnableRectClipping(Rect canvasRect) {
+        rectClipping_ = true;
+        clipRect_ = canvasRect;
+    }
+    void DisableRectClipping() { rectClipping_ = false; }
+    bool hasRectClipping() const { return rectClipping_; }
+    Rect clipRect() const { return clipRect_; }
+
     // Change notices for drawing; headless, they only count.
     virtual void SetAllDirty() { ++dirtyCount_; }
     int dirtyCount() const { return dirtyCount_; }
@@ -60,10 +72,16 @@ private:
     size_t slot_ = 0;  // index in the canvas's list
     int depth_ = -1;
     int dirtyCount_ = 0;
+    bool rectClipping_ = false;
+    Rect clipRect_;
+
+protected:
+    bool maskable_ = false;
 };
 
 class Image : public Graphic, public ILayoutElement {
 public:
+    Image() { maskable_ = true; }
     enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
     enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
 
@@ -113,6 +131,7 @@ private:
 
 class RawImage : public Graphic {
 public:
+    RawImage() { maskable_ = true; }
     const std::shared_ptr<Texture>& texture() const { return texture_; }
     void SetTexture(std::shared_ptr<Texture> t) { texture_ = std::move(t); SetAllDirty(); }
     Rect uvRect() const { return uvRect_; }

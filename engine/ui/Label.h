@@ -10,6 +10,7 @@ namespace engine {
 
 class Label : public Graphic, public ILayoutElement {
 public:
+    Label() { maskable_ = true; }
     const std::string& text() const { return text_; }
     void SetText(std::string_view text);
     float fontSize() const { return fontSize_; }
@@ -21,6 +22,9 @@ public:
     float preferredHeight() const override;
     float minWidth() const override { return 0; }
     float minHeight() const override { return 0; }
+
+    // The text as drawn: what the metric measures (a rich label's markup left out).
+    std::string DisplayedText() const { return MeasuredText(); }
 
 protected:
     // The text as measured (markup removed by the rich label).

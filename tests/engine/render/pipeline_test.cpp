@@ -9,6 +9,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Light.h"
+#include "engine/render/Pictures.h"
 #include "engine/render/RenderLog.h"
 #include "engine/render/RenderPasses.h"
 #include "engine/render/RenderPipeline.h"
@@ -380,6 +381,7 @@ TEST_F(PipelineTest, BufferOperationsRunAndLogInOrder) {
     };
     f->passes.push_back(std::move(pass));
     const size_t freeBefore = RenderTexture::TemporaryFreeCount();
+    Pictures::Request();  // the clear acts on pixels only in a frame that draws them
     Step();
     std::vector<std::string> ops;
     for (auto& e : RenderLog::entries())

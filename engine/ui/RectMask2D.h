@@ -1,0 +1,15 @@
+#pragma once
+// A rectangular clip mask: the maskable graphics below it on its own canvas draw only inside its rectangle (nested
+// masks intersect). Graphics on nested canvases are not cut; they need a rect clip of their own.
+#include "engine/math/Rect.h"
+#include "engine/ui/UIBehaviour.h"
+
+namespace engine {
+
+class RectMask2D : public UIBehaviour {
+public:
+    // Its rectangle in its root canvas's space (its own rectangle when there is no canvas).
+    Rect canvasRect() const;
+};
+
+}  // namespace engine
