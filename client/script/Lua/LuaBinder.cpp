@@ -35,6 +35,7 @@
 #include "client/script/Lua/LuaBinderRender.h"
 #include "client/script/Lua/LuaBinderResource.h"
 #include "client/script/Lua/LuaBinderScene.h"
+#include "client/script/Lua/LuaBinderSceneTools.h"
 #include "client/script/Lua/LuaBinderPlayer.h"
 #include "client/script/Lua/LuaBinderStartUp.h"
 #include "client/script/Manager/GameManager.h"
@@ -870,7 +871,8 @@ constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,
                              BindKrelGame,         BindStartUpAndLanguage, BindScrollLists, BindScrollViews,
                              BindScrollListDelegates, BindScrollListsTwo, BindResource,   BindScriptHelpers,
                              BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindRender,        BindPlayerMirrors,
-                             BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation};
+                             BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation,
+                             BindSceneTools};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }
