@@ -1,5 +1,6 @@
 #include "client/scene/Rendering/Utilities/MatPropertyBlock.h"
 
+#include "client/scene/Rendering/Utilities/ActiveComponentsBelow.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
@@ -96,18 +97,23 @@ engine::Renderer* MatPropertyBlock::OwnRenderer() {
     return _renderer.Get();
 }
 
+template <class R>
+void MatPropertyBlock::ApplyBelow(engine::Renderer* own) {
+    const std::vector<R*> list = includeInactive ? gameObject()->GetComponentsInChildren<R>(true)
+                                                 : ActiveComponentsBelow<R>(gameObject());
+    for (R* r : list)
+        if (r != own) ApplyTo(r);
+}
+
 void MatPropertyBlock::Apply() {
     engine::Renderer* own = OwnRenderer();
     ApplyTo(own);
     if (!isInChildren || !gameObject()) return;
     // The own object's renderer was applied above; applying it again would write the same values.
-    if (isSkinMesh) {
-        for (engine::SkinnedMeshRenderer* r : gameObject()->GetComponentsInChildren<engine::SkinnedMeshRenderer>(includeInactive))
-            if (r != own) ApplyTo(r);
-    } else {
-        for (engine::MeshRenderer* r : gameObject()->GetComponentsInChildren<engine::MeshRenderer>(includeInactive))
-            if (r != own) ApplyTo(r);
-    }
+    if (isSkinMesh)
+        ApplyBelow<engine::SkinnedMeshRenderer>(own);
+    else
+        ApplyBelow<engine::MeshRenderer>(own);
 }
 
 namespace {
@@ -146,6 +152,6 @@ void MatPropertyBlock::Reset() {
     ResetOne(own);
     if (!gameObject()) return;
     // Every active mesh renderer, whatever the kind and search the component applies to.
-    for (engine::MeshRenderer* r : gameObject()->GetComponentsInChildren<engine::MeshRenderer>(false))
+    for (engine::MeshRenderer* r : ActiveComponentsBelow<engine::MeshRenderer>(gameObject()))
         if (r != own) ResetOne(r);
 }

@@ -62,6 +62,8 @@ public:
 private:
     engine::Renderer* OwnRenderer();
     void Apply();
+    template <class R>
+    void ApplyBelow(engine::Renderer* own);
     void ApplyTo(engine::Renderer* renderer);
     void Reset();
     void ResetOne(engine::Renderer* renderer);

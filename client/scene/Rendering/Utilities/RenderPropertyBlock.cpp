@@ -1,5 +1,6 @@
 #include "client/scene/Rendering/Utilities/RenderPropertyBlock.h"
 
+#include "client/scene/Rendering/Utilities/ActiveComponentsBelow.h"
 #include "engine/content/Material.h"
 #include "engine/core/GameObject.h"
 
@@ -9,7 +10,7 @@ void RenderPropertyBlock::ForEachRenderer(F&& f) {
     engine::MeshRenderer* own = _renderer.Get();
     if (own) f(own);
     if (!gameObject()) return;
-    for (engine::MeshRenderer* r : gameObject()->GetComponentsInChildren<engine::MeshRenderer>(false))
+    for (engine::MeshRenderer* r : ActiveComponentsBelow<engine::MeshRenderer>(gameObject()))
         if (r != own) f(r);
 }
 
