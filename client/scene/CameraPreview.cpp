@@ -1,5 +1,7 @@
 #include "client/scene/CameraPreview.h"
 
+#include <algorithm>
+
 #include "engine/ui/Graphic.h"
 
 void CameraPreview::Start() {
@@ -18,13 +20,17 @@ void CameraPreview::SetCamera(engine::Camera* camera) {
 
 void CameraPreview::Show() {
     ObjectCamera->SetTargetTexture(renderTexture);
+    std::erase_if(targeted_, [](const engine::Ref<engine::Camera>& c) { return !c; });
+    if (std::find(targeted_.begin(), targeted_.end(), ObjectCamera) == targeted_.end()) targeted_.push_back(ObjectCamera);
     if (auto* image = GetComponent<engine::RawImage>()) image->SetTexture(renderTexture);
 }
 
 void CameraPreview::OnDestroy() {
     // A preview target is large: give it up with the preview, also when the camera lives on.
     if (!renderTexture) return;
-    if (ObjectCamera && ObjectCamera->targetTexture() == renderTexture) ObjectCamera->SetTargetTexture(nullptr);
+    for (const auto& cam : targeted_)
+        if (cam && cam->targetTexture() == renderTexture) cam->SetTargetTexture(nullptr);
+    targeted_.clear();
     if (auto* image = GetComponent<engine::RawImage>(); image && image->texture() == renderTexture)
         image->SetTexture(nullptr);
     renderTexture->Release();

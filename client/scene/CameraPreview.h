@@ -2,6 +2,7 @@
 // Shows what a camera sees in the raw interface image on this object, through
 // a render texture of its own.
 #include <memory>
+#include <vector>
 
 #include "engine/content/RenderTexture.h"
 #include "engine/core/Behaviour.h"
@@ -24,4 +25,6 @@ public:
 
 private:
     void Show();
+    // Every camera pointed at the texture: any still drawing into it lets go when the preview goes.
+    std::vector<engine::Ref<engine::Camera>> targeted_;
 };
