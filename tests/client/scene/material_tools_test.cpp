@@ -211,7 +211,8 @@ TEST_F(MaterialToolsTest, ATemplateBlockIsReadAndCopied) {
     GameObject* prefab = Template("Crystal", R"([{"type": "MeshRenderer", "id": 2},
         {"type": "MatPropertyBlock", "id": 3, "fields": {"sortingOrder": 2, "isInChildren": true,
           "PropertyLst": [{"key": "_Color", "col_value": [0, 1, 0, 1], "type": 1},
-                          {"key": "_Fade", "f_value": 0.5, "type": 2}]}}])");
+                          {"key": "_Fade", "f_value": 0.5, "type": 2}]}}],
+        "children": [{"id": 4, "name": "Shard", "components": [{"type": "MeshRenderer", "id": 5}]}])");
     ASSERT_NE(prefab, nullptr);
     GameObject* copy = engine::Instantiate(prefab);
     auto* b = copy->GetComponent<MatPropertyBlock>();
@@ -222,6 +223,9 @@ TEST_F(MaterialToolsTest, ATemplateBlockIsReadAndCopied) {
     auto* r = copy->GetComponent<MeshRenderer>();
     EXPECT_EQ(r->EffectiveColor(Id("_Color")), Color::green);
     EXPECT_EQ(r->sortingOrder(), 1);
+    // Applied while the copy is being switched on: the child below is reached too.
+    auto* shard = copy->transform()->Find("Shard")->gameObject()->GetComponent<MeshRenderer>();
+    EXPECT_EQ(shard->EffectiveColor(Id("_Color")), Color::green);
 
     EXPECT_EQ(Template("Bad", R"([{"type": "MatPropertyBlock", "id": 2,
         "fields": {"PropertyLst": [{"key": "_Color", "col_value": [0, 1], "type": 1}]}}])"), nullptr);
