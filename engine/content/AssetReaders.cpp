@@ -11,6 +11,7 @@
 #include "engine/content/AudioMixer.h"
 #include "engine/content/Avatar.h"
 #include "engine/content/AvatarMask.h"
+#include "engine/content/ShaderVariantCollection.h"
 #include "engine/content/CustomRenderTexture.h"
 #include "engine/content/Font.h"
 #include "engine/content/Material.h"
@@ -137,6 +138,7 @@ struct Registry {
         readers[ClassId::Avatar] = RecordReader<Avatar>();
         readers[ClassId::AvatarMask] = RecordReader<AvatarMask>();
         readers[ClassId::AudioMixer] = RecordReader<AudioMixer>();
+        readers[ClassId::ShaderVariantCollection] = RecordReader<ShaderVariantCollection>();
         readers[ClassId::RuntimeAnimatorController] = ParsedReader<RuntimeAnimatorController>();
         readers[ClassId::AnimatorOverrideController] = RecordReader<AnimatorOverrideController>();
     }

@@ -8,6 +8,7 @@
 #include "engine/content/AudioMixer.h"
 #include "engine/content/Avatar.h"
 #include "engine/content/AvatarMask.h"
+#include "engine/content/ShaderVariantCollection.h"
 #include "engine/content/Cubemap.h"
 #include "engine/content/CustomRenderTexture.h"
 #include "engine/content/Font.h"
@@ -62,6 +63,7 @@ std::vector<AssetTypeInfo>& Table() {
         {typeid(Avatar), ClassId::Avatar, ClassId::Object},
         {typeid(AudioMixer), ClassId::AudioMixer, ClassId::Object},
         {typeid(AvatarMask), ClassId::AvatarMask, ClassId::Object},
+        {typeid(ShaderVariantCollection), ClassId::ShaderVariantCollection, ClassId::Object},
         {typeid(VideoClip), ClassId::VideoClip, ClassId::Object},
         {typeid(SceneAsset), ClassId::SceneAsset, ClassId::Object},
         {typeid(Asset), ClassId::Object, -1},

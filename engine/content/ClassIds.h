@@ -19,6 +19,7 @@ constexpr int Avatar = 90;
 constexpr int RuntimeAnimatorController = 93;
 constexpr int Texture3D = 117;
 constexpr int Font = 128;
+constexpr int ShaderVariantCollection = 200;
 constexpr int WebCamTexture = 158;
 constexpr int SparseTexture = 171;
 constexpr int Sprite = 213;

@@ -48,7 +48,7 @@ int ClassOfExtension(std::string ext) {
         {".overridecontroller", ClassId::AnimatorOverrideController},
         {".mixer", ClassId::AudioMixer}, {".audioclip", ClassId::AudioClip},
         {".videoclip", ClassId::VideoClip}, {".font", ClassId::Font},
-        {".mesh", ClassId::Mesh},
+        {".mesh", ClassId::Mesh},       {".shadervariants", ClassId::ShaderVariantCollection},
     };
     auto it = table.find(ext);
     return it == table.end() ? ClassId::TextAsset : it->second;

@@ -18,14 +18,15 @@ State& S() {
     static State s;
     return s;
 }
-void Record(ImmediateGui::Kind kind, GuiRect rect, std::string_view text, int32_t fontSize) {
+void Record(ImmediateGui::Kind kind, GuiRect rect, std::string_view text, int32_t fontSize,
+            Color textColor = Color::white) {
     State& s = S();
     const int64_t frame = Time::frameCount();
     if (frame != s.frame) {
         s.frame = frame;
         s.drawn.clear();
     }
-    s.drawn.push_back({kind, kind == ImmediateGui::Kind::Window ? -1 : s.currentWindow, rect, std::string(text), fontSize});
+    s.drawn.push_back({kind, kind == ImmediateGui::Kind::Window ? -1 : s.currentWindow, rect, std::string(text), fontSize, textColor});
 }
 }  // namespace
 
@@ -42,6 +43,10 @@ GuiRect ImmediateGui::Window(int32_t id, GuiRect rect, const std::function<void(
 
 void ImmediateGui::Label(GuiRect rect, std::string_view text, int32_t fontSize) {
     Record(Kind::Label, rect, text, fontSize);
+}
+
+void ImmediateGui::Label(GuiRect rect, std::string_view text, const GuiStyle& style) {
+    Record(Kind::Label, rect, text, style.fontSize, style.textColor);
 }
 
 bool ImmediateGui::Button(GuiRect rect, std::string_view text, int32_t fontSize) {

@@ -9,11 +9,19 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/math/Color.h"
+
 namespace engine {
 
 struct GuiRect {
     float x = 0, y = 0, width = 0, height = 0;
     bool operator==(const GuiRect&) const = default;
+};
+
+// How a label draws its text.
+struct GuiStyle {
+    int32_t fontSize = 0;  // 0: the skin's size
+    Color textColor = Color::white;
 };
 
 class ImmediateGui {
@@ -25,12 +33,14 @@ public:
         GuiRect rect;      // content rectangles are in the window's coordinates
         std::string text;
         int32_t fontSize;
+        Color textColor;
     };
 
     // Draws a window and its content; answers its rectangle (moved when dragged).
     static GuiRect Window(int32_t id, GuiRect rect, const std::function<void(int32_t)>& content,
                           std::string_view title, int32_t fontSize = 0);
     static void Label(GuiRect rect, std::string_view text, int32_t fontSize = 0);
+    static void Label(GuiRect rect, std::string_view text, const GuiStyle& style);
     // True in the draw that takes a pending press of a button with this text.
     static bool Button(GuiRect rect, std::string_view text, int32_t fontSize = 0);
     // Lets the whole current window be dragged.

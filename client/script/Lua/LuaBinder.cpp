@@ -35,6 +35,7 @@
 #include "client/script/Lua/LuaBinderRender.h"
 #include "client/script/Lua/LuaBinderResource.h"
 #include "client/script/Lua/LuaBinderScene.h"
+#include "client/script/Lua/LuaBinderSceneTools.h"
 #include "client/script/Lua/LuaBinderPlayer.h"
 #include "client/script/Lua/LuaBinderStartUp.h"
 #include "client/script/Manager/GameManager.h"
@@ -872,7 +873,7 @@ constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,
                              BindScrollListDelegates, BindScrollListsTwo, BindResource,   BindScriptHelpers,
                              BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindRender,        BindPlayerMirrors,
                              BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation,
-                             BindGestry};
+                             BindGestry, BindSceneTools};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }

@@ -98,6 +98,7 @@ int ClassOfKind(const std::string& kind, const std::string& where) {
         {"mixer", engine::ClassId::AudioMixer},    {"mesh", engine::ClassId::Mesh},
         {"richsprite", engine::ClassId::RichSpriteAsset}, {"richfont", engine::ClassId::RichFontAsset},
         {"gradient", engine::ClassId::RichColorGradient},
+        {"shadervariants", engine::ClassId::ShaderVariantCollection},
     };
     auto it = table.find(kind);
     if (it == table.end()) throw PackError(where + ": unknown asset type \"" + kind + "\"");

@@ -77,6 +77,7 @@ std::string AssetKindOfExtension(const std::string& extension) {
         {".controller", "controller"}, {".overridecontroller", "overridecontroller"}, {".mixer", "mixer"},
         {".audioclip", "audioclip"}, {".videoclip", "videoclip"}, {".font", "font"}, {".mesh", "mesh"},
         {".spriteasset", "richsprite"}, {".fontasset", "richfont"}, {".gradient", "gradient"},
+        {".shadervariants", "shadervariants"},
     };
     auto it = table.find(engine::AsciiLower(extension));
     return it == table.end() ? "text" : it->second;

@@ -98,7 +98,8 @@ struct PackDescription {
 };
 
 // The asset kind used when an asset names none, from its file extension ("text" for anything unknown). The
-// rich-text kinds are JSON records: "richsprite" (.spriteasset), "richfont" (.fontasset), "gradient" (.gradient).
+// rich-text kinds are JSON records: "richsprite" (.spriteasset), "richfont" (.fontasset), "gradient" (.gradient);
+// so are shader variant collections, "shadervariants" (.shadervariants).
 std::string AssetKindOfExtension(const std::string& extension);
 
 }  // namespace krel::packer
