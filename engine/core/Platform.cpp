@@ -1,5 +1,7 @@
 #include "engine/core/Platform.h"
 
+#include "engine/core/Dns.h"
+
 #include <array>
 #include <charconv>
 #include <functional>
@@ -243,6 +245,7 @@ void Platform::ResetForTests() {
     Screen::ResetForTests();
     SystemInfo::ResetForTests();
     AndroidBridge::ResetForTests();
+    Dns::SetAddressesForTests(std::nullopt);
     Handheld::ResetForTests();
     RunSettings::Clear();
 }
