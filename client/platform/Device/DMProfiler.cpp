@@ -20,6 +20,9 @@ void DMProfiler::OnDisable() { engine::Profiler::SetEnabled(false); }
 void DMProfiler::Update() {
     const float dt = engine::Time::unscaledDeltaTime();
     if (RefreshInterval < dt) {
+        // Measured on its own: what was counted before belongs to no interval any more.
+        m_nFrameCount = 0;
+        m_fDeltaTime = 0;
         m_fCurFPS = 1.0f / dt;
         DoAction();
         return;

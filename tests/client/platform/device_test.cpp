@@ -2,10 +2,12 @@
 // against an Android side described by a profile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "client/platform/Device/DMProfiler.h"
 #include "client/platform/Device/DeviceRating.h"
 #include "client/platform/Device/DeviceTool.h"
 #include "client/platform/Device/DynamicResolution.h"
@@ -13,6 +15,7 @@
 #include "client/platform/Device/QuorlMemoryHelper.h"
 #include "client/scene/Camera/CameraModule.h"
 #include "client/scene/SceneSchedulerNative.h"
+#include "client/script/Lua/LuaBinder.h"
 #include "client/ui/Adapter/ScalerAdjust.h"
 #include "engine/core/AndroidBridge.h"
 #include "engine/core/Dns.h"
@@ -22,6 +25,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/SystemInfo.h"
 #include "engine/core/Time.h"
+#include "engine/lua/LuaState.h"
 #include "engine/render/QualitySettings.h"
 #include "tests/support/EngineFixture.h"
 
@@ -83,7 +87,7 @@ protected:
         DeviceTool::OnResolutionChangedAfter.Clear();
         SceneSchedulerNative::GCMode = SceneSchedulerGCMode::ALWAYS;
     }
-    size_t RatingRuns() const { return log->CountPart("[DeviceRating] 更新内存分级对各配置的影响"); }
+    size_t RatingRuns() { return log->CountPart("[DeviceRating] 更新内存分级对各配置的影响"); }
 };
 
 TEST_F(DeviceTest, MemoryTiersAndWhatTheRatingSwitches) {
@@ -340,6 +344,55 @@ TEST_F(DeviceTest, AProbeWithoutAnAndroidSideAnswersTheEngineCounters) {
     MemoryInfo::MemoryInfoPlugin broken;
     EXPECT_FALSE(broken.HasPlatform());
     EXPECT_EQ(AndroidBridge::Disposed().size(), 4u);  // activity, context, manager, memory info
+}
+
+TEST_F(DeviceTest, ScriptsReachTheDeviceClasses) {
+    engine::lua::LuaState lua;
+    lua.Start();
+    LuaBinder::Bind(lua);
+    auto run = [&](const std::string& chunk) {
+        auto r = lua.DoStringResults(chunk);
+        return r.empty() ? std::string() : r[0].ToString();
+    };
+    Screen::SetNativeResolution(1080, 2340);
+    // Properties read as values; the resolution is an object with its sides.
+    EXPECT_EQ(run("return DeviceTool.RawResolution.width .. 'x' .. DeviceTool.RawResolution.height"), "1080x2340");
+    EXPECT_EQ(run("return DeviceTool.RealHeight"), "2340");
+    EXPECT_EQ(run("return DeviceTool.iOSGeneration"), "Unknown");
+    EXPECT_EQ(run("return DeviceLevel.Medium"), "1");
+    EXPECT_EQ(run("local r = DeviceTool.RawResolution; r.width = 720; r.height = 1280; DeviceTool.RawResolution = r; "
+                  "return DeviceTool.RawResolution.width"),
+              "720");
+    // Both events take script handlers, and assigning one replaces them all.
+    run("calls = '' DeviceTool.OnResolutionChanged:Add(function() calls = calls .. 'a' end) "
+        "DeviceTool.OnResolutionChangedAfter = function() calls = calls .. 'b' end "
+        "DeviceTool.SetResolution(360, 640)");
+    EXPECT_EQ(run("return calls"), "ab");
+    run("DeviceTool.OnResolutionChanged = nil DeviceTool.SetResolution(300, 640)");
+    EXPECT_EQ(run("return calls"), "abb");
+    EXPECT_EQ(run("return tostring(DeviceTool.realtimeResolution.x)"), "300");
+    EXPECT_NE(lua.DoStringResults("local ok, e = pcall(DeviceTool.ResolutionLevel, 5) return tostring(e)")[0].ToString().find(
+                  "resolution level 5"),
+              std::string::npos);
+    run("DeviceTool.SetShaderLodLevel(200) DeviceTool.SetAntiAliasing(3) DeviceTool.EnableAntiAliasing(true)");
+    EXPECT_EQ(run("return DeviceTool.eAALevel"), "2");
+    EXPECT_EQ(QualitySettings::antiAliasing(), 2);
+    EXPECT_EQ(run("return DeviceTool.ApplyGraphicLevel"), "nil");
+    EXPECT_EQ(run("return type(QuorlMemoryHelper.TotalAllocMemory)"), "number");
+
+    // The dynamic scale and the frame-rate probe as the scripts drive them.
+    auto* go = engine::GameObject::Create("Dyn");
+    go->AddComponent<DynamicResolution>();
+    lua.Global().Value("probe", go->AddComponent<DMProfiler>());
+    run("local d = DynamicResolution.Inst d.InvokeRecursively = -1 d.RegimePeriod = 1 "
+        "DynamicResolution.ScaleRatio = 0.5 d:ReStart()");
+    EXPECT_EQ(DynamicResolution::Inst()->InvokeRecursively, -1);
+    EXPECT_EQ(DynamicResolution::ScaleRatio, 0.5f);
+    EXPECT_FALSE(DynamicResolution::Inst()->stopCompute);
+    run("reports = 0 probe.RefreshInterval = 0 probe.RefreshAction = function() reports = reports + 1 end");
+    Step(0.05, 3);
+    EXPECT_EQ(run("return reports"), "3");
+    EXPECT_EQ(run("return probe.FPS > 19"), "true");
 }
 
 }  // namespace

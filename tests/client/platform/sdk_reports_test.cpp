@@ -26,6 +26,7 @@
 #include "engine/core/Platform.h"
 #include "engine/core/SystemInfo.h"
 #include "packet/login.pb.h"
+#include "packet/player.pb.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
