@@ -179,7 +179,6 @@ constexpr Member kMembers[] = {
     {"QuorlMemoryHelper", "MonoAllocMemory", Kind::Property, Access::ReadOnly},
     {"QuorlMemoryHelper", "MonoUsedMemory", Kind::Property, Access::ReadOnly},
     {"QuorlMemoryHelper", "GetDeviceMemory", Kind::Property, Access::ReadOnly},
-    {"DynamicResolution", "Inst", Kind::Property, Access::ReadOnly},
     {"DynamicResolution", "SetMaxSize", Kind::Absent},
     {"DynamicResolution", "ScaleRatio", Kind::Property, Access::Writable},
     {"DynamicResolution", "resized", Kind::Property, Access::Writable},
