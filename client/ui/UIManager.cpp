@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "client/platform/Audio/SoundID.h"
+#include "client/platform/Device/DynamicResolution.h"
 #include "client/ui/Adapter/AdjustFullScreen.h"
 #include "client/ui/Adapter/AdjustPos.h"
 #include "client/ui/Adapter/AdjustVideo.h"
@@ -52,6 +53,7 @@ void RegisterUIComponents() {
     RegisterFadeComponents();
     RegisterFloatDelayCtrl();
     RegisterAudioComponents();
+    RegisterDeviceComponents();
     RegisterSortingComponents();
     RegisterUIImageStaticCtrl();
     RegisterUIRuntimeAtlas();

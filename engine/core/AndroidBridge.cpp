@@ -84,6 +84,7 @@ struct State {
     std::optional<json> profile;
     std::map<std::string, std::string, std::less<>> answers;
     std::vector<AndroidBridge::Call> calls;
+    std::vector<std::string> disposed;
     std::map<std::string, AndroidBridge::ReplyRoute, std::less<>> routes;
     std::map<std::string, AndroidBridge::SettingAnswer, std::less<>> settingAnswers;
     AndroidBridge::ReplySettings replies;
@@ -93,6 +94,7 @@ struct State {
         profile.reset();
         answers.clear();
         calls.clear();
+        disposed.clear();
         routes.clear();
         settingAnswers.clear();
         activityClass.clear();
@@ -286,10 +288,13 @@ void SendReplies(const std::vector<Reply>& replies) {
 
 }  // namespace
 
+AndroidArg::AndroidArg(const AndroidJavaObject& o) : kind(Kind::Object), object(o.state_) {}
+
 std::string AndroidArg::Text() const {
     switch (kind) {
         case Kind::Bool: return b ? "true" : "false";
         case Kind::IntArray: return json(ints).dump();
+        case Kind::Object: return object ? "<" + object->className + ">" : "<null>";
         case Kind::String: break;
     }
     return s;
@@ -383,6 +388,7 @@ int64_t AndroidJavaObject::GetLongField(std::string_view field) const {
 void AndroidJavaObject::Dispose() {
     if (!state_) return;
     std::lock_guard lock(S().mutex);
+    if (!state_->disposed) S().disposed.push_back(state_->className);
     state_->disposed = true;
 }
 
@@ -545,6 +551,12 @@ std::vector<AndroidBridge::Call> AndroidBridge::CallsTo(std::string_view method)
     for (const auto& c : s.calls)
         if (c.method == method) out.push_back(c);
     return out;
+}
+
+std::vector<std::string> AndroidBridge::Disposed() {
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    return s.disposed;
 }
 
 std::vector<AndroidBridge::Call> AndroidBridge::Calls() {

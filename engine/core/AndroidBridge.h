@@ -51,9 +51,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// One argument of a call: a bool, a text or an int array.
+struct AndroidObjectState;
+class AndroidJavaObject;
+
+// One argument of a call: a bool, a text, an int array or an object.
 struct AndroidArg {
-    enum class Kind { Bool, String, IntArray };
+    enum class Kind { Bool, String, IntArray, Object };
     Kind kind = Kind::String;
     bool b = false;
     std::string s;
@@ -66,12 +69,12 @@ struct AndroidArg {
         requires std::is_same_v<B, bool>
     AndroidArg(B v) : kind(Kind::Bool), b(v) {}
     AndroidArg(std::vector<int32_t> v) : kind(Kind::IntArray), ints(std::move(v)) {}
-    // "true"/"false", the text, or the JSON array.
+    AndroidArg(const AndroidJavaObject& object);
+    std::shared_ptr<AndroidObjectState> object;
+    // "true"/"false", the text, the JSON array, or "<CLASS>" ("<null>") for an object.
     std::string Text() const;
 };
 using AndroidArgs = std::vector<AndroidArg>;
-
-struct AndroidObjectState;
 
 // A handle to an object of the Android side; default-made it is null.
 class AndroidJavaObject {
@@ -96,6 +99,7 @@ public:
 private:
     friend class AndroidBridge;
     friend class AndroidJavaClass;
+    friend struct AndroidArg;
     explicit AndroidJavaObject(std::shared_ptr<AndroidObjectState> state) : state_(std::move(state)) {}
     std::shared_ptr<AndroidObjectState> state_;
 };
@@ -196,6 +200,8 @@ public:
     // ---- what was called ---------------------------------------------------
     static std::vector<Call> Calls();
     static std::vector<Call> CallsTo(std::string_view method);
+    // The class of every object released so far, in order (each object once).
+    static std::vector<std::string> Disposed();
 
     // No profile, the start answers and reply settings, no calls, no routes.
     static void ResetForTests();

@@ -1,6 +1,8 @@
 #include "engine/core/PictureSettings.h"
 #include "engine/core/Platform.h"
 
+#include "engine/core/Dns.h"
+
 #include <array>
 #include <charconv>
 #include <functional>
@@ -254,6 +256,7 @@ void Platform::ResetForTests() {
     Screen::ResetForTests();
     SystemInfo::ResetForTests();
     AndroidBridge::ResetForTests();
+    Dns::SetAddressesForTests(std::nullopt);
     Handheld::ResetForTests();
     RunSettings::Clear();
     PictureSettings::ResetForTests();

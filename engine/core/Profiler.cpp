@@ -12,6 +12,8 @@ namespace engine {
 
 namespace {
 std::atomic<int64_t> g_reserved{-1};
+std::atomic<int64_t> g_allocated{-1};
+std::atomic<bool> g_enabled{false};
 
 // The resident size, for an allocator that reports nothing (a sanitizer's replaces the system one).
 int64_t ResidentBytes() {
@@ -35,6 +37,26 @@ int64_t Profiler::GetTotalReservedMemoryLong() {
     cachedFrame = frame;
     return cached;
 }
+
+int64_t Profiler::GetTotalAllocatedMemoryLong() {
+    if (int64_t set = g_allocated.load(std::memory_order_relaxed); set >= 0) return set;
+    thread_local int64_t cachedFrame = -1;
+    thread_local int64_t cached = 0;
+    const int64_t frame = Time::frameCount();
+    if (frame == cachedFrame && cached > 0) return cached;
+    struct mallinfo2 info = mallinfo2();
+    const int64_t used = int64_t(info.uordblks) + int64_t(info.hblkhd);
+    cached = used > 0 ? used : ResidentBytes();
+    cachedFrame = frame;
+    return cached;
+}
+
+void Profiler::SetTotalAllocatedMemory(int64_t bytes) {
+    g_allocated.store(bytes < 0 ? -1 : bytes, std::memory_order_relaxed);
+}
+
+bool Profiler::enabled() { return g_enabled.load(std::memory_order_relaxed); }
+void Profiler::SetEnabled(bool on) { g_enabled.store(on, std::memory_order_relaxed); }
 
 void Profiler::SetTotalReservedMemory(int64_t bytes) { g_reserved.store(bytes < 0 ? -1 : bytes, std::memory_order_relaxed); }
 

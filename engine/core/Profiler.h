@@ -11,7 +11,17 @@ public:
     static int64_t GetTotalReservedMemoryLong();
     // A figure the reserved memory reads as from now on; a negative one gives the allocator's own back.
     static void SetTotalReservedMemory(int64_t bytes);
-    static void ResetForTests() { SetTotalReservedMemory(-1); }
+    // Bytes of it handed out to the program.
+    static int64_t GetTotalAllocatedMemoryLong();
+    static void SetTotalAllocatedMemory(int64_t bytes);
+    // The profiler's switch; off at start.
+    static bool enabled();
+    static void SetEnabled(bool on);
+    static void ResetForTests() {
+        SetTotalReservedMemory(-1);
+        SetTotalAllocatedMemory(-1);
+        SetEnabled(false);
+    }
 };
 
 }  // namespace engine

@@ -606,6 +606,11 @@ std::vector<LuaValue> LuaState::Require(std::string_view moduleName) {
     return r ? *r : std::vector<LuaValue>{};
 }
 
+int64_t LuaState::MemoryBytes() const {
+    if (!L_) return 0;
+    return int64_t(lua_gc(L_, LUA_GCCOUNT, 0)) * 1024 + lua_gc(L_, LUA_GCCOUNTB, 0);
+}
+
 void LuaState::Collect() {
     if (L_) lua_gc(L_, LUA_GCCOLLECT, 0);
 }

@@ -8,6 +8,7 @@
 // Main thread only. Every native function registered with Lua catches C++
 // exceptions and raises them as Lua errors; every call into Lua is protected
 // and a Lua error reaches the native caller as LuaException.
+#include <cstdint>
 #include <array>
 #include <deque>
 #include <functional>
@@ -55,6 +56,8 @@ public:
 
     lua_State* L() const { return L_; }
     bool IsOpen() const { return L_ != nullptr; }
+    // Bytes the state's collector holds; 0 once closed.
+    int64_t MemoryBytes() const;
     // Closes the state: every reference into it reads null afterwards.
     void Dispose();
 

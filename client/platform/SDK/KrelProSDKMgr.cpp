@@ -8,6 +8,7 @@
 
 #include "client/net/player/Guild.h"
 #include "client/net/player/Player.h"
+#include "client/platform/Device/DeviceTool.h"
 #include "client/platform/SDK/KrelSDK.h"
 #include "client/platform/SDK/SDKListener.h"
 #include "client/script/Utility/LuaHelper.h"
@@ -15,8 +16,10 @@
 #include "client/startup/Client/DebugConfig.h"
 #include "client/startup/Utility/ProductConfig.h"
 #include "client/startup/Utility/WebConfig.h"
+#include "engine/core/Application.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "engine/core/SystemInfo.h"
 
 namespace {
 
@@ -158,9 +161,9 @@ void KrelProSDKMgr::UpLoadGameInfo(UploadType type, const nlohmann::json* data) 
     const auto* guild = me->GuildId != 0 ? KrelGame::Network::Guild::Self() : nullptr;
     nlohmann::ordered_json record;
     record["data_type"] = std::to_string(dataType);
-    record["user_id"] = "";
-    record["user_name"] = "";
-    record["session_id"] = "";
+    record["user_id"] = userAttr ? userAttr->userId : "";
+    record["user_name"] = userAttr ? userAttr->userName : "";
+    record["session_id"] = userAttr ? userAttr->userToken : "";
     record["server_id"] = std::to_string(Client::Zone);
     record["server_name"] = Client::ZoneName.value_or("");
     record["role_id"] = roleAttr_ ? std::to_string(roleAttr_->roleId) : "";
@@ -186,13 +189,90 @@ void KrelProSDKMgr::UpLoadGameInfo(UploadType type, const nlohmann::json* data) 
 }
 
 void KrelProSDKMgr::CallPlugin(const std::string& pluginName, const std::string& actionName, const std::string& data) {
-    nlohmann::ordered_json record;
-    record["pluginName"] = pluginName;
-    record["pluginAction"] = actionName;
-    record["pluginData"] = data;
-    const std::string text = record.dump();
+    _pluginData.SetData("pluginName", pluginName);
+    _pluginData.SetData("pluginAction", actionName);
+    _pluginData.SetData("pluginData", data);
+    const std::string text = _pluginData.DataToString();
     engine::Log::Info("[SDKMgr]Call plugin:" + text);
     KrelSDK::Inst().PluginMessages(text);
 }
 
+void KrelProSDKMgr::CallReviewPlugin(const std::string& pluginName, const std::string& actionName,
+                                     const std::string& data) {
+    _reviewPluginData.SetData("pluginName", pluginName);
+    _reviewPluginData.SetData("pluginAction", actionName);
+    _reviewPluginData.SetData("pluginData", data);
+    const std::string text = _reviewPluginData.DataToString();
+    engine::Log::Info("[SDKMgr]Call Review plugin:" + text);
+    KrelSDK::Inst().PluginMessages(text);
+}
 
+void KrelProSDKMgr::Upload(UploadType type, const std::string& info) {
+    _eventData.SetData("event_name", UploadTypeName(type));
+    _eventData.SetData("event_data", info);
+    CallPlugin("STATISTICS", "TRACK", _eventData.DataToString());
+    UpLoadGameInfo(type, nullptr);
+}
+
+void KrelProSDKMgr::ReviewUpload(UploadType type, const std::string& info, bool ischeckReview) {
+    if (ischeckReview && !Tovrel::LuaHelper::IsReviewMode()) return;
+    const std::string channel = std::to_string(Client::ChannelToLocateGroup);
+    const std::string udid = engine::SystemInfo::deviceUniqueIdentifier();
+    const std::string utc = UtcTimeText(), local = LocalTimeText();
+    std::string internet;
+    switch (engine::Application::internetReachability()) {
+        case engine::NetworkReachability::ReachableViaCarrierDataNetwork: internet = "Mobile web"; break;
+        case engine::NetworkReachability::ReachableViaLocalAreaNetwork: internet = "WIFI"; break;
+        default: break;
+    }
+    const std::string ip = DeviceTool::IP();
+    const std::string model = engine::SystemInfo::deviceModel();
+    const std::string memory = std::to_string(engine::SystemInfo::systemMemorySize());
+    const std::string os = engine::SystemInfo::operatingSystem();
+    const std::string version = engine::SystemInfo::graphicsDeviceVersion();
+    const std::string bundle = engine::Application::identifier();
+    const std::string roleId = roleAttr_ ? std::to_string(roleAttr_->roleId) : "";
+    const std::string roleName = roleAttr_ ? roleAttr_->roleName : "";
+
+    KrelData detail;
+    detail.SetData("Channel", channel);
+    detail.SetData("Device UDID", udid);
+    detail.SetData("Time1", utc);
+    detail.SetData("Time2", local);
+    detail.SetData("Internet", internet);
+    detail.SetData("InnerIp", ip);
+    detail.SetData("DeviceModel", model);
+    detail.SetData("Memory", memory);
+    detail.SetData("OperatingSystem", os);
+    detail.SetData("DeviceVersion", version);
+    detail.SetData("Bundle", bundle);
+    detail.SetData("RoleID", roleId);
+    detail.SetData("RoleName", roleName);
+    detail.SetData("Data", info);
+    detail.SetData("ReviewTag", bundle);
+    _reviewEventData = KrelData();
+    _reviewEventData.SetData("event_name", UploadTypeName(type));
+    _reviewEventData.SetData("event_data", detail.DataToString());
+    CallReviewPlugin("STATISTICS", "TRACK", _reviewEventData.DataToString());
+
+    const int32_t dataType = GetDataType(type);
+    if (dataType <= 0) return;
+    KrelData record;
+    record.SetInt("data_type", dataType);
+    record.SetData("Device_UDID/UTMA", udid);
+    record.SetData("Channel", channel);
+    record.SetData("Time1", utc);
+    record.SetData("Time2", local);
+    record.SetData("Internet", internet);
+    record.SetData("Inner_Ip", ip);
+    record.SetData("Device_Model", model);
+    record.SetData("Memory", memory);
+    record.SetData("Operating_System", os);
+    record.SetData("Device_Version", version);
+    record.SetData("Bundle", bundle);
+    record.SetData("Role_ID", roleId);
+    record.SetData("Role_Name", roleName);
+    record.SetData("Data", info);
+    record.SetData("ReviewTag", bundle);
+    KrelSDK::Inst().Upload(record.DataToString());
+}

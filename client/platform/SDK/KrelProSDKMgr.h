@@ -3,6 +3,7 @@
 // reports and plugin messages through the bridge.
 #include <string>
 
+#include "client/platform/SDK/KrelData.h"
 #include "client/platform/SDK/SDKManager.h"
 
 class KrelProSDKMgr : public SDKManager {
@@ -22,6 +23,13 @@ public:
     void UpLoadGameInfo(UploadType type, const nlohmann::json* data) override;
     // Sends {"pluginName", "pluginAction", "pluginData"} and logs it.
     void CallPlugin(const std::string& pluginName, const std::string& actionName, const std::string& data) override;
+    void CallReviewPlugin(const std::string& pluginName, const std::string& actionName,
+                          const std::string& data) override;
+    // The statistics event {"event_name", "event_data"}, then the game-data record of the type.
+    void Upload(UploadType type, const std::string& info) override;
+    // In review mode, or always when ischeckReview is off: the review
+    // statistics event and, for a type with a data type, the review game-data record.
+    void ReviewUpload(UploadType type, const std::string& info, bool ischeckReview) override;
 
     // The web configuration's pay callback address for the client's base
     // channel, then its full channel; kept once found, searched again while
@@ -30,4 +38,9 @@ public:
 
 private:
     std::string cachedPayUrl;
+    // Reused from call to call, member by member; the review event is cleared on each use.
+    static inline KrelData _pluginData;
+    static inline KrelData _reviewPluginData;
+    static inline KrelData _eventData;
+    static inline KrelData _reviewEventData;
 };

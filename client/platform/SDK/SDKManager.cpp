@@ -2,7 +2,9 @@
 
 #include <charconv>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <stdexcept>
@@ -14,6 +16,7 @@
 #include "client/platform/SDK/KrelProSDKMgr.h"
 #include "client/platform/SDK/SDKListener.h"
 #include "client/startup/Utility/StartUpUtility.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunSettings.h"
@@ -153,7 +156,44 @@ void SDKManager::OnSDKLoginGame(const std::string& id, const std::string& name, 
     loginSDKCBInfo.clear();
 }
 
-void SDKManager::OnPaySuccess() { payItemData = nlohmann::json(); }
+void SDKManager::OnPaySuccess() {
+    bool first = false;
+    if (payItemData.is_object()) {
+        if (auto it = payItemData.find("is_first_charge"); it != payItemData.end()) {
+            const std::string text = it->is_string() ? it->get<std::string>() : it->dump();
+            int64_t n = 0;
+            auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+            first = ec == std::errc() && ptr == text.data() + text.size() && n == 1;
+        }
+    }
+    if (first && roleAttr_) {
+        using KrelGame::Network::Player;
+        Player* me = Player::Self();
+        roleAttr_ = RoleAttribute{me->Id, roleAttr_->roleLevel, me->NickName, roleAttr_->roleCT,
+                                  std::to_string(Tovrel::LuaHelper::GetCurTime())};
+        Upload(UploadType::FirstCharge, "");
+    }
+    payItemData = nlohmann::json();
+}
+
+void SDKManager::OnExitGame() { ReviewUpload(UploadType::ReviewExitGame, "", false); }
+
+std::string SDKManager::TimeText(int64_t millis) {
+    using namespace std::chrono;
+    const sys_time<milliseconds> t{milliseconds(millis)};
+    const sys_days day = floor<days>(t);
+    const year_month_day ymd{day};
+    const hh_mm_ss<milliseconds> hms{t - day};
+    const int minute = int(hms.minutes().count()), second = int(hms.seconds().count());
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d.%d%d", int(ymd.year()), unsigned(ymd.month()),
+                  unsigned(ymd.day()), int(hms.hours().count()), minute, second, minute, second);
+    return text;
+}
+
+std::string SDKManager::UtcTimeText() { return TimeText(engine::Clock::Current().UtcMillis()); }
+
+std::string SDKManager::LocalTimeText() { return TimeText(engine::Clock::Current().LocalMillis()); }
 
 SDKManager::CrashReporter::Settings SDKManager::CrashReporter::Init() {
     Settings settings;
@@ -192,7 +232,7 @@ void SDKManager::OnLogoutResult(bool success) {
 
 void SDKManager::OnRoleCreate(uint64_t roleId, const std::string& nickName, uint64_t createTime) {
     roleAttr_ = RoleAttribute{roleId, 1, nickName, std::to_string(createTime), ""};
-    UpLoadGameInfo(UploadType::CreateRole, nullptr);
+    Upload(UploadType::CreateRole, UtcTimeText());
     engine::Log::Info("OnRoleCreate-->" + roleAttr_->ToString());
 }
 
@@ -201,7 +241,7 @@ void SDKManager::OnRoleLogin() {
     Player* me = Player::Self();
     const std::string ct = roleAttr_ ? roleAttr_->roleCT : "";
     roleAttr_ = RoleAttribute{me ? me->Id : 0, me ? me->GetValue(5) : 0, me ? me->NickName : "", ct, ""};
-    UpLoadGameInfo(UploadType::EnterGame, nullptr);
+    Upload(UploadType::EnterGame, UtcTimeText());
     engine::Log::Info("OnRoleLogin-->" + roleAttr_->ToString());
 }
 
@@ -266,5 +306,5 @@ void SDKManager::OnValueChanged(uint32_t key, int64_t change, int32_t source) {
     RoleAttribute renewed{me->Id, key == 5 ? now : roleAttr_->roleLevel, me->NickName, roleAttr_->roleCT,
                           std::to_string(Tovrel::LuaHelper::GetCurTime())};
     roleAttr_ = renewed;
-    UpLoadGameInfo(key == 5 ? UploadType::RoleLevelUp : UploadType::VipLevelUp, nullptr);
+    Upload(key == 5 ? UploadType::RoleLevelUp : UploadType::VipLevelUp, "");
 }

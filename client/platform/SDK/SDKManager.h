@@ -142,9 +142,18 @@ public:
     // The SDK's generic call and its answer.
     std::string DoAnyFunction(const std::string& funcName, const std::string& paramData);
 
-    // A role was created in the login step / the game was entered with a role.
+    // A role was created in the login step / the game was entered with a role:
+    // the role record is renewed and reported with the UTC time text.
     void OnRoleCreate(uint64_t roleId, const std::string& nickName, uint64_t createTime);
     void OnRoleLogin();
+    // The review report ReviewExitGame, always sent.
+    void OnExitGame();
+
+    // A time as "yyyy-MM-dd HH:mm:ss.ms": the minute and the second repeated
+    // after the dot without leading zeros, the form the publisher's back end reads.
+    static std::string TimeText(int64_t millis);
+    static std::string UtcTimeText();
+    static std::string LocalTimeText();
 
     // The activity's channel questions (kept for the settings that answer them).
     static constexpr const char* kBridgeClass = KrelSDK::kActivityClass;
@@ -168,7 +177,7 @@ public:
     virtual void ExitGame();
     // Keeps the Lua callback and sends the pay record (see KrelProSDKMgr).
     virtual void Pay(const std::string& itemData, engine::lua::LuaFunction callback) {}
-    // After a successful pay reply: the order is forgotten.
+    // After a successful pay reply: a first charge is reported, and the order is forgotten either way.
     virtual void OnPaySuccess();
     virtual void InitSDK();
     virtual void RealSwitchAccount();

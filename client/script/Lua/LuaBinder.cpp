@@ -32,6 +32,7 @@
 #include "client/script/Lua/LuaBinderAnimation.h"
 #include "client/script/Lua/LuaBinderCamera.h"
 #include "client/script/Lua/LuaBinderCanvas.h"
+#include "client/script/Lua/LuaBinderDevice.h"
 #include "client/script/Lua/LuaBinderRender.h"
 #include "client/script/Lua/LuaBinderResource.h"
 #include "client/script/Lua/LuaBinderScene.h"
@@ -344,16 +345,6 @@ void BindGlobal(LuaState& state) {
         .Method("GetChildFolders", [](FileCacheManager* f, std::string_view d) { return f->GetChildFolders(d); })
         .Method("GetContent", [](FileCacheManager* f, std::string_view p) { return f->GetContent(p); })
         .Method("WriteContent", [](FileCacheManager* f, std::string_view p, std::string_view t) { f->WriteContent(p, t); });
-    g.Class<DeviceTool>("DeviceTool")
-        .Static("KeepResolution", [] { DeviceTool::KeepResolution(); })
-        .StaticProperty("MemoryLevel", [] { return int32_t(DeviceTool::MemoryLevel()); })
-        .StaticProperty("IsLowAndroidLevel", [] { return DeviceTool::IsLowAndroidLevel(); })
-        .StaticProperty("DeviceModel", [] { return DeviceTool::DeviceModel(); })
-        .StaticProperty("isLowMemoryLevel", [] { return DeviceTool::isLowMemoryLevel; })
-        .Static("SetLowMemoryLevel", [](bool on) { DeviceTool::SetLowMemoryLevel(on); });
-    g.Class<DeviceRating>("DeviceRating")
-        .Static("UpdateMemory", [] { DeviceRating::UpdateMemory(); })
-        .StaticProperty("UsingDelayRemoveTime", [] { return DeviceRating::UsingDelayRemoveTime(); });
     g.Class<AudioManager, Manager>("AudioManager");
     g.Class<KrelPusherAction>("KrelPusherAction").StaticProperty("Instance", [] { return KrelPusherAction::Instance(); });
     BindOverlays(g);
@@ -873,7 +864,7 @@ constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,
                              BindScrollListDelegates, BindScrollListsTwo, BindResource,   BindScriptHelpers,
                              BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindRender,        BindPlayerMirrors,
                              BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation,
-                             BindGestry, BindSceneTools};
+                             BindGestry, BindSceneTools, BindDevice};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }

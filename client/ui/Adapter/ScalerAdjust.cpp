@@ -70,7 +70,7 @@ void ScalerAdjust::Update() {
     if (sw != systemWidth || sh != systemHeight) {
         systemWidth = sw;
         systemHeight = sh;
-        DeviceTool::RawResolution = engine::Vector2Int(sw, sh);
+        DeviceTool::SetRawResolution(engine::Vector2Int(sw, sh));
         engine::Log::Info(engine::Format("DisplayModule:更新设备分辨率width:{0}height:{1}", sw, sh));
         LogSafeArea();
         if (referenceWidth == 0 || referenceHeight == 0)
@@ -121,5 +121,5 @@ void ScalerAdjust::ResetForTests() {
     lastScreenSize = engine::Vector2::zero;
     referenceWidth = referenceHeight = 0;
     DeviceTool::realtimeResolution = engine::Vector2::zero;
-    DeviceTool::RawResolution = engine::Vector2Int(0, 0);
+    DeviceTool::ResetForTests();
 }

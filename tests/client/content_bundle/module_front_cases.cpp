@@ -7,6 +7,7 @@
 #include "client/content/assetbundle/Utility.h"
 #include "client/content/utilities/CoRunner.h"
 #include "client/scene/SceneSchedulerNative.h"
+#include "engine/core/AndroidBridge.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SystemInfo.h"
 
@@ -216,9 +217,9 @@ TEST_F(BundleFixture, DeviceTiersSetTheRemovalSwitchesAndTheCollectionMode) {
     }
     EXPECT_TRUE(Log().Has("[DeviceTool]DeviceLevel:High, memory:2049"));
     EXPECT_TRUE(Log().Has("[DeviceRating] 更新内存分级对各配置的影响"));
-    DeviceTool::androidApiLevel = 19;
+    engine::Platform::ApplySetting("android:android.os.Build$VERSION/SDK_INT", "19");
     EXPECT_EQ(DeviceTool::MemoryLevel(), DeviceLevel::Low);
-    DeviceTool::androidApiLevel = 0;
+    engine::AndroidBridge::RemoveAnswer("android.os.Build$VERSION", "SDK_INT");
 }
 
 TEST_F(BundleFixture, LocatorAnswersAndPaths) {

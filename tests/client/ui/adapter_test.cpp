@@ -195,7 +195,7 @@ TEST_F(AdapterTest, ScalerAdjustWatchesTheDisplayAndTheScreenSize) {
     Screen::SetSystemResolution(1080, 2340);
     DeviceTool::realtimeResolution = Vector2(1080, 2340);  // the device got narrower
     Step();
-    EXPECT_EQ(DeviceTool::RawResolution, Vector2Int(1080, 2340));
+    EXPECT_EQ(DeviceTool::RawResolution(), Vector2Int(1080, 2340));
     EXPECT_TRUE(log->Has("DisplayModule:更新设备分辨率width:1080height:2340"));
     EXPECT_EQ(changes, 1);  // at the end of that frame
     EXPECT_EQ(scaler->matchWidthOrHeight(), 0);

@@ -207,8 +207,9 @@ TEST_F(UIRootTest, MatchRuleAndResolutionLevel) {
     EXPECT_EQ(Screen::width(), 750);
     EXPECT_EQ(Screen::height(), 1625);  // ceil(750 * 2340 / 1080)
     EXPECT_TRUE(log->Has("ResolutionLevel:750,1334"));
-    DeviceTool::ResolutionLevel(2000, 4000);  // the native size is not larger
-    EXPECT_EQ(Screen::width(), 750);
+    DeviceTool::ResolutionLevel(2000, 4000);  // the native size is not larger: it is used
+    EXPECT_EQ(Screen::width(), 1080);
+    EXPECT_EQ(Screen::height(), 2340);
 }
 
 TEST_F(UIRootTest, ScreenCaptureRendersListedCamerasOnce) {
