@@ -30,6 +30,7 @@
 #include "client/script/Lua/CDUnit.h"
 #include "client/script/Lua/DelayLuaFun.h"
 #include "client/script/Lua/LuaBinderAnimation.h"
+#include "client/script/Lua/LuaBinderAudio.h"
 #include "client/script/Lua/LuaBinderCamera.h"
 #include "client/script/Lua/LuaBinderCanvas.h"
 #include "client/script/Lua/LuaBinderRender.h"
@@ -352,7 +353,6 @@ void BindGlobal(LuaState& state) {
     g.Class<DeviceRating>("DeviceRating")
         .Static("UpdateMemory", [] { DeviceRating::UpdateMemory(); })
         .StaticProperty("UsingDelayRemoveTime", [] { return DeviceRating::UsingDelayRemoveTime(); });
-    g.Class<AudioManager, Manager>("AudioManager");
     g.Class<KrelPusherAction>("KrelPusherAction").StaticProperty("Instance", [] { return KrelPusherAction::Instance(); });
     BindOverlays(g);
     g.Class<GYInputManager, engine::Behaviour>("GYInputManager");
@@ -870,7 +870,8 @@ constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,
                              BindKrelGame,         BindStartUpAndLanguage, BindScrollLists, BindScrollViews,
                              BindScrollListDelegates, BindScrollListsTwo, BindResource,   BindScriptHelpers,
                              BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindRender,        BindPlayerMirrors,
-                             BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation};
+                             BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation,
+                             BindAudio};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }
