@@ -105,6 +105,7 @@ struct World {
                                 KrelGame::AssetBundleModule::LoadedABType::NONE,
                                 [&](std::shared_ptr<KrelGame::AssetBundleModule::LoadedAB>) { loaded = true; });
         loop().StepUntil([&loaded] { return loaded; }, 20);
+        loader->ChangeUnloadMode("se.quorl3d", false);  // as the content's preload rule says
         // The baseline's clip, taken before the manager's initialisation unloads the bundle.
         auto clip = engine::AssetHandle<engine::AudioClip>::Of(
             dynamic_cast<engine::AudioClip*>(loader->LoadSE("click")));

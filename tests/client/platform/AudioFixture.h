@@ -84,12 +84,15 @@ protected:
                                 [&](std::shared_ptr<KrelGame::AssetBundleModule::LoadedAB>) { loaded = true; });
         ASSERT_TRUE(loop().StepUntil([&] { return loaded; }, 20));
         ASSERT_TRUE(loop().StepUntil([&] { return !loader->IsLoadingAB(); }, 20));
+        KeepSoundEffects();
         audio = AppFacade::Instance().AddManager<AudioManager>(ManagerName::AudioMgr);
         audio->Init();
         audio->SetBgmVolume(1);
         audio->SetSEVolume(1);
     }
 
+    // As the content's preload rule for the bundle says: unloading it after caching keeps the clips alive.
+    void KeepSoundEffects() { loader->ChangeUnloadMode("se.quorl3d", false); }
     void Frames(int n) { loop().StepFrames(n, kFrame); }
     // Frames of no virtual time until the music bundles have arrived.
     void SettleLoads() { ASSERT_TRUE(loop().StepUntil([&] { return !loader->IsLoadingAB(); }, 20)); }

@@ -48,8 +48,8 @@ TEST_F(AudioManagerTest, TheTableLoadsItsColumnsAndCachesEveryUnitOfASoundEffect
 
     EXPECT_EQ(audio->GetConfig(3), nullptr) << "a content that is not a list";
     EXPECT_EQ(audio->GetConfig(4), nullptr) << "a clip unit without a path";
-    EXPECT_TRUE(Log().Has(engine::LogType::Error, "[AudioManager]AudioConfig row 3 skipped"));
-    EXPECT_TRUE(Log().Has(engine::LogType::Error, "[AudioManager]AudioConfig row 4 skipped"));
+    EXPECT_TRUE(log->HasPart("[AudioManager]AudioConfig row 3 skipped"));
+    EXPECT_TRUE(log->HasPart("[AudioManager]AudioConfig row 4 skipped"));
 
     // Row 6 has two units: both are cached, not one picked at random. Row 5 is not a sound effect row.
     EXPECT_TRUE(audio->IsClipCached("roar"));
@@ -60,6 +60,7 @@ TEST_F(AudioManagerTest, TheTableLoadsItsColumnsAndCachesEveryUnitOfASoundEffect
     EXPECT_EQ(audio->ActiveCount(), 0u) << "filling the cache takes no source";
     EXPECT_EQ(loader->FindLoaded("se.quorl3d"), nullptr) << "the sound-effect bundle is unloaded after caching";
     for (int i = 0; i < 8; ++i) EXPECT_NE(audio->Play(SoundType::SE, 6), nullptr);
+    ASSERT_EQ(audio->GetAcitveAudioSourcesByType(SoundType::SE).size(), 8u);
     for (AudioSource* s : audio->GetAcitveAudioSourcesByType(SoundType::SE))
         EXPECT_TRUE(s->isPlaying()) << "every pick of a several-unit row plays its cached clip";
 }
@@ -72,7 +73,7 @@ TEST_F(AudioManagerTest, AnUnknownColumnSkipsOnlyItsRow) {
 ])");
     EXPECT_NE(audio->GetConfig(1), nullptr);
     EXPECT_EQ(audio->GetConfig(2), nullptr);
-    EXPECT_TRUE(Log().Has(engine::LogType::Error, "unknown column \"note\""));
+    EXPECT_TRUE(log->HasPart("unknown column \"note\""));
 }
 
 TEST_F(AudioManagerTest, PlaysGiveNoneBeforeInitForUnknownIdsAndForRowsWithoutClips) {
@@ -83,7 +84,7 @@ TEST_F(AudioManagerTest, PlaysGiveNoneBeforeInitForUnknownIdsAndForRowsWithoutCl
     audio->Init();
     const int before = LuaWarnings();
     EXPECT_EQ(audio->Play(SoundType::SE, 999), nullptr);
-    EXPECT_TRUE(Log().Has(engine::LogType::Warning, "Can't play audio for id=999"));
+    EXPECT_TRUE(log->Has(engine::LogType::Warning, "Can't play audio for id=999"));
     EXPECT_EQ(LuaWarnings(), before + 1) << "the script traceback goes to Debug.LogWarning";
     EXPECT_NE(manager->Lua()->DoStringResults("return warnings[#warnings]")[0].ToString().find("traceback"),
               std::string::npos);
@@ -105,6 +106,7 @@ TEST_F(AudioManagerTest, ARowPlaysItsTimesInARowAndReturnsTheSourceAfterTheLast)
     AudioSource* s = audio->Play(SoundType::SE, 202);
     ASSERT_NE(s, nullptr);
     EXPECT_FLOAT_EQ(s->volume(), 0.5f);
+    ASSERT_NE(s->clip(), nullptr);
     std::vector<float> starts{0};
     float returned = -1;
     bool was = s->isPlaying();
@@ -351,7 +353,7 @@ TEST_F(AudioManagerTest, TheOneListenerFollowsItsModeAndOtherListenersGoAfterASc
     EXPECT_EQ(mine->gameObject()->name(), "AudioListener");
     EXPECT_EQ(mine->transform()->parent(), audio->transform());
     audio->Init();
-    EXPECT_EQ(audio->GetComponentsInChildren<AudioListener>().size(), 1u) << "a second Init makes no second listener";
+    EXPECT_EQ(audio->gameObject()->GetComponentsInChildren<AudioListener>().size(), 1u) << "a second Init makes no second listener";
 
     audio->SetAudioListenerPosCameraModule({1, 2, 3});
     EXPECT_EQ(mine->transform()->position(), engine::Vector3(1, 2, 3));
@@ -374,7 +376,7 @@ TEST_F(AudioManagerTest, TheOneListenerFollowsItsModeAndOtherListenersGoAfterASc
     camObj->SetTag("MainCamera");
     camObj->AddComponent<engine::Camera>();
     auto* onCamera = camObj->AddComponent<AudioListener>();
-    engine::SceneManager::sceneLoaded().Invoke(scene, engine::LoadSceneMode::Single);
+    engine::SceneManager::sceneLoaded().Raise(scene, engine::LoadSceneMode::Single);
     Frames(1);
     EXPECT_FALSE(inScene->enabled());
     EXPECT_FALSE(onCamera->enabled());
@@ -403,6 +405,7 @@ TEST_F(AudioManagerTest, ClearReturnsEverySourceAndANewInitPlaysFromTheSamePool)
                             KrelGame::AssetBundleModule::LoadedABType::NONE,
                             [&](std::shared_ptr<KrelGame::AssetBundleModule::LoadedAB>) { loaded = true; });
     ASSERT_TRUE(loop().StepUntil([&] { return loaded; }, 20));
+    KeepSoundEffects();
     audio->Init();
     // Returned last first, handed out first in, first out: the last one stopped comes first.
     EXPECT_EQ(audio->Play(SoundType::SE, 201), played[2]);
@@ -423,8 +426,10 @@ TEST_F(AudioManagerTest, CallbacksMayCallBackIntoTheManager) {
     Frames(20);
     EXPECT_EQ(audio->CurrentBGM(), nullptr);
     ASSERT_NE(fromCallback, nullptr);
-    EXPECT_TRUE(Active(fromCallback));
-    EXPECT_FALSE(Active(music));
+    EXPECT_EQ(fromCallback, music) << "the music's source went back to the pool and serves the new sound";
+    EXPECT_EQ(audio->GetPlayingInfo(fromCallback)->Type, SoundType::SE);
+    EXPECT_TRUE(fromCallback->isPlaying());
+    EXPECT_FLOAT_EQ(fromCallback->volume(), 1.0f) << "no fade of the old music writes into it";
     // Stopping the music while its fade runs ends the fade with its callback.
     AudioSource* again = audio->Play(SoundType::BGM, 101);
     SettleLoads();

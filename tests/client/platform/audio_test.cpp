@@ -86,7 +86,7 @@ TEST_F(AudioTest, TheScriptsReachTheManagersMembersAndProperties) {
         done = false
         audio:FadeBGMTo(0.5, true, function() done = true end))");
     EXPECT_TRUE(Eval("src ~= nil and none == nil and #list == 2 and paused and done").ToBool());
-    EXPECT_EQ(Eval("src.volume").ToNumber(), 0.5);
+    EXPECT_EQ(Eval("src.volume").ToNumber(), 0.25) << "unit volume x SEVolume";
     EXPECT_EQ(audio->ActiveCount(), 1u);
 }
 

@@ -49,6 +49,7 @@ protected:
                                 KrelGame::AssetBundleModule::LoadedABType::NONE,
                                 [&](std::shared_ptr<KrelGame::AssetBundleModule::LoadedAB>) { loaded = true; });
         EXPECT_TRUE(loop().StepUntil([&] { return loaded; }, 20));
+        loader->ChangeUnloadMode("se.quorl3d", false);  // as the content's preload rule says
         auto* audio = AppFacade::Instance().AddManager<AudioManager>("AudioMgr");
         audio->Init();
         audio->SetSEVolume(1);
