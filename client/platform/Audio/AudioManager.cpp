@@ -326,6 +326,8 @@ void AudioManager::_Play(PlayingInfo* info, int32_t times) {
 void AudioManager::StartBGM(PlayingInfo* info) {
     if (Tovrel::LuaHelper::IsReviewMode()) return;  // the source stays registered and silent
     AudioSource* source = info->Source;
+    // The same music again: it plays on, and the caller holds a silent source that stays registered until it
+    // stops it (freeing it here would let that later stop hit another sound).
     if (PlayingInfo* current = Find(m_CurBGM.Get()); current && current->Id == info->Id) {
         info->Type = SoundType::SE;
         return;
@@ -367,6 +369,7 @@ void AudioManager::OnBGMLoaded(PlayingInfo* info, uint64_t request, const std::s
     source->SetVolume(0);
     _Play(info, info->Clip.PlayTimes);
     if (Find(source.Get()) != info) return;
+    // Volume tweens run on the tween package's clock (scaled time); repeats and duckings on the unscaled timers.
     const float target = info->Clip.Volume * m_BgmVolume;
     AudioSource* s = source.Get();
     engine::Tweens::To<float>([s] { return s->volume(); }, [s](const float& v) { s->SetVolume(v); }, target,
