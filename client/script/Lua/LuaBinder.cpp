@@ -30,6 +30,7 @@
 #include "client/script/Lua/CDUnit.h"
 #include "client/script/Lua/DelayLuaFun.h"
 #include "client/script/Lua/LuaBinderAnimation.h"
+#include "client/script/Lua/LuaBinderAudio.h"
 #include "client/script/Lua/LuaBinderCamera.h"
 #include "client/script/Lua/LuaBinderCanvas.h"
 #include "client/script/Lua/LuaBinderDevice.h"
@@ -346,6 +347,16 @@ void BindGlobal(LuaState& state) {
         .Method("GetContent", [](FileCacheManager* f, std::string_view p) { return f->GetContent(p); })
         .Method("WriteContent", [](FileCacheManager* f, std::string_view p, std::string_view t) { f->WriteContent(p, t); });
     g.Class<AudioManager, Manager>("AudioManager");
+    g.Class<DeviceTool>("DeviceTool")
+        .Static("KeepResolution", [] { DeviceTool::KeepResolution(); })
+        .StaticProperty("MemoryLevel", [] { return int32_t(DeviceTool::MemoryLevel()); })
+        .StaticProperty("IsLowAndroidLevel", [] { return DeviceTool::IsLowAndroidLevel(); })
+        .StaticProperty("DeviceModel", [] { return DeviceTool::DeviceModel(); })
+        .StaticProperty("isLowMemoryLevel", [] { return DeviceTool::isLowMemoryLevel; })
+        .Static("SetLowMemoryLevel", [](bool on) { DeviceTool::SetLowMemoryLevel(on); });
+    g.Class<DeviceRating>("DeviceRating")
+        .Static("UpdateMemory", [] { DeviceRating::UpdateMemory(); })
+        .StaticProperty("UsingDelayRemoveTime", [] { return DeviceRating::UsingDelayRemoveTime(); });
     g.Class<KrelPusherAction>("KrelPusherAction").StaticProperty("Instance", [] { return KrelPusherAction::Instance(); });
     BindOverlays(g);
     g.Class<GYInputManager, engine::Behaviour>("GYInputManager");
@@ -864,7 +875,7 @@ constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,
                              BindScrollListDelegates, BindScrollListsTwo, BindResource,   BindScriptHelpers,
                              BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindRender,        BindPlayerMirrors,
                              BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation,
-                             BindGestry, BindSceneTools, BindDevice};
+                             BindGestry, BindSceneTools, BindDevice, BindAudio};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }

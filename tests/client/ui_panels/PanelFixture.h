@@ -73,9 +73,11 @@ protected:
         LuaClientFixture::TearDown();
     }
 
-    // Starts the Lua host with the prelude and `script`.
-    void StartLua(const std::string& script = "") {
-        PackScripts({{"Main.lua", std::string(kPanelPrelude) + script}});
+    // Starts the Lua host with the prelude and `script`; `files` and `extra` add packed files and pack keys.
+    void StartLua(const std::string& script = "", std::map<std::string, std::string> files = {},
+                  const nlohmann::json& extra = {}) {
+        files["Main.lua"] = std::string(kPanelPrelude) + script;
+        PackScripts(files, extra);
         MakeLuaManager()->InitStart();
     }
     // A built-in panel template at `path` (no extension).

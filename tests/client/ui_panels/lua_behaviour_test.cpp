@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "PanelFixture.h"
+#include "client/content/assetbundle/Load/AssetBundleLoader.h"
+#include "client/content/assetbundle/Load/AssetBundleManager.h"
 #include "client/script/Manager/GameManager.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 
 using namespace krel::test;
@@ -28,6 +31,39 @@ protected:
         return b;
     }
     static void Click(engine::GameObject* go) { go->GetComponent<engine::Button>()->Press(); }
+
+    // The Lua host over a sound table of rows 201 and 305 (one clip in the sound-effect bundle), and the sound
+    // manager initialised on it.
+    AudioManager* StartWithSounds() {
+        sources.Write("audio/click.audioclip", R"({"length": 0.5})");
+        const std::string table = R"([["id", "priority", "sound_type", "ctrl_fadein", "ctrl_fadeout", "ctrl_bgm",
+            "ctrl_time", "content"],
+            [201, 1, 1, 0, 0, 100, 0, [{"path": "click", "times": 1, "volume": 100}]],
+            [305, 1, 1, 0, 0, 100, 0, [{"path": "click", "times": 1, "volume": 100}]]])";
+        StartLua("", {{"config/client/AudioConfig.json", table}},
+                 nlohmann::json::parse(R"({"bundles": [{"name": "se", "assets": [{"file": "audio/click.audioclip"}]}],
+                                           "configs": {"folder": "config"}})"));
+        auto* loader = KrelGame::AssetBundleModule::AssetBundleManager::loader.get();
+        bool loaded = false;
+        loader->LoadAssetBundle("se.quorl3d", std::string(KrelGame::AssetBundleModule::AssetBundleLoader::RootReference),
+                                KrelGame::AssetBundleModule::LoadedABType::NONE,
+                                [&](std::shared_ptr<KrelGame::AssetBundleModule::LoadedAB>) { loaded = true; });
+        EXPECT_TRUE(loop().StepUntil([&] { return loaded; }, 20));
+        loader->ChangeUnloadMode("se.quorl3d", false);  // as the content's preload rule says
+        auto* audio = AppFacade::Instance().AddManager<AudioManager>("AudioMgr");
+        audio->Init();
+        audio->SetSEVolume(1);
+        return audio;
+    }
+    // The table ids of the sound effects the manager plays, in the order they started.
+    static std::vector<int32_t> PlayedIds(AudioManager* audio) {
+        std::vector<int32_t> ids;
+        for (engine::AudioSource* s : audio->GetAcitveAudioSourcesByType(SoundType::SE)) {
+            EXPECT_TRUE(s->isPlaying());
+            ids.push_back(audio->GetPlayingInfo(s)->Id);
+        }
+        return ids;
+    }
 };
 
 TEST_F(LuaBehaviourTest, TableNameRule) {
@@ -232,10 +268,9 @@ TEST_F(LuaBehaviourTest, ObjectWithoutWidgetKeepsItsWrapperUntilRemoved) {
 }
 
 TEST_F(LuaBehaviourTest, NativeClickPlaysTheSoundAndRaisesOnlyAfterClick) {
-    StartLua();
+    AudioManager* audio = StartWithSounds();
     LuaBehaviour* b = Behaviour();
     auto* btn = Widget<engine::Button>("btn");
-    auto* audio = AppFacade::Instance().AddManager<AudioManager>("AudioMgr");
     btn->GetComponent<engine::Button>()->onClick().AddListener([] { FAIL() << "earlier listeners are removed"; });
     int calls = 0;
     b->AddClick(btn, [&](engine::GameObject* go) {
@@ -247,9 +282,7 @@ TEST_F(LuaBehaviourTest, NativeClickPlaysTheSoundAndRaisesOnlyAfterClick) {
     Click(btn);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(Events(), "AfterClick,AfterClick");
-    ASSERT_EQ(audio->played().size(), 2u);
-    EXPECT_EQ(audio->played()[0], (AudioManager::PlayRequest{SoundType::SE, 201}));
-    EXPECT_EQ(audio->played()[1], (AudioManager::PlayRequest{SoundType::SE, 305}));
+    EXPECT_EQ(PlayedIds(audio), (std::vector<int32_t>{201, 305}));
     EXPECT_TRUE(b->buttons.empty());
 
     // A bound Lua click on an object with a sound id plays it through the manager, not the script sound.
@@ -257,7 +290,7 @@ TEST_F(LuaBehaviourTest, NativeClickPlaysTheSoundAndRaisesOnlyAfterClick) {
     Lua(R"(lb:AddClick(w_btn, function() note("f") end))");
     Click(btn);
     EXPECT_EQ(Events(), "BeforeClick,f,AfterClick");
-    EXPECT_EQ(audio->played().back(), (AudioManager::PlayRequest{SoundType::SE, 305}));
+    EXPECT_EQ(PlayedIds(audio).back(), 305);
 }
 
 TEST_F(LuaBehaviourTest, SliderAndInputFieldBindings) {
