@@ -30,6 +30,7 @@
 #include "client/script/Lua/CDUnit.h"
 #include "client/script/Lua/DelayLuaFun.h"
 #include "client/script/Lua/LuaBinderAnimation.h"
+#include "client/script/Lua/LuaBinderBattle.h"
 #include "client/script/Lua/LuaBinderCamera.h"
 #include "client/script/Lua/LuaBinderCanvas.h"
 #include "client/script/Lua/LuaBinderRender.h"
@@ -870,7 +871,8 @@ constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,
                              BindKrelGame,         BindStartUpAndLanguage, BindScrollLists, BindScrollViews,
                              BindScrollListDelegates, BindScrollListsTwo, BindResource,   BindScriptHelpers,
                              BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindRender,        BindPlayerMirrors,
-                             BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation};
+                             BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation,
+                             BindBattleHud};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }
