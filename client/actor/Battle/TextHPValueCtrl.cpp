@@ -59,8 +59,11 @@ BattleTextPoolCtrl* TextHPValueCtrl::_GetTxtCtrl(engine::GameObject* parent, Gam
     engine::Transform* target = parent->transform();
     const engine::Vector3 offset(m_damageOffset.x + (useOffset ? number_offset_x : 0.0f), m_damageOffset.y,
                                  m_damageOffset.z);
-    engine::GameObject* item = pool->Spawn(target->position() + offset, target->rotation());
+    const engine::Vector3 at = target->position() + offset;
+    engine::GameObject* item = pool->Spawn(at, target->rotation());
     if (!item) return nullptr;
+    // A fresh instance is parented under the pool after it was placed; a rectangle re-placed there loses that.
+    item->transform()->SetPositionAndRotation(at, target->rotation());
     if (changeParent) item->transform()->SetParent(target, true);
     item->transform()->SetLocalScale(engine::Vector3::one);
     auto* ctrl = item->GetComponent<BattleTextPoolCtrl>();

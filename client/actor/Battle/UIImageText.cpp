@@ -5,7 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/Instantiate.h"
-#include "engine/ui/Layout.h"
 
 namespace KrelGame::Battle {
 
@@ -80,8 +79,9 @@ void UIImageText::SetValue(const std::string& val) {
         }
         img->SetEnabled(true);
         if (set && size_t(digit) < set->spriteNames.size()) UITools::SetImageSprite(img, set->spriteNames[size_t(digit)]);
-        if (engine::RectTransform* rect = img->rect()) {
-            const float width = engine::LayoutUtility::GetPreferredWidth(rect);
+        // The image's own rectangle: rect() is known only under a canvas.
+        if (auto* rect = dynamic_cast<engine::RectTransform*>(img->transform())) {
+            const float width = img->preferredWidth();
             rect->SetInsetAndSizeFromParentEdge(engine::RectTransform::Edge::Left, inset, width);
             inset += width + _spacing;
         }
@@ -98,7 +98,7 @@ void UIImageText::SetValueIcon(const std::string& val, const std::string& iconSp
     if (!icon) return;
     UITools::SetImageSprite(icon, iconSpriteName);
     icon->SetNativeSize();
-    if (engine::RectTransform* rect = icon->rect()) {
+    if (auto* rect = dynamic_cast<engine::RectTransform*>(icon->transform())) {
         const float width = rect->size().x;
         rect->SetInsetAndSizeFromParentEdge(engine::RectTransform::Edge::Left, -width, width);
     }

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "client/actor/Battle/BattleCountDown.h"
@@ -137,7 +136,6 @@ TEST_F(FacesCamera, TurnsTowardsTheModulesRealCamera) {
     ASSERT_NE(module, nullptr);
     Step(1.0 / 60);
     engine::Camera* real = module->GetCamera();
-    if (!real) for (auto& m : log->Messages()) std::fprintf(stderr, "log: %s\n", m.c_str());
     ASSERT_NE(real, nullptr);
     GameObject* other = GameObject::Create("Other");
     other->SetTag("MainCamera");

@@ -1,7 +1,9 @@
 // Battle numbers and texts over packed item templates and digit sheets, on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include "engine/ui/Layout.h"
 #include <vector>
 
 #include "HudFixture.h"

@@ -153,7 +153,7 @@ TEST_F(Dialogue, TheTestSceneHandsItsSettingsToTheScriptsAndItsButtonsMoveTheInd
     Tovrel::GameManager::initialize = true;
     Step(0.1);
     // Unit ids 5, 50, 101, 102, 20000: the index moves up to the first id of at least 101.
-    EXPECT_EQ(Calls(), "custom 12 4,101,0,0,100,0,(1200, 1200),(0, 200),1,(0, -0.86, 2.65),160,1");
+    EXPECT_EQ(Calls(), "custom 12 4,101,0,0,100,0,(1200.00, 1200.00),(0.00, 200.00),1,(0.00, -0.86, 2.65),160,1");
     engine::ImmediateGui::Press("Next");
     Step(0.1);
     EXPECT_EQ(Calls().substr(0, 15), "custom 12 4,102");
