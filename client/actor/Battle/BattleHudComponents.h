@@ -1,0 +1,3 @@
+#pragma once
+// Registers the battle HUD components for templates and copies (once).
+void RegisterBattleHudComponents();

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the dialogue components for templates and scenes (once).
+void RegisterDialogueComponents();
