@@ -347,17 +347,6 @@ void BindGlobal(LuaState& state) {
         .Method("GetChildFolders", [](FileCacheManager* f, std::string_view d) { return f->GetChildFolders(d); })
         .Method("GetContent", [](FileCacheManager* f, std::string_view p) { return f->GetContent(p); })
         .Method("WriteContent", [](FileCacheManager* f, std::string_view p, std::string_view t) { f->WriteContent(p, t); });
-    g.Class<AudioManager, Manager>("AudioManager");
-    g.Class<DeviceTool>("DeviceTool")
-        .Static("KeepResolution", [] { DeviceTool::KeepResolution(); })
-        .StaticProperty("MemoryLevel", [] { return int32_t(DeviceTool::MemoryLevel()); })
-        .StaticProperty("IsLowAndroidLevel", [] { return DeviceTool::IsLowAndroidLevel(); })
-        .StaticProperty("DeviceModel", [] { return DeviceTool::DeviceModel(); })
-        .StaticProperty("isLowMemoryLevel", [] { return DeviceTool::isLowMemoryLevel; })
-        .Static("SetLowMemoryLevel", [](bool on) { DeviceTool::SetLowMemoryLevel(on); });
-    g.Class<DeviceRating>("DeviceRating")
-        .Static("UpdateMemory", [] { DeviceRating::UpdateMemory(); })
-        .StaticProperty("UsingDelayRemoveTime", [] { return DeviceRating::UsingDelayRemoveTime(); });
     g.Class<KrelPusherAction>("KrelPusherAction").StaticProperty("Instance", [] { return KrelPusherAction::Instance(); });
     BindOverlays(g);
     g.Class<GYInputManager, engine::Behaviour>("GYInputManager");
