@@ -21,6 +21,7 @@ void Timer::Restart(float trigger, float hold, float interval) {
     m_fCurIntervalTime = interval;
     m_bInit = false;
     m_bEnd = false;
+    ++m_restarts;
 }
 
 void Timer::LogFailure(std::exception_ptr e) const {

@@ -188,6 +188,12 @@ public:
     float m_fCurIntervalTime = -1;
     bool m_bInit = false;
     bool m_bEnd = false;
+
+private:
+    // Bumped by Restart, so a catch-up loop can tell its timer began anew.
+    uint16_t m_restarts = 0;
+
+public:
     EventHandler EventInit;
     EventHandler EventEnd;
     EventHandler EventUpdate;
@@ -227,10 +233,15 @@ private:
                 ran = true;
             } else {
                 // Re-read after every run: a handler may restart or stop it.
+                // A restart ends the catch-up: the new run is due from the
+                // next tick, else a handler restarting its own timer would
+                // keep this loop going for ever.
+                const uint16_t restarts = m_restarts;
                 while (m_fCurIntervalTime + kTickSlack >= m_fIntervalTime) {
                     m_fCurIntervalTime -= m_fIntervalTime;
                     Do(m_fIntervalTime);
                     ran = true;
+                    if (m_restarts != restarts) return true;
                 }
                 m_fCurIntervalTime += deltaTime;
             }

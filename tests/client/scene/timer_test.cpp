@@ -161,6 +161,22 @@ TEST_F(TimerTest, ClearFormsAndRestart) {
     EXPECT_NEAR(ta->GetTriggerReleaseTime(), -0.1f, 1e-5);
 }
 
+TEST_F(TimerTest, AHandlerRestartingItsOwnIntervalTimerRunsOncePerTick) {
+    TimerMgr mgr;
+    int runs = 0;
+    Timer* self = nullptr;
+    auto timer = mgr.Wait(0.0f, -1.0f, 0.1f, [&] {
+        ++runs;
+        self->Restart(0.0f, -1.0f, 0.1f);
+    });
+    self = timer.get();
+    mgr.OnUpdate(0.1f);  // must return: the restart would be due at once again
+    EXPECT_EQ(runs, 1);
+    mgr.OnUpdate(1.0f);
+    EXPECT_EQ(runs, 2) << "a restart drops the time owed before it";
+    EXPECT_FALSE(timer->IsFinish());
+}
+
 TEST_F(TimerTest, ParaHandlersAndForceExecute) {
     TimerMgr mgr;
     engine::GameObject* go = engine::GameObject::Create("para");
