@@ -43,9 +43,11 @@ protected:
     static AssetHandle<RuntimeAnimatorController> Walker() {
         return MakeController(nlohmann::json::parse(R"({
           "parameters": [{"name": "Walk", "type": "bool"}, {"name": "Speed", "type": "float"}],
-          "layers": [{"states": [{"name": "Idle", "length": 1, "loop": true}, {"name": "Walk", "length": 2, "loop": true}],
-                      "transitions": [{"from": "Idle", "to": "Walk", "conditions": [{"parameter": "Walk"}]},
-                                      {"from": "Walk", "to": "Idle", "conditions": [{"parameter": "Walk", "mode": "false"}]}]},
+          "layers": [{"states": [{"name": "Idle", "length": 1, "loop": true},
+                                 {"name": "Walk", "length": 2, "loop": true}],
+                      "transitions": [
+                        {"from": "Idle", "to": "Walk", "conditions": [{"parameter": "Walk"}]},
+                        {"from": "Walk", "to": "Idle", "conditions": [{"parameter": "Walk", "mode": "false"}]}]},
                      {"states": [{"name": "Arms", "length": 1, "loop": true}]}]})"));
     }
 };
