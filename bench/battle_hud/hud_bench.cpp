@@ -97,7 +97,7 @@ World Fresh() {
     w.atlas = GameObject::Create("Atlas")->AddComponent<DigitAtlas>();
     auto tex = std::make_shared<Texture2D>(200, 30);
     for (int i = 0; i < 10; ++i)
-        w.atlas->sprites["n" + std::to_string(i)] = Sprite::Create(tex, Rect(float(i) * 20, 0, 20, 30), {0.5f, 0.5f});
+        w.atlas->sprites["n" + std::to_string(i)] = Sprite::Create(tex, engine::Rect(float(i) * 20, 0, 20, 30), {0.5f, 0.5f});
     UITools::SetHookAtlas(w.atlas);
     w.item = MakeItemTemplate();
     for (int t = 0; t < kTargets; ++t) {
@@ -185,8 +185,9 @@ void Damage_Baseline(benchmark::State& state) {
                     }
                     img->SetEnabled(true);
                     UITools::SetImageSprite(img, names[size_t(text[d] - '0')]);
-                    const float width = LayoutUtility::GetPreferredWidth(img->rect());
-                    img->rect()->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Left, inset, width);
+                    const float width = img->preferredWidth();
+                    static_cast<RectTransform*>(img->transform())
+                        ->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Left, inset, width);
                     inset += width + 2;
                 }
                 digits->RectTrans()->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, inset - 2);
