@@ -104,12 +104,6 @@ bool GYAbstractGestureRecognizer::isTouchWithinBoundaryFrame(const GYTouch& touc
     return !boundaryFrame || boundaryFrame->contains(touch.position);
 }
 
-bool GYAbstractGestureRecognizer::isTracking(const GYTouch* touch) const {
-    for (const auto& t : _trackingTouches)
-        if (t.get() == touch) return true;
-    return false;
-}
-
 void GYAbstractGestureRecognizer::untrack(const GYTouch* touch) {
     auto it = std::find_if(_trackingTouches.begin(), _trackingTouches.end(), [touch](const auto& t) { return t.get() == touch; });
     if (it != _trackingTouches.end()) _trackingTouches.erase(it);

@@ -69,7 +69,11 @@ public:
 protected:
     virtual const char* className() const = 0;
     bool isTouchWithinBoundaryFrame(const GYTouch& touch) const;
-    bool isTracking(const GYTouch* touch) const;
+    bool isTracking(const GYTouch* touch) const {
+        for (const auto& t : _trackingTouches)
+            if (t.get() == touch) return true;
+        return false;
+    }
     void untrack(const GYTouch* touch);
     // Pixels per centimetre of the screen.
     static float pixelsPerCm();

@@ -70,6 +70,7 @@ void Gestry::addGestureRecognizer(std::shared_ptr<GYAbstractGestureRecognizer> r
     if (!g || !recognizer) return;
     recognizer->_registration = ++s_registrations;
     const bool sort = recognizer->zIndex != 0;
+    ++g->_listVersion;
     g->_gestureRecognizers.push_back(std::move(recognizer));
     if (sort) {
         std::stable_sort(g->_gestureRecognizers.begin(), g->_gestureRecognizers.end(),
@@ -93,6 +94,7 @@ void Gestry::removeGestureRecognizer(GYAbstractGestureRecognizer* recognizer) {
     }
     std::shared_ptr<GYAbstractGestureRecognizer> keep = std::move(*it);
     list.erase(it);
+    ++g->_listVersion;
     const bool stillThere = std::any_of(list.begin(), list.end(), [recognizer](const auto& r) { return r.get() == recognizer; });
     if (!stillThere) recognizer->_registration = 0;
     recognizer->reset();
@@ -103,6 +105,7 @@ void Gestry::removeAllGestureRecognizers() {
     Gestry* g = s_instance.Get();
     if (!g || g->IsDestroyed()) return;
     for (auto& r : g->_gestureRecognizers) r->_registration = 0;
+    ++g->_listVersion;
     if (g->_dispatching) {
         for (auto& r : g->_gestureRecognizers) g->_graveyard.push_back(std::move(r));
     }
@@ -152,8 +155,11 @@ void Gestry::InternalUpdateTouches() {
     }
     if (_liveTouches.empty()) return;
     _dispatching = true;
-    _snapshot.clear();
-    for (const auto& r : _gestureRecognizers) _snapshot.push_back({r.get(), r->_registration});
+    if (_snapshotVersion != _listVersion) {
+        _snapshot.clear();
+        for (const auto& r : _gestureRecognizers) _snapshot.push_back({r.get(), r->_registration});
+        _snapshotVersion = _listVersion;
+    }
     for (size_t i = 0; i < _snapshot.size(); ++i) {
         // A handler may have switched this manager off or destroyed it.
         if (IsDestroyed() || !isActiveAndEnabled()) break;
@@ -169,7 +175,6 @@ void Gestry::InternalUpdateTouches() {
         }
     }
     _liveTouches.clear();
-    _snapshot.clear();
     _dispatching = false;
     _graveyard.clear();
 }

@@ -62,6 +62,9 @@ private:
         uint64_t registration;
     };
     std::vector<Entry> _snapshot;
+    // The snapshot is taken again only after the list changed.
+    uint64_t _listVersion = 1;
+    uint64_t _snapshotVersion = 0;
     std::vector<std::shared_ptr<GYAbstractGestureRecognizer>> _graveyard;
     bool _dispatching = false;
 
