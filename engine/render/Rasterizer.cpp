@@ -292,11 +292,25 @@ void Rasterizer::DrawRect(const RasterTarget& target, float fx0, float fy0, floa
             continue;
         }
         const uint8_t* trow = texture.pixels + size_t(ty) * size_t(texture.width) * 4;
+        if (whiteRgb && state.blend && contiguous) {
+            // Branch-free (a blend at alpha 0 or 255 gives what skipping or copying would), so it vectorises.
+            const uint32_t ca = color.a;
+            const uint8_t* t = trow + size_t(cols[0]) * 4;
+            uint8_t* d = row;
+            for (int k = 0; k < w; ++k, t += 4, d += 4) {
+                // The colour's alpha, then the group's, rounded each time as every other path does.
+                const uint32_t a = Div255(Div255(t[3] * ca) * ga), ia = 255 - a;
+                d[0] = uint8_t(Div255(t[0] * a + d[0] * ia));
+                d[1] = uint8_t(Div255(t[1] * a + d[1] * ia));
+                d[2] = uint8_t(Div255(t[2] * a + d[2] * ia));
+                d[3] = uint8_t(a + Div255(d[3] * ia));
+            }
+            continue;
+        }
         if (whiteRgb && state.blend) {
             const uint32_t ca = color.a;
-            const uint8_t* run = contiguous ? trow + size_t(cols[0]) * 4 : nullptr;
             for (int k = 0; k < w; ++k) {
-                const uint8_t* t = run ? run + size_t(k) * 4 : trow + size_t(cols[size_t(k)]) * 4;
+                const uint8_t* t = trow + size_t(cols[size_t(k)]) * 4;
                 uint32_t a = ca == 255 ? t[3] : Div255(t[3] * ca);
                 if (ga != 255) a = Div255(a * ga);
                 uint8_t* d = row + size_t(k) * 4;
