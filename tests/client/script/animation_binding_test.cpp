@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ScriptFixture.h"
+#include "BoundLuaFixture.h"
 #include "client/script/Lua/LuaBinder.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
@@ -20,13 +20,10 @@ namespace {
 
 using Json = nlohmann::json;
 
-class AnimationBindingTest : public ScriptFixture {
+class AnimationBindingTest : public BoundLuaFixture {
 protected:
     void SetUp() override {
-        ScriptFixture::SetUp();
-        lua = std::make_unique<engine::lua::LuaState>();
-        lua->Start();
-        LuaBinder::Bind(*lua);
+        BoundLuaFixture::SetUp();
         go = engine::GameObject::Create("Actor");
         std::string error;
         auto controller = engine::RuntimeAnimatorController::Parse(Json::parse(R"({
@@ -49,16 +46,6 @@ protected:
         lua->Set("particles", particles);
         lua->Set("trail", trail);
     }
-    void TearDown() override {
-        EXPECT_EQ(lua->StackTop(), 0) << "the Lua stack is not balanced";
-        lua.reset();
-        ScriptFixture::TearDown();
-    }
-    bool Eval(const std::string& chunk) {
-        auto r = lua->DoStringResults("return " + chunk);
-        return !r.empty() && r[0].ToBool();
-    }
-    std::unique_ptr<engine::lua::LuaState> lua;
     engine::GameObject* go = nullptr;
     engine::Animator* animator = nullptr;
     engine::Animation* animation = nullptr;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ScriptFixture.h"
+#include "BoundLuaFixture.h"
 #include "client/script/Lua/LuaBinder.h"
 #include "client/script/Manager/GameManager.h"
 #include "engine/lua/LuaState.h"
@@ -8,25 +8,7 @@
 namespace krel::test {
 namespace {
 
-class LuaBinderTest : public ScriptFixture {
-protected:
-    void SetUp() override {
-        ScriptFixture::SetUp();
-        lua = std::make_unique<engine::lua::LuaState>();
-        lua->Start();
-        LuaBinder::Bind(*lua);
-    }
-    void TearDown() override {
-        EXPECT_EQ(lua->StackTop(), 0) << "the Lua stack is not balanced";
-        lua.reset();
-        ScriptFixture::TearDown();
-    }
-    bool Eval(const std::string& chunk) {
-        auto r = lua->DoStringResults("return " + chunk);
-        return !r.empty() && r[0].ToBool();
-    }
-    std::unique_ptr<engine::lua::LuaState> lua;
-};
+class LuaBinderTest : public BoundLuaFixture {};
 
 TEST_F(LuaBinderTest, ModulePathsReachTheirClassesAndTheFrameworkStaysHidden) {
     EXPECT_TRUE(log->HasPart("Register lua type cost time: "));

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "ScriptFixture.h"
+#include "BoundLuaFixture.h"
 #include "client/script/Lua/LuaBinder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -17,10 +17,10 @@
 namespace krel::test {
 namespace {
 
-class NavigationBindingTest : public ScriptFixture {
+class NavigationBindingTest : public BoundLuaFixture {
 protected:
     void SetUp() override {
-        ScriptFixture::SetUp();
+        BoundLuaFixture::SetUp();
         auto* mesh = engine::GameObject::Create("Floor")->AddComponent<engine::NavigationMesh>();
         mesh->SetTriangles({0, 0, 0, 0, 0, 10, 10, 0, 10, 10, 0, 0}, {0, 1, 2, 0, 2, 3});
         mesh->SetAgentRadius(0.2f);
@@ -28,22 +28,9 @@ protected:
         engine::GameObject* walker = engine::GameObject::Create("Walker");
         walker->transform()->SetPosition({2, 0, 2});
         agent = walker->AddComponent<engine::NavMeshAgent>();
-        lua = std::make_unique<engine::lua::LuaState>();
-        lua->Start();
-        LuaBinder::Bind(*lua);
         lua->Set("agent", agent);
         lua->DoString("AI = KrelEngine.AI V = KrelEngine.Vector3");
     }
-    void TearDown() override {
-        EXPECT_EQ(lua->StackTop(), 0) << "the Lua stack is not balanced";
-        lua.reset();
-        ScriptFixture::TearDown();
-    }
-    bool Eval(const std::string& chunk) {
-        auto r = lua->DoStringResults("return " + chunk);
-        return !r.empty() && r[0].ToBool();
-    }
-    std::unique_ptr<engine::lua::LuaState> lua;
     engine::NavMeshAgent* agent = nullptr;
 };
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "ScriptFixture.h"
+#include "BoundLuaFixture.h"
 #include "client/script/Lua/LuaBinder.h"
 #include "engine/content/Material.h"
 #include "engine/core/GameObject.h"
@@ -15,13 +15,10 @@
 namespace krel::test {
 namespace {
 
-class RenderBindingTest : public ScriptFixture {
+class RenderBindingTest : public BoundLuaFixture {
 protected:
     void SetUp() override {
-        ScriptFixture::SetUp();
-        lua = std::make_unique<engine::lua::LuaState>();
-        lua->Start();
-        LuaBinder::Bind(*lua);
+        BoundLuaFixture::SetUp();
         auto* go = engine::GameObject::Create("Box");
         renderer = go->AddComponent<engine::MeshRenderer>();
         auto mat = engine::Material::Create("Test/Unlit");
@@ -31,16 +28,6 @@ protected:
         lua->Set("renderer", renderer);
         lua->Set("light", light);
     }
-    void TearDown() override {
-        EXPECT_EQ(lua->StackTop(), 0) << "the Lua stack is not balanced";
-        lua.reset();
-        ScriptFixture::TearDown();
-    }
-    bool Eval(const std::string& chunk) {
-        auto r = lua->DoStringResults("return " + chunk);
-        return !r.empty() && r[0].ToBool();
-    }
-    std::unique_ptr<engine::lua::LuaState> lua;
     engine::MeshRenderer* renderer = nullptr;
     engine::Light* light = nullptr;
 };

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "ScriptFixture.h"
+#include "BoundLuaFixture.h"
 #include "client/scene/CameraPreview.h"
 #include "client/scene/GameObjectHolder.h"
 #include "client/scene/IslandLightMapData.h"
@@ -28,29 +28,19 @@
 namespace krel::test {
 namespace {
 
-class SceneToolsBindingTest : public ScriptFixture {
+class SceneToolsBindingTest : public BoundLuaFixture {
 protected:
     void SetUp() override {
-        ScriptFixture::SetUp();
-        lua = std::make_unique<engine::lua::LuaState>();
-        lua->Start();
-        LuaBinder::Bind(*lua);
+        BoundLuaFixture::SetUp();
         model = engine::GameObject::Create("Model");
         renderer = model->AddComponent<engine::MeshRenderer>();
         renderer->SetSharedMaterial(engine::Material::Create("Test/Lit"));
         lua->Set("model", model);
     }
     void TearDown() override {
-        EXPECT_EQ(lua->StackTop(), 0) << "the Lua stack is not balanced";
-        lua.reset();
         MatPropertyBlock::GetMaterialPropertyBlock().Clear();
-        ScriptFixture::TearDown();
+        BoundLuaFixture::TearDown();
     }
-    bool Eval(const std::string& chunk) {
-        auto r = lua->DoStringResults("return " + chunk);
-        return !r.empty() && r[0].ToBool();
-    }
-    std::unique_ptr<engine::lua::LuaState> lua;
     engine::GameObject* model = nullptr;
     engine::MeshRenderer* renderer = nullptr;
 };

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "ScriptFixture.h"
+#include "BoundLuaFixture.h"
 #include "client/script/Lua/LuaBinder.h"
 #include "engine/core/GameObject.h"
 #include "engine/lua/LuaState.h"
@@ -18,28 +18,18 @@
 namespace krel::test {
 namespace {
 
-class TweenBindingTest : public ScriptFixture {
+class TweenBindingTest : public BoundLuaFixture {
 protected:
     void SetUp() override {
-        ScriptFixture::SetUp();
-        lua = std::make_unique<engine::lua::LuaState>();
-        lua->Start();
-        LuaBinder::Bind(*lua);
+        BoundLuaFixture::SetUp();
         mover = engine::GameObject::Create("Mover");
         lua->Set("mover", mover->transform());
         lua->DoString("Tweens = KrelTween.Tweening.Tweens");
     }
     void TearDown() override {
-        EXPECT_EQ(lua->StackTop(), 0) << "the Lua stack is not balanced";
         engine::Tweens::ResetForTests();
-        lua.reset();
-        ScriptFixture::TearDown();
+        BoundLuaFixture::TearDown();
     }
-    bool Eval(const std::string& chunk) {
-        auto r = lua->DoStringResults("return " + chunk);
-        return !r.empty() && r[0].ToBool();
-    }
-    std::unique_ptr<engine::lua::LuaState> lua;
     engine::GameObject* mover = nullptr;
 };
 
