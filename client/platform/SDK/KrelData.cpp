@@ -5,69 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
+
 namespace {
-
-// The length of the UTF-8 sequence at s[i], or 0 when it is not a valid one.
-size_t Utf8Length(std::string_view s, size_t i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    size_t n = 0;
-    uint32_t cp = 0;
-    if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
-    else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
-    else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
-    else return 0;
-    if (i + n > s.size()) return 0;
-    for (size_t k = 1; k < n; ++k) {
-        const auto cc = static_cast<unsigned char>(s[i + k]);
-        if ((cc & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    // No overlong forms, no surrogates, nothing past U+10FFFF.
-    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return n;
-}
-
-// A JSON string; bytes that are no UTF-8 become U+FFFD, so that any text
-// the SDK or the scripts hand over still makes a valid record.
-void AppendString(std::string& out, std::string_view s) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            switch (c) {
-                case '"': out += "\\\""; break;
-                case '\\': out += "\\\\"; break;
-                case '\b': out += "\\b"; break;
-                case '\f': out += "\\f"; break;
-                case '\n': out += "\\n"; break;
-                case '\r': out += "\\r"; break;
-                case '\t': out += "\\t"; break;
-                default:
-                    if (c < 0x20) {
-                        out += "\\u00";
-                        out += kHex[c >> 4];
-                        out += kHex[c & 0xF];
-                    } else {
-                        out += char(c);
-                    }
-            }
-            ++i;
-            continue;
-        }
-        const size_t n = Utf8Length(s, i);
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            out.append(s.data() + i, n);
-            i += n;
-        }
-    }
-    out += '"';
-}
 
 }  // namespace
 
@@ -84,9 +24,9 @@ std::string KrelDataParser::Serialize(const KrelData::AttMapType* map) {
     for (const auto& [k, v] : *map) {
         if (!first) out += ',';
         first = false;
-        AppendString(out, k);
+        engine::AppendJsonString(out, k);
         out += ':';
-        AppendString(out, v);
+        engine::AppendJsonString(out, v);
     }
     out += '}';
     return out;
@@ -132,7 +72,7 @@ void KrelData::SetStringArray(std::string_view key, const std::vector<std::strin
     if (array)
         for (size_t i = 0; i < array->size(); ++i) {
             if (i) text += ',';
-            AppendString(text, (*array)[i]);
+            engine::AppendJsonString(text, (*array)[i]);
         }
     text += ']';
     SetData(key, text);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Text.h"
 
 namespace KrelGame::AssetBundleModule {
@@ -169,56 +170,6 @@ OrderedDict<R> ReadDict(std::string_view text) {
     return out;
 }
 
-// JSON text as the project's serializer writes it: quotes, backslashes and
-// control characters escaped, other characters kept; invalid UTF-8 becomes U+FFFD.
-void AppendQuoted(std::string& out, std::string_view s) {
-    out += '"';
-    size_t i = 0;
-    const size_t n = s.size();
-    while (i < n) {
-        size_t run = i;
-        while (run < n) {
-            unsigned char c = static_cast<unsigned char>(s[run]);
-            if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
-            ++run;
-        }
-        out.append(s.data() + i, run - i);
-        i = run;
-        if (i >= n) break;
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x80) {
-            size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-            bool ok = len != 0 && i + len <= n;
-            if (ok) ok = simdjson::validate_utf8(s.data() + i, len);
-            if (ok) {
-                out.append(s.data() + i, len);
-                i += len;
-            } else {
-                out += "\xEF\xBF\xBD";
-                ++i;
-            }
-            continue;
-        }
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default: {
-                static const char* hex = "0123456789abcdef";
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            }
-        }
-        ++i;
-    }
-    out += '"';
-}
-
 void AppendInt(std::string& out, int64_t v) {
     char buf[24];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -231,13 +182,13 @@ public:
     void BeginRecord(std::string_view key) {
         out += first_ ? "{\n  " : ",\n  ";
         first_ = false;
-        AppendQuoted(out, key);
+        engine::AppendJsonString(out, key);
         out += ": {";
         firstMember_ = true;
     }
     void Text(std::string_view name, std::string_view v) {
         Member(name);
-        AppendQuoted(out, v);
+        engine::AppendJsonString(out, v);
     }
     void Int(std::string_view name, int64_t v) {
         Member(name);
@@ -253,7 +204,7 @@ private:
     void Member(std::string_view name) {
         out += firstMember_ ? "\n    " : ",\n    ";
         firstMember_ = false;
-        AppendQuoted(out, name);
+        engine::AppendJsonString(out, name);
         out += ": ";
     }
     std::string out;
