@@ -1,5 +1,7 @@
 // One camera's render with one render-objects pass over 10,000 mesh renderers
-// in view, against a hand loop over the same boxes in a plain vector.
+// in view, against a hand loop over the same boxes in a plain vector. The
+// client renders as a frame does when no one asked for pixels: drawing them is
+// the pictures benchmark's work, not this one's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -75,7 +77,7 @@ void draw_renderers_10k_client(benchmark::State& state) {
     Scene s = MakeScene();
     auto feature = std::make_shared<OnePass>();
     RenderPipeline::Instance().AddFeature(feature);
-    for (auto _ : state) s.camera->Render();
+    for (auto _ : state) RenderPipeline::Instance().RenderCameras();
     RenderPipeline::Instance().DisposeFeatures();
     FrameLoop::Instance().Reset();
 }
