@@ -24,31 +24,33 @@ int64_t ResidentBytes() {
 }
 }  // namespace
 
+namespace {
+// Walking the allocator's arenas costs microseconds: one reading per frame
+// serves every caller of that frame, reserved and allocated alike.
+const struct mallinfo2& FrameMallinfo() {
+    thread_local int64_t cachedFrame = -1;
+    thread_local struct mallinfo2 cached {};
+    const int64_t frame = Time::frameCount();
+    if (frame != cachedFrame) {
+        cached = mallinfo2();
+        cachedFrame = frame;
+    }
+    return cached;
+}
+}  // namespace
+
 int64_t Profiler::GetTotalReservedMemoryLong() {
     if (int64_t set = g_reserved.load(std::memory_order_relaxed); set >= 0) return set;
-    // Walking the allocator's arenas costs microseconds: one reading per frame serves every caller of that frame.
-    thread_local int64_t cachedFrame = -1;
-    thread_local int64_t cached = 0;
-    const int64_t frame = Time::frameCount();
-    if (frame == cachedFrame && cached > 0) return cached;
-    struct mallinfo2 info = mallinfo2();
+    const struct mallinfo2& info = FrameMallinfo();
     const int64_t held = int64_t(info.arena) + int64_t(info.hblkhd);
-    cached = held > 0 ? held : ResidentBytes();
-    cachedFrame = frame;
-    return cached;
+    return held > 0 ? held : ResidentBytes();
 }
 
 int64_t Profiler::GetTotalAllocatedMemoryLong() {
     if (int64_t set = g_allocated.load(std::memory_order_relaxed); set >= 0) return set;
-    thread_local int64_t cachedFrame = -1;
-    thread_local int64_t cached = 0;
-    const int64_t frame = Time::frameCount();
-    if (frame == cachedFrame && cached > 0) return cached;
-    struct mallinfo2 info = mallinfo2();
+    const struct mallinfo2& info = FrameMallinfo();
     const int64_t used = int64_t(info.uordblks) + int64_t(info.hblkhd);
-    cached = used > 0 ? used : ResidentBytes();
-    cachedFrame = frame;
-    return cached;
+    return used > 0 ? used : ResidentBytes();
 }
 
 void Profiler::SetTotalAllocatedMemory(int64_t bytes) {

@@ -324,14 +324,12 @@ void RenderPipeline::EnsureInstalled() {
 void RenderPipeline::RenderCameras() {
     ++frame_;
     const bool drawing = Pictures::BeginFrame(!endCameraRendering.Empty());
-    // Kept pictures of cameras no longer rendering.
-    {
-        const std::vector<Camera*> live = Camera::allCameras();
-        std::erase_if(pictures_, [&](const std::unique_ptr<Picture>& p) {
-            return std::none_of(live.begin(), live.end(), [&](Camera* c) { return c->GetInstanceID() == p->camera; });
-        });
-    }
     std::vector<Camera*> cams = Camera::allCameras();
+    // Kept pictures of cameras no longer rendering.
+    if (!pictures_.empty())
+        std::erase_if(pictures_, [&](const std::unique_ptr<Picture>& p) {
+            return std::none_of(cams.begin(), cams.end(), [&](Camera* c) { return c->GetInstanceID() == p->camera; });
+        });
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) {
         if (a->depth() != b->depth()) return a->depth() < b->depth();
         return a->GetInstanceID() < b->GetInstanceID();
