@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -61,6 +65,91 @@ inline Color32 Texel(const RasterTexture& t, int x, int y) {
     if (t.coverage) return {255, 255, 255, t.pixels[size_t(y) * size_t(t.width) + size_t(x)]};
     const uint8_t* p = t.pixels + (size_t(y) * size_t(t.width) + size_t(x)) * 4;
     return {p[0], p[1], p[2], p[3]};
+}
+
+// Rows are over-blended in straight alpha: a colour channel becomes (src * a + dst * (255 - a)) / 255 and the
+// alpha a + dst * (255 - a) / 255, which is the same sum with a source alpha of 255. A blend at alpha 0 or 255
+// leaves or copies exactly, so no pixel needs a branch.
+inline void BlendBytes(uint8_t* d, const uint8_t* s, uint32_t a) {
+    const uint32_t ia = 255 - a;
+    d[0] = uint8_t(Rasterizer::Div255(s[0] * a + d[0] * ia));
+    d[1] = uint8_t(Rasterizer::Div255(s[1] * a + d[1] * ia));
+    d[2] = uint8_t(Rasterizer::Div255(s[2] * a + d[2] * ia));
+    d[3] = uint8_t(a + Rasterizer::Div255(d[3] * ia));
+}
+
+#if defined(__SSE2__)
+// Four pixels at once in 16-bit lanes; every sum stays below 65536, so the result is the scalar one.
+inline __m128i Div255x8(__m128i x) {
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+// `a32`: each pixel's alpha in the low byte of its 32-bit lane.
+inline __m128i Blend4(__m128i s, __m128i d, __m128i a32) {
+    const __m128i zero = _mm_setzero_si128();
+    s = _mm_or_si128(s, _mm_set1_epi32(int(0xFF000000u)));
+    __m128i a = _mm_or_si128(a32, _mm_slli_epi32(a32, 8));
+    a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i alo = _mm_unpacklo_epi8(a, zero), ahi = _mm_unpackhi_epi8(a, zero);
+    const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), alo),
+                                     _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, alo)));
+    const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), ahi),
+                                     _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, ahi)));
+    return _mm_packus_epi16(Div255x8(lo), Div255x8(hi));
+}
+// round(x * k / 255) in each 32-bit lane, x and k at most 255.
+inline __m128i ScaleAlpha4(__m128i x, __m128i k) { return Div255x8(_mm_mullo_epi16(x, k)); }
+#endif
+
+// A row of texels (RGBA, one per pixel) over the row: alpha = texel alpha x colour alpha x group alpha, each
+// product rounded as every other path rounds it.
+void BlendTexelRow(uint8_t* d, const uint8_t* t, int n, uint32_t ca, uint32_t ga) {
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i vca = _mm_set1_epi32(int(ca)), vga = _mm_set1_epi32(int(ga));
+    for (; k + 4 <= n; k += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + size_t(k) * 4));
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + size_t(k) * 4));
+        __m128i a = ScaleAlpha4(_mm_srli_epi32(s, 24), vca);
+        if (ga != 255) a = ScaleAlpha4(a, vga);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + size_t(k) * 4), Blend4(s, dst, a));
+    }
+#endif
+    for (; k < n; ++k) {
+        uint32_t a = Rasterizer::Div255(t[size_t(k) * 4 + 3] * ca);
+        if (ga != 255) a = Rasterizer::Div255(a * ga);
+        BlendBytes(d + size_t(k) * 4, t + size_t(k) * 4, a);
+    }
+}
+
+// A row of coverage (one byte per pixel) in one colour over the row: alpha = coverage x colour alpha x group alpha.
+void BlendCoverageRow(uint8_t* d, const uint8_t* cov, int n, Color32 color, uint32_t ga) {
+    const uint8_t rgb[4] = {color.r, color.g, color.b, 255};
+    const uint32_t ca = color.a;
+    int k = 0;
+#if defined(__SSE2__)
+    uint32_t word;
+    std::memcpy(&word, rgb, 4);
+    const __m128i vs = _mm_set1_epi32(int(word)), vca = _mm_set1_epi32(int(ca)), vga = _mm_set1_epi32(int(ga));
+    for (; k + 4 <= n; k += 4) {
+        uint32_t c4;
+        std::memcpy(&c4, cov + k, 4);
+        if (!c4) continue;  // glyph maps are mostly empty
+        const __m128i c = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(c4)), _mm_setzero_si128()),
+                                             _mm_setzero_si128());
+        __m128i a = ScaleAlpha4(c, vca);
+        if (ga != 255) a = ScaleAlpha4(a, vga);
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + size_t(k) * 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + size_t(k) * 4), Blend4(vs, dst, a));
+    }
+#endif
+    for (; k < n; ++k) {
+        if (!cov[k]) continue;
+        uint32_t a = Rasterizer::Div255(cov[k] * ca);
+        if (ga != 255) a = Rasterizer::Div255(a * ga);
+        BlendBytes(d + size_t(k) * 4, rgb, a);
+    }
 }
 
 // A triangle's set-up: snapped edges and attribute planes.
@@ -282,6 +371,10 @@ void Rasterizer::DrawRect(const RasterTarget& target, float fx0, float fy0, floa
         const int ty = std::clamp(int(std::floor(v * texture.height + kTexelBias)), 0, texture.height - 1);
         if (texture.coverage) {
             const uint8_t* trow = texture.pixels + size_t(ty) * size_t(texture.width);
+            if (state.blend && contiguous) {
+                BlendCoverageRow(row, trow + cols[0], w, color, ga);
+                continue;
+            }
             for (int k = 0; k < w; ++k) {
                 const uint32_t cov = trow[cols[size_t(k)]];
                 if (!cov && state.blend) continue;
@@ -293,18 +386,7 @@ void Rasterizer::DrawRect(const RasterTarget& target, float fx0, float fy0, floa
         }
         const uint8_t* trow = texture.pixels + size_t(ty) * size_t(texture.width) * 4;
         if (whiteRgb && state.blend && contiguous) {
-            // Branch-free (a blend at alpha 0 or 255 gives what skipping or copying would), so it vectorises.
-            const uint32_t ca = color.a;
-            const uint8_t* t = trow + size_t(cols[0]) * 4;
-            uint8_t* d = row;
-            for (int k = 0; k < w; ++k, t += 4, d += 4) {
-                // The colour's alpha, then the group's, rounded each time as every other path does.
-                const uint32_t a = Div255(Div255(t[3] * ca) * ga), ia = 255 - a;
-                d[0] = uint8_t(Div255(t[0] * a + d[0] * ia));
-                d[1] = uint8_t(Div255(t[1] * a + d[1] * ia));
-                d[2] = uint8_t(Div255(t[2] * a + d[2] * ia));
-                d[3] = uint8_t(a + Div255(d[3] * ia));
-            }
+            BlendTexelRow(row, trow + size_t(cols[0]) * 4, w, color.a, ga);
             continue;
         }
         if (whiteRgb && state.blend) {
