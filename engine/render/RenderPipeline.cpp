@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/content/ScreenCapture.h"
 #include "engine/content/Shader.h"
 #include "engine/core/FrameLoop.h"
@@ -182,9 +186,11 @@ std::vector<int32_t> ScriptableRenderContext::DrawRenderers(const DrawingSetting
                                                             const FilteringSettings& filtering) {
     std::vector<int32_t> ids;
     if (!culled_) return ids;
+    // Each item carries its sort keys: the sort reads no renderer.
     struct Item {
-        uint32_t index;
-        int32_t queue;
+        int32_t sortingLayerValue, sortingOrder, queue;
+        float distance;
+        int32_t id;
     };
     std::vector<Item> items;
     const int* tags = drawing.shaderTagIds.data();
@@ -203,12 +209,24 @@ std::vector<int32_t> ScriptableRenderContext::DrawRenderers(const DrawingSetting
     const RenderQueueRange range = filtering.renderQueueRange;
     // None of the few shaders in view has a pass these tags ask for: nothing to walk.
     if (culledShaders_ && std::none_of(culledShaders_->begin(), culledShaders_->end(), tagged)) return ids;
+    auto add = [&](uint32_t i, int32_t queue) {
+        const CulledRenderer& c = culled[i];
+        items.push_back({c.sortingLayerValue, c.sortingOrder, queue, c.distance, c.id});
+    };
+    // Neighbours mostly share a shader: its answer is kept for the next.
+    const Shader* lastShader = nullptr;
+    bool lastTagged = false;
     for (uint32_t i = 0; i < culled.size(); ++i) {
         const CulledRenderer& c = culled[i];
         if (!(c.layerBit & layerMask) || !c.renderer) continue;
         if (!(c.renderingLayerMask & renderingLayerMask)) continue;
         if (c.single) {
-            if (c.shader && range.Contains(c.queue) && tagged(c.shader)) items.push_back({i, c.queue});
+            if (!c.shader || !range.Contains(c.queue)) continue;
+            if (c.shader != lastShader) {
+                lastShader = c.shader;
+                lastTagged = tagged(c.shader);
+            }
+            if (lastTagged) add(i, c.queue);
             continue;
         }
         const auto& mats = c.renderer->sharedMaterials();
@@ -218,24 +236,22 @@ std::vector<int32_t> ScriptableRenderContext::DrawRenderers(const DrawingSetting
             if (!s || !tagged(s)) continue;
             const int queue = m->renderQueue();
             if (!filtering.renderQueueRange.Contains(queue)) continue;
-            items.push_back({i, queue});
+            add(i, queue);
             break;  // a renderer is listed once, by its first drawn material
         }
     }
     const bool backToFront = drawing.sorting == SortingCriteria::CommonTransparent;
     if (drawing.sorting != SortingCriteria::None) {
-        std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-            const CulledRenderer& x = culled[a.index];
-            const CulledRenderer& y = culled[b.index];
+        std::sort(items.begin(), items.end(), [backToFront](const Item& x, const Item& y) {
             if (x.sortingLayerValue != y.sortingLayerValue) return x.sortingLayerValue < y.sortingLayerValue;
             if (x.sortingOrder != y.sortingOrder) return x.sortingOrder < y.sortingOrder;
-            if (a.queue != b.queue) return a.queue < b.queue;
+            if (x.queue != y.queue) return x.queue < y.queue;
             if (x.distance != y.distance) return backToFront ? x.distance > y.distance : x.distance < y.distance;
             return x.id < y.id;
         });
     }
     ids.reserve(items.size());
-    for (const Item& it : items) ids.push_back(culled[it.index].id);
+    for (const Item& it : items) ids.push_back(it.id);
     return ids;
 }
 
@@ -390,6 +406,7 @@ bool RenderPipeline::RefreshCullCache() {
     cull_.activation = activation;
     const size_t count = all.size();
     cull_.boxes.assign(count, Bounds());
+    cull_.boxGroups.assign((count + 3) / 4 * 24, 0.0f);
     cull_.layerBits.assign(count, 0);
     cull_.entries.assign(count, CullCache::Entry());
     for (size_t k = 0; k < count; ++k) {
@@ -400,6 +417,10 @@ bool RenderPipeline::RefreshCullCache() {
         if (!go || !r->isActiveAndEnabled()) continue;
         cull_.layerBits[k] = 1 << (go->layer() & 31);
         cull_.boxes[k] = r->bounds();
+        const Bounds& b = cull_.boxes[k];
+        float* g = cull_.boxGroups.data() + k / 4 * 24 + k % 4;
+        g[0] = b.center.x, g[4] = b.center.y, g[8] = b.center.z;
+        g[12] = b.extents.x, g[16] = b.extents.y, g[20] = b.extents.z;
         e.id = r->GetInstanceID();
         e.sortingLayerID = r->sortingLayerID();
         e.sortingOrder = r->sortingOrder();
@@ -416,6 +437,49 @@ namespace {
 struct Step {
     int event;
     ScriptableRenderPass* pass;  // null: an own step
+};
+
+// The frustum's box test for four boxes at once, with the same products and sums in the same order as
+// Frustum::Touches, so that it keeps exactly what that keeps.
+struct FrustumGroupTest {
+    explicit FrustumGroupTest(const Frustum& f) : f(f) {
+#if defined(__SSE2__)
+        for (int i = 0; i < 6; ++i) {
+            const Vector3 p = f.n[i];
+            n[i][0] = _mm_set1_ps(p.x), n[i][1] = _mm_set1_ps(p.y), n[i][2] = _mm_set1_ps(p.z);
+            a[i][0] = _mm_set1_ps(p.x < 0 ? -p.x : p.x), a[i][1] = _mm_set1_ps(p.y < 0 ? -p.y : p.y);
+            a[i][2] = _mm_set1_ps(p.z < 0 ? -p.z : p.z);
+            d[i] = _mm_set1_ps(f.d[i]);
+        }
+#endif
+    }
+    // Bit j: box j of the group touches the inside of every plane.
+    unsigned Touches(const float* group, const Bounds* boxes, size_t count) const {
+#if defined(__SSE2__)
+        (void)boxes, (void)count;
+        const __m128 cx = _mm_loadu_ps(group), cy = _mm_loadu_ps(group + 4), cz = _mm_loadu_ps(group + 8);
+        const __m128 ex = _mm_loadu_ps(group + 12), ey = _mm_loadu_ps(group + 16), ez = _mm_loadu_ps(group + 20);
+        __m128 out = _mm_setzero_ps();
+        for (int i = 0; i < 6; ++i) {
+            const __m128 r = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a[i][0], ex), _mm_mul_ps(a[i][1], ey)),
+                                        _mm_mul_ps(a[i][2], ez));
+            const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(n[i][0], cx), _mm_mul_ps(n[i][1], cy)),
+                                          _mm_mul_ps(n[i][2], cz));
+            out = _mm_or_ps(out, _mm_cmplt_ps(_mm_add_ps(_mm_add_ps(dot, d[i]), r), _mm_setzero_ps()));
+        }
+        return ~unsigned(_mm_movemask_ps(out)) & 15u;
+#else
+        (void)group;
+        unsigned m = 0;
+        for (size_t j = 0; j < count && j < 4; ++j)
+            if (f.Touches(boxes[j])) m |= 1u << j;
+        return m;
+#endif
+    }
+    const Frustum& f;
+#if defined(__SSE2__)
+    __m128 n[6][3], a[6][3], d[6];
+#endif
 };
 }  // namespace
 
@@ -460,58 +524,71 @@ void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const s
     // Walked through plain pointers, read again after any call out (a log hook may change renderers).
     const Frustum frustum = cd.frustum;
     const Vector3 eye = cd.position;
+    const FrustumGroupTest groupTest(frustum);
     const Bounds* boxes = cull_.boxes.data();
+    const float* groups = cull_.boxGroups.data();
     const int* bits = cull_.layerBits.data();
     const CullCache::Entry* entries = cull_.entries.data();
     size_t count = cull_.entries.size();
-    for (size_t k = 0; k < count; ++k) {
-        const int bit = bits[k];
-        if (!(bit & mask)) continue;
-        const Bounds b = boxes[k];
-        if (!frustum.Touches(b)) continue;
-        const Vector3 dv = b.center - eye;
-        const CullCache::Entry e = entries[k];
-        if (e.sortingLayerID != lastLayerId) {
-            lastLayerId = e.sortingLayerID;
-            lastLayerValue = SortingLayer::GetLayerValueFromID(lastLayerId);
-        }
-        bool calledOut = false;
-        const ShaderAndQueue sq = e.material ? materials.Get(e.material,
-                                                             [&](const Material* x) {
-                                                                 calledOut = true;
-                                                                 return ShaderAndQueue{x->shader(), x->renderQueue()};
-                                                             })
-                                             : ShaderAndQueue{};
-        if (calledOut && RefreshCullCache()) {
-            // A log hook changed renderers: cull again from the start (the looked-up materials stay known).
-            culled.clear();
-            boxes = cull_.boxes.data();
-            bits = cull_.layerBits.data();
-            entries = cull_.entries.data();
-            count = cull_.entries.size();
-            materials = {};
-            shaders.clear();
-            shadersKnown = true;
-            k = size_t(-1);
-            continue;
-        }
-        // Filled in place: a copy built aside costs more than the test itself.
-        CulledRenderer& c = culled.emplace_back();
-        c.renderer = e.renderer;
-        c.id = e.id;
-        c.layerBit = bit;
-        c.sortingLayerValue = lastLayerValue;
-        c.sortingOrder = e.sortingOrder;
-        c.distance = dv.x * dv.x + dv.y * dv.y + dv.z * dv.z;
-        c.renderingLayerMask = e.renderingLayerMask;
-        c.shader = sq.shader;
-        c.queue = sq.queue;
-        c.single = e.single;
-        c.sprite = e.sprite;
-        if (!e.single) shadersKnown = false;
-        else if (calledOut && sq.shader && shadersKnown && std::ranges::find(shaders, sq.shader) == shaders.end()) {
-            if (shaders.size() < 32) shaders.push_back(sq.shader);
-            else shadersKnown = false;
+    // Four boxes are tested at once; those kept are then listed one by one.
+    for (size_t k0 = 0; k0 < count; k0 += 4) {
+        const size_t n = std::min<size_t>(4, count - k0);
+        unsigned onMask = 0;
+        for (size_t j = 0; j < n; ++j)
+            if (bits[k0 + j] & mask) onMask |= 1u << j;
+        if (!onMask) continue;
+        unsigned keep = onMask & groupTest.Touches(groups + k0 / 4 * 24, boxes + k0, n);
+        while (keep) {
+            const size_t k = k0 + size_t(__builtin_ctz(keep));
+            keep &= keep - 1;
+            const int bit = bits[k];
+            const Bounds b = boxes[k];
+            const Vector3 dv = b.center - eye;
+            const CullCache::Entry e = entries[k];
+            if (e.sortingLayerID != lastLayerId) {
+                lastLayerId = e.sortingLayerID;
+                lastLayerValue = SortingLayer::GetLayerValueFromID(lastLayerId);
+            }
+            bool calledOut = false;
+            const ShaderAndQueue sq = e.material ? materials.Get(e.material,
+                                                                 [&](const Material* x) {
+                                                                     calledOut = true;
+                                                                     return ShaderAndQueue{x->shader(),
+                                                                                           x->renderQueue()};
+                                                                 })
+                                                 : ShaderAndQueue{};
+            if (calledOut && RefreshCullCache()) {
+                // A log hook changed renderers: cull again from the start (the looked-up materials stay known).
+                culled.clear();
+                boxes = cull_.boxes.data();
+                groups = cull_.boxGroups.data();
+                bits = cull_.layerBits.data();
+                entries = cull_.entries.data();
+                count = cull_.entries.size();
+                materials = {};
+                shaders.clear();
+                shadersKnown = true;
+                k0 = size_t(-4);
+                break;
+            }
+            // Filled in place: a copy built aside costs more than the test itself.
+            CulledRenderer& c = culled.emplace_back();
+            c.renderer = e.renderer;
+            c.id = e.id;
+            c.layerBit = bit;
+            c.sortingLayerValue = lastLayerValue;
+            c.sortingOrder = e.sortingOrder;
+            c.distance = dv.x * dv.x + dv.y * dv.y + dv.z * dv.z;
+            c.renderingLayerMask = e.renderingLayerMask;
+            c.shader = sq.shader;
+            c.queue = sq.queue;
+            c.single = e.single;
+            c.sprite = e.sprite;
+            if (!e.single) shadersKnown = false;
+            else if (calledOut && sq.shader && shadersKnown && std::ranges::find(shaders, sq.shader) == shaders.end()) {
+                if (shaders.size() < 32) shaders.push_back(sq.shader);
+                else shadersKnown = false;
+            }
         }
     }
     data.visibleRenderers.reserve(culled.size());

@@ -297,6 +297,8 @@ private:
         bool valid = false;
         uint64_t transforms = 0, draws = 0, activation = 0;
         std::vector<Bounds> boxes;
+        // The boxes again, four at a time: centres x, y, z then extents x, y, z of each group of four.
+        std::vector<float> boxGroups;
         std::vector<int> layerBits;  // 0 where not drawn (no object, inactive or disabled)
         std::vector<Entry> entries;
     };
