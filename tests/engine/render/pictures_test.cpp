@@ -2,6 +2,7 @@
 // clip masks, group alpha, image kinds, glyph boxes, blits with pass programs, and frames nobody reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -62,6 +63,55 @@ TEST(RasterizerTest, SharedEdgeIsCoveredOnceAndBadVerticesAreSkipped) {
     Rasterizer::DrawTriangles(t, bad, 3, idx, 3, {}, {});
     Rasterizer::DrawTriangles(t, far, 3, idx, 3, {}, {});
     EXPECT_EQ(At(px, 16, 5, 10), (Color32{128, 128, 128, 255}));
+}
+
+TEST(RasterizerTest, RectRowsGiveWhatTheirTwoTrianglesGive) {
+    // Sprites at their own size and glyph maps take whole-row paths: over a background of every shade, with
+    // widths that leave a remainder and tints, fades and group alpha, they give the triangles' pixels exactly.
+    std::vector<uint8_t> rgba(13 * 5 * 4), cov(13 * 5);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 97 + 31);
+    for (size_t i = 0; i < cov.size(); ++i) cov[i] = i % 3 == 0 ? 0 : uint8_t(i * 53 + 7);
+    struct Case {
+        bool coverage;
+        int width;
+        Color32 color;
+        uint8_t groupAlpha;
+    };
+    const Case cases[] = {
+        {false, 13, {255, 255, 255, 255}, 255}, {false, 13, {255, 255, 255, 128}, 255},
+        {false, 7, {255, 255, 255, 200}, 90},   {false, 12, {200, 100, 50, 255}, 255},
+        {true, 13, {255, 255, 255, 255}, 255},  {true, 9, {30, 160, 250, 180}, 255},
+        {true, 4, {255, 255, 255, 255}, 60},
+    };
+    for (const Case& c : cases) {
+        RasterTexture tex;
+        tex.width = c.width;
+        tex.height = 5;
+        tex.coverage = c.coverage;
+        std::vector<uint8_t> rows(13 * 5 * 4);  // the texture's rows are 13 wide: keep them so
+        if (!c.coverage) {
+            for (int y = 0; y < 5; ++y)
+                std::copy_n(rgba.data() + y * 13 * 4, c.width * 4, rows.data() + y * c.width * 4);
+            tex.pixels = rows.data();
+        } else {
+            for (int y = 0; y < 5; ++y) std::copy_n(cov.data() + y * 13, c.width, rows.data() + y * c.width);
+            tex.pixels = rows.data();
+        }
+        std::vector<uint8_t> bg(20 * 8 * 4);
+        for (size_t i = 0; i < bg.size(); ++i) bg[i] = uint8_t(i * 131 + 17);
+        std::vector<uint8_t> a = bg, b = bg;
+        RasterState st;
+        st.alpha = c.groupAlpha;
+        const float x0 = 3, y0 = 2, x1 = x0 + float(c.width), y1 = y0 + 5;
+        Rasterizer::DrawRect({a.data(), 20, 8}, x0, y0, x1, y1, 0, 0, 1, 1, c.color, tex, st);
+        RasterVertex v[4] = {{x0, y0, 0, 0, c.color}, {x0, y1, 0, 1, c.color}, {x1, y1, 1, 1, c.color},
+                             {x1, y0, 1, 0, c.color}};
+        const uint32_t idx[6] = {0, 1, 2, 2, 3, 0};
+        Rasterizer::DrawTriangles({b.data(), 20, 8}, v, 4, idx, 6, tex, st);
+        EXPECT_EQ(a, b) << "coverage " << c.coverage << ", width " << c.width << ", alpha " << int(c.color.a)
+                        << ", group " << int(c.groupAlpha);
+        EXPECT_NE(a, bg);
+    }
 }
 
 class PicturesTest : public krel::test::UiFixture {

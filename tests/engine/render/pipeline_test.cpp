@@ -2,6 +2,7 @@
 // among the own steps, culling and drawing, volumes, command buffers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/content/Shader.h"
@@ -538,4 +539,35 @@ TEST_F(PipelineTest, CullingFollowsEveryChangeBetweenFrames) {
     }
     auto* c = Box("c", {0, 0, 2}, 3, shaderA);
     EXPECT_EQ(frame(), (Ids{c->GetInstanceID(), B})) << "new renderer";
+}
+
+TEST_F(PipelineTest, CullingKeepsExactlyTheBoxesTouchingTheViewWhateverTheirPlaceInTheList) {
+    // Boxes of many sizes on both sides of every plane, some off the camera's mask, in a count that is no
+    // multiple of four: culling keeps what the six-plane test keeps, each once, sorted front to back.
+    auto* cam = MakeCamera("Main", 0);
+    cam->SetCullingMask(~(1 << 9));
+    auto* f = MakeFeature();
+    f->Add("Objects", 300, {"A"}, RenderObjectsPass::Queue::Opaque, -1);
+    std::vector<MeshRenderer*> all;
+    for (int i = 0; i < 103; ++i) {
+        const float x = float((i * 37) % 61 - 30), y = float((i * 23) % 47 - 23), z = float((i * 11) % 43 - 6);
+        auto* r = Box("b", {x * 0.7f, y * 0.7f, z}, i % 5 == 0 ? 9 : 3, shaderA);
+        r->transform()->SetLocalScale(Vector3(1.0f + float(i % 4), 1.0f + float(i % 3), 1.0f));
+        all.push_back(r);
+    }
+    Step();
+    const Frustum view = Frustum::FromCamera(*cam);
+    const Vector3 eye = cam->transform()->position();
+    std::vector<std::pair<float, int32_t>> expected;
+    for (MeshRenderer* r : all) {
+        if (r->gameObject()->layer() == 9 || !view.Touches(r->bounds())) continue;
+        const Vector3 d = r->bounds().center - eye;
+        expected.push_back({d.x * d.x + d.y * d.y + d.z * d.z, r->GetInstanceID()});
+    }
+    std::sort(expected.begin(), expected.end());
+    std::vector<int32_t> ids;
+    for (auto& e : expected) ids.push_back(e.second);
+    ASSERT_GT(ids.size(), 10u);
+    ASSERT_LT(ids.size(), 80u);
+    EXPECT_EQ(Drawn("Objects"), ids);
 }
