@@ -515,12 +515,17 @@ void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const s
     const int mask = cameraIn.cullingMask();
     RefreshCullCache();
     culled.reserve(cull_.entries.size());
+    std::vector<Renderer*>& visible = data.visibleRenderers;
+    visible.reserve(cull_.entries.size());
     int32_t lastLayerId = 0, lastLayerValue = SortingLayer::GetLayerValueFromID(0);
     struct ShaderAndQueue {
         const Shader* shader = nullptr;
         int32_t queue = 0;
     };
     RecentAnswers<const Material*, ShaderAndQueue> materials;
+    const Material* lastMaterial = nullptr;
+    ShaderAndQueue lastSq;
+    bool anySprite = false;
     // Walked through plain pointers, read again after any call out (a log hook may change renderers).
     const Frustum frustum = cd.frustum;
     const Vector3 eye = cd.position;
@@ -542,30 +547,38 @@ void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const s
             const size_t k = k0 + size_t(__builtin_ctz(keep));
             keep &= keep - 1;
             const int bit = bits[k];
-            const Bounds b = boxes[k];
-            const Vector3 dv = b.center - eye;
+            const float* g = groups + k / 4 * 24 + k % 4;  // the centre, read where the test read it
+            const Vector3 dv = Vector3(g[0], g[4], g[8]) - eye;
             const CullCache::Entry e = entries[k];
             if (e.sortingLayerID != lastLayerId) {
                 lastLayerId = e.sortingLayerID;
                 lastLayerValue = SortingLayer::GetLayerValueFromID(lastLayerId);
             }
             bool calledOut = false;
-            const ShaderAndQueue sq = e.material ? materials.Get(e.material,
-                                                                 [&](const Material* x) {
-                                                                     calledOut = true;
-                                                                     return ShaderAndQueue{x->shader(),
-                                                                                           x->renderQueue()};
-                                                                 })
-                                                 : ShaderAndQueue{};
+            // Neighbours mostly share a material.
+            if (e.material != lastMaterial) {
+                lastMaterial = e.material;
+                lastSq = e.material ? materials.Get(e.material,
+                                                    [&](const Material* x) {
+                                                        calledOut = true;
+                                                        return ShaderAndQueue{x->shader(), x->renderQueue()};
+                                                    })
+                                    : ShaderAndQueue{};
+            }
+            const ShaderAndQueue sq = lastSq;
             if (calledOut && RefreshCullCache()) {
                 // A log hook changed renderers: cull again from the start (the looked-up materials stay known).
                 culled.clear();
+                visible.clear();
                 boxes = cull_.boxes.data();
                 groups = cull_.boxGroups.data();
                 bits = cull_.layerBits.data();
                 entries = cull_.entries.data();
                 count = cull_.entries.size();
                 materials = {};
+                lastMaterial = nullptr;
+                lastSq = {};
+                anySprite = false;
                 shaders.clear();
                 shadersKnown = true;
                 k0 = size_t(-4);
@@ -573,6 +586,7 @@ void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const s
             }
             // Filled in place: a copy built aside costs more than the test itself.
             CulledRenderer& c = culled.emplace_back();
+            visible.push_back(e.renderer);
             c.renderer = e.renderer;
             c.id = e.id;
             c.layerBit = bit;
@@ -584,6 +598,7 @@ void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const s
             c.queue = sq.queue;
             c.single = e.single;
             c.sprite = e.sprite;
+            anySprite |= e.sprite;
             if (!e.single) shadersKnown = false;
             else if (calledOut && sq.shader && shadersKnown && std::ranges::find(shaders, sq.shader) == shaders.end()) {
                 if (shaders.size() < 32) shaders.push_back(sq.shader);
@@ -591,8 +606,6 @@ void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const s
             }
         }
     }
-    data.visibleRenderers.reserve(culled.size());
-    for (auto& c : culled) data.visibleRenderers.push_back(c.renderer);
     for (Light* l : Light::All()) {
         if (!l->isActiveAndEnabled()) continue;
         const Transform* lt = l->gameObject() ? l->gameObject()->transform() : nullptr;
@@ -654,9 +667,10 @@ void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const s
     ctx.cameraColor_ = drawing ? color : nullptr;
     auto drawScene = [&](Camera& cam) {
         std::vector<SpriteRenderer*> sprites;
-        for (auto& c : culled)
-            if (c.renderer && c.sprite)
-                if (auto* sr = dynamic_cast<SpriteRenderer*>(c.renderer)) sprites.push_back(sr);
+        if (anySprite)
+            for (auto& c : culled)
+                if (c.renderer && c.sprite)
+                    if (auto* sr = dynamic_cast<SpriteRenderer*>(c.renderer)) sprites.push_back(sr);
         CanvasPainter::DrawForCamera(cam, View(*color), sprites);
     };
     auto clearPicture = [&](Camera& cam) {
@@ -724,8 +738,9 @@ void RenderPipeline::RenderCamera(Camera& cameraIn, bool explicitRender, const s
                 f.renderQueueRange = RenderQueueRange::transparent();
                 auto ids = ctx.DrawRenderers(d, f);
                 // Sprites draw here whatever their material.
-                for (auto& c : culled)
-                    if (c.renderer && c.sprite) ids.push_back(c.id);
+                if (anySprite)
+                    for (auto& c : culled)
+                        if (c.renderer && c.sprite) ids.push_back(c.id);
                 // Canvases in camera or world space draw with their camera, here.
                 int canvases = 0;
                 for (Canvas* cv : Canvas::enabledCanvases())
