@@ -186,13 +186,24 @@ std::vector<int32_t> ScriptableRenderContext::DrawRenderers(const DrawingSetting
                                                             const FilteringSettings& filtering) {
     std::vector<int32_t> ids;
     if (!culled_) return ids;
-    // Each item carries its sort keys: the sort reads no renderer.
+    // Each item carries its sort keys: the sort reads no renderer. Sorting layer and order make one key, distance
+    // (in the order asked) and id another, so that most comparisons are two integer ones.
     struct Item {
-        int32_t sortingLayerValue, sortingOrder, queue;
+        uint64_t head, tail;
+        int32_t queue, id;
         float distance;
-        int32_t id;
     };
     std::vector<Item> items;
+    const bool backToFront = drawing.sorting == SortingCriteria::CommonTransparent;
+    bool anyNaN = false;
+    auto signedKey = [](int32_t v) { return uint32_t(v) ^ 0x80000000u; };
+    auto distanceKey = [&](float d) {
+        if (d == 0) d = 0;  // -0 sorts as +0
+        uint32_t b;
+        std::memcpy(&b, &d, 4);
+        b = (b & 0x80000000u) ? ~b : b | 0x80000000u;
+        return backToFront ? ~b : b;
+    };
     const int* tags = drawing.shaderTagIds.data();
     const size_t tagCount = drawing.shaderTagIds.size();
     const std::vector<CulledRenderer>& culled = *culled_;
@@ -211,7 +222,9 @@ std::vector<int32_t> ScriptableRenderContext::DrawRenderers(const DrawingSetting
     if (culledShaders_ && std::none_of(culledShaders_->begin(), culledShaders_->end(), tagged)) return ids;
     auto add = [&](uint32_t i, int32_t queue) {
         const CulledRenderer& c = culled[i];
-        items.push_back({c.sortingLayerValue, c.sortingOrder, queue, c.distance, c.id});
+        anyNaN |= std::isnan(c.distance);
+        items.push_back({uint64_t(signedKey(c.sortingLayerValue)) << 32 | signedKey(c.sortingOrder),
+                         uint64_t(distanceKey(c.distance)) << 32 | signedKey(c.id), queue, c.id, c.distance});
     };
     // Neighbours mostly share a shader: its answer is kept for the next.
     const Shader* lastShader = nullptr;
@@ -240,11 +253,15 @@ std::vector<int32_t> ScriptableRenderContext::DrawRenderers(const DrawingSetting
             break;  // a renderer is listed once, by its first drawn material
         }
     }
-    const bool backToFront = drawing.sorting == SortingCriteria::CommonTransparent;
-    if (drawing.sorting != SortingCriteria::None) {
+    if (drawing.sorting != SortingCriteria::None && !anyNaN) {
+        std::sort(items.begin(), items.end(), [](const Item& x, const Item& y) {
+            if (x.head != y.head) return x.head < y.head;
+            if (x.queue != y.queue) return x.queue < y.queue;
+            return x.tail < y.tail;
+        });
+    } else if (drawing.sorting != SortingCriteria::None) {
         std::sort(items.begin(), items.end(), [backToFront](const Item& x, const Item& y) {
-            if (x.sortingLayerValue != y.sortingLayerValue) return x.sortingLayerValue < y.sortingLayerValue;
-            if (x.sortingOrder != y.sortingOrder) return x.sortingOrder < y.sortingOrder;
+            if (x.head != y.head) return x.head < y.head;
             if (x.queue != y.queue) return x.queue < y.queue;
             if (x.distance != y.distance) return backToFront ? x.distance > y.distance : x.distance < y.distance;
             return x.id < y.id;

@@ -571,3 +571,42 @@ TEST_F(PipelineTest, CullingKeepsExactlyTheBoxesTouchingTheViewWhateverTheirPlac
     ASSERT_LT(ids.size(), 80u);
     EXPECT_EQ(Drawn("Objects"), ids);
 }
+
+TEST_F(PipelineTest, PassesSortByOrderQueueDistanceThenIdBothWays) {
+    // Negative and positive sorting orders, two queues, ties in distance: opaques front to back, transparents
+    // back to front, equal keys by id.
+    MakeCamera("Main", 0);
+    auto* f = MakeFeature();
+    f->Add("Opaque", 300, {"A"}, RenderObjectsPass::Queue::Opaque, -1);
+    f->Add("Transparent", 500, {"A"}, RenderObjectsPass::Queue::Transparent, -1);
+    struct Made {
+        int32_t id, order, queue;
+        float distance;
+    };
+    std::vector<Made> opaque, transparent;
+    const int orders[] = {0, -3, 2, 0, -2147483647, 5, 0, -1};
+    for (int i = 0; i < 24; ++i) {
+        const bool see = i % 2 == 1;
+        auto* r = Box("b", {float(i % 3) - 1, 0, float(4 + (i * 7) % 5)}, 3, see ? shaderAB : shaderA);
+        r->SetSortingOrder(orders[i % 8]);
+        const int queue = see ? (i % 4 == 1 ? 3000 : 2800) : (i % 4 == 0 ? 2000 : 2400);
+        r->material()->SetRenderQueue(queue);
+        const Vector3 c = r->bounds().center;
+        const float distance = c.x * c.x + c.y * c.y + c.z * c.z;
+        (see ? transparent : opaque).push_back({r->GetInstanceID(), orders[i % 8], queue, distance});
+    }
+    auto expect = [](std::vector<Made> v, bool backToFront) {
+        std::sort(v.begin(), v.end(), [&](const Made& a, const Made& b) {
+            if (a.order != b.order) return a.order < b.order;
+            if (a.queue != b.queue) return a.queue < b.queue;
+            if (a.distance != b.distance) return backToFront ? a.distance > b.distance : a.distance < b.distance;
+            return a.id < b.id;
+        });
+        std::vector<int32_t> ids;
+        for (auto& m : v) ids.push_back(m.id);
+        return ids;
+    };
+    Step();
+    EXPECT_EQ(Drawn("Opaque"), expect(opaque, false));
+    EXPECT_EQ(Drawn("Transparent"), expect(transparent, true));
+}
