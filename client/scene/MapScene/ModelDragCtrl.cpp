@@ -108,24 +108,35 @@ engine::Camera* ModelDragCtrl::SceneCamera() {
     return cam;
 }
 
-engine::Transform* ModelDragCtrl::GetRayTarget(engine::Vector2 screen, int32_t mask) {
+bool ModelDragCtrl::ScreenRay(engine::Vector2 screen, engine::Ray& ray) {
     engine::Camera* cam = SceneCamera();
-    if (!cam) return nullptr;
-    const engine::Ray ray = cam->ScreenPointToRay(engine::Vector3(screen.x, screen.y, 0));
+    if (!cam) return false;
+    ray = cam->ScreenPointToRay(engine::Vector3(screen.x, screen.y, 0));
+    return true;
+}
+
+engine::Transform* ModelDragCtrl::RayTarget(const engine::Ray& ray, int32_t mask) {
     engine::RaycastHit hit;
     if (!engine::Physics::Raycast(ray, hit, kRayLength, mask)) return nullptr;
     return hit.transform();
 }
 
-engine::Vector3 ModelDragCtrl::GetPlanePoint(engine::Vector2 screen) {
-    engine::Camera* cam = SceneCamera();
-    if (!cam) return {};
-    const engine::Ray ray = cam->ScreenPointToRay(engine::Vector3(screen.x, screen.y, 0));
+engine::Vector3 ModelDragCtrl::PlanePoint(const engine::Ray& ray) const {
     const float along = engine::Vector3::Dot(ray.direction(), _movePlane.normal);
     if (engine::Mathf::Approximately(along, 0)) return {};
     const float enter = (-engine::Vector3::Dot(ray.origin(), _movePlane.normal) - _movePlane.distance) / along;
     if (!(enter > 0)) return {};
     return ray.GetPoint(enter);
+}
+
+engine::Transform* ModelDragCtrl::GetRayTarget(engine::Vector2 screen, int32_t mask) {
+    engine::Ray ray;
+    return ScreenRay(screen, ray) ? RayTarget(ray, mask) : nullptr;
+}
+
+engine::Vector3 ModelDragCtrl::GetPlanePoint(engine::Vector2 screen) {
+    engine::Ray ray;
+    return ScreenRay(screen, ray) ? PlanePoint(ray) : engine::Vector3();
 }
 
 bool ModelDragCtrl::IsTouchUI() {
@@ -179,10 +190,13 @@ void ModelDragCtrl::Drag(engine::Vector2 at) {
     engine::Transform* target = Target.Get();
     if (!target) return;
     engine::Ref<ModelDragCtrl> self(this);
-    target->SetLocalPosition(GetPlanePoint(at));
+    // One ray serves the plane and the sweep.
+    engine::Ray ray;
+    const bool seen = ScreenRay(at, ray);
+    target->SetLocalPosition(seen ? PlanePoint(ray) : engine::Vector3());
     CallScript(OnDragging, FstParam, target);
     if (!self || !Target) return;
-    engine::Transform* swept = GetRayTarget(at, SweepLayer);
+    engine::Transform* swept = seen ? RayTarget(ray, SweepLayer) : nullptr;
     if (swept != _prev.Get()) {
         // _prev first: the callback may start over or clear the drag.
         _prev = swept;

@@ -15,6 +15,7 @@
 #include "engine/lua/LuaFunction.h"
 #include "engine/lua/LuaValue.h"
 #include "engine/math/Plane.h"
+#include "engine/math/Ray.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
@@ -84,6 +85,9 @@ protected:
     engine::EventHandle _pressHandle = 0;
 
 private:
+    bool ScreenRay(engine::Vector2 screen, engine::Ray& ray);
+    static engine::Transform* RayTarget(const engine::Ray& ray, int32_t mask);
+    engine::Vector3 PlanePoint(const engine::Ray& ray) const;
     void OnTouchEntered();
     void OnPressRecognized(GYLongPressRecognizer& press);
     void OnTouchExited();
