@@ -59,6 +59,7 @@
 #include "client/ui/ScrollRect/ListSupport.h"
 #include "client/ui/ScrollRect/UIWarpContent.h"
 #include "client/script/Lua/LuaBinderListsTwo.h"
+#include "client/script/Lua/LuaBinderMapScene.h"
 #include "client/script/Lua/LuaBinderNavigation.h"
 #include "client/ui/ScrollRect/UI_ScrollRectPileUp.h"
 #include "client/ui/ScrollRect/UI_ScrollRectPileUpY.h"
@@ -865,7 +866,8 @@ constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,
                              BindScrollListDelegates, BindScrollListsTwo, BindResource,   BindScriptHelpers,
                              BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindRender,        BindPlayerMirrors,
                              BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation,
-                             BindGestry, BindSceneTools, BindDevice, BindAudio, BindBattleHud};
+                             BindGestry, BindSceneTools, BindDevice, BindAudio, BindBattleHud,
+                             BindMapScene};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }

@@ -1,0 +1,3 @@
+#include "client/scene/MapScene/RayHitComparer.h"
+
+const RayHitComparer RayHitComparer::Comparer{};
