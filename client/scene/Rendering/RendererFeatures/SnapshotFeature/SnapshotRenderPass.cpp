@@ -1,6 +1,8 @@
 #include "client/scene/Rendering/RendererFeatures/SnapshotFeature/SnapshotRenderPass.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "client/scene/Rendering/Utilities/CustomBlitter.h"
 #include "engine/content/ShaderProperties.h"
