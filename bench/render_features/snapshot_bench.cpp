@@ -56,15 +56,22 @@ void Client(benchmark::State& state) {
 }
 
 void BlurX(const uint8_t* s, uint8_t* d, int w, int h, int step) {
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
+    const size_t s1 = size_t(step) * 4, s2 = 2 * s1;
+    const int lo = std::min(w, 2 * step), hi = std::max(lo, w - 2 * step);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* r = s + size_t(y) * size_t(w) * 4;
+        uint8_t* o = d + size_t(y) * size_t(w) * 4;
+        auto edge = [&](int x) {
             for (int c = 0; c < 4; ++c) {
-                auto at = [&](int k) {
-                    return uint32_t(s[(size_t(y) * size_t(w) + size_t(std::clamp(x + k * step, 0, w - 1))) * 4 + size_t(c)]);
-                };
-                d[(size_t(y) * size_t(w) + size_t(x)) * 4 + size_t(c)] =
-                    uint8_t((at(-2) + 4 * at(-1) + 6 * at(0) + 4 * at(1) + at(2) + 8) >> 4);
+                auto at = [&](int k) { return uint32_t(r[size_t(std::clamp(x + k * step, 0, w - 1)) * 4 + size_t(c)]); };
+                o[size_t(x) * 4 + size_t(c)] = uint8_t((at(-2) + 4 * at(-1) + 6 * at(0) + 4 * at(1) + at(2) + 8) >> 4);
             }
+        };
+        for (int x = 0; x < lo; ++x) edge(x);
+        for (size_t i = size_t(lo) * 4; i < size_t(hi) * 4; ++i)
+            o[i] = uint8_t((r[i - s2] + 4u * r[i - s1] + 6u * r[i] + 4u * r[i + s1] + r[i + s2] + 8) >> 4);
+        for (int x = hi; x < w; ++x) edge(x);
+    }
 }
 
 void BlurY(const uint8_t* s, uint8_t* d, int w, int h, int step) {

@@ -196,5 +196,31 @@ TEST_F(BlurProgramsTest, EdgesClampAndOddValuesStayFinite) {
     EXPECT_EQ(RplSnapshot::RapidBlurPrograms::TapStep(1e30f), 65536);
 }
 
+TEST_F(BlurProgramsTest, BothDirectionsMatchTheClampedSumEverywhere) {
+    constexpr int w = 37, h = 23;
+    std::vector<uint8_t> src(size_t(w) * h * 4), out(src.size());
+    uint32_t seed = 12345;
+    for (auto& b : src) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+    const int weights[5] = {1, 4, 6, 4, 1};
+    for (int step : {0, 1, 2, 5, 40}) {
+        for (bool rows : {true, false}) {
+            if (rows) RplSnapshot::RapidBlurPrograms::BlurRows(src.data(), out.data(), w, h, step);
+            else RplSnapshot::RapidBlurPrograms::BlurColumns(src.data(), out.data(), w, h, step);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    for (int c = 0; c < 4; ++c) {
+                        int sum = 0;
+                        for (int k = -2; k <= 2; ++k) {
+                            const int sx = rows ? std::clamp(x + k * step, 0, w - 1) : x;
+                            const int sy = rows ? y : std::clamp(y + k * step, 0, h - 1);
+                            sum += weights[k + 2] * src[(size_t(sy) * w + size_t(sx)) * 4 + size_t(c)];
+                        }
+                        ASSERT_EQ(out[(size_t(y) * w + size_t(x)) * 4 + size_t(c)], (sum + 8) / 16)
+                            << "step " << step << (rows ? " rows " : " columns ") << x << "," << y;
+                    }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace krel::test

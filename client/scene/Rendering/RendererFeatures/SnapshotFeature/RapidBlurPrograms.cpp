@@ -72,10 +72,13 @@ int RapidBlurPrograms::TapStep(float downSampleValue) {
 
 void RapidBlurPrograms::BlurRows(const uint8_t* src, uint8_t* dst, int width, int height, int step) {
     const int last = width - 1;
+    // Pixels whose taps all fall inside the row run byte by byte (which vectorises); the few near the ends clamp.
+    const int inner0 = std::min(width, 2 * step), inner1 = std::max(inner0, width - 2 * step);
+    const size_t s1 = size_t(step) * 4, s2 = 2 * s1;
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = src + size_t(y) * size_t(width) * 4;
         uint8_t* out = dst + size_t(y) * size_t(width) * 4;
-        for (int x = 0; x < width; ++x) {
+        auto clamped = [&](int x) {
             const uint8_t* taps[5];
             for (int k = 0; k < 5; ++k) taps[k] = row + size_t(std::clamp(x + (k - 2) * step, 0, last)) * 4;
             for (int c = 0; c < 4; ++c) {
@@ -83,7 +86,11 @@ void RapidBlurPrograms::BlurRows(const uint8_t* src, uint8_t* dst, int width, in
                 for (int k = 0; k < 5; ++k) sum += kWeights[k] * taps[k][c];
                 out[size_t(x) * 4 + size_t(c)] = Round16(sum);
             }
-        }
+        };
+        for (int x = 0; x < inner0; ++x) clamped(x);
+        for (size_t i = size_t(inner0) * 4, end = size_t(inner1) * 4; i < end; ++i)
+            out[i] = Round16(row[i - s2] + 4u * row[i - s1] + 6u * row[i] + 4u * row[i + s1] + row[i + s2]);
+        for (int x = inner1; x < width; ++x) clamped(x);
     }
 }
 
