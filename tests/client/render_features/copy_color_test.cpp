@@ -100,6 +100,7 @@ TEST_F(CopyColorTest, TheCopyGoesWhereItsUsersNeedItAndEachCameraEnqueuesItsShar
     auto* f = Add(std::make_shared<CopyColorRendererFeature>());
     EXPECT_TRUE(Run(*f, engine::CameraRenderType::Base).names.empty());
     EXPECT_FALSE(f->_ScreenColor) << "no users, no target";
+    EXPECT_TRUE(engine::ShaderGlobals::IsKeywordEnabled("DISABLE_SCREEN_COLOR")) << "effects know nothing is copied";
     auto& m = CopyColorManager::Instance();
     EXPECT_TRUE(Run(*f, engine::CameraRenderType::Base).names.empty());
 

@@ -25,8 +25,7 @@ void CopyColorRendererFeature::SetupRenderPasses(engine::ScriptableRenderer& ren
 
 void CopyColorRendererFeature::AddRenderPasses(engine::ScriptableRenderer& renderer, engine::RenderingData& data) {
     if (!_copyColorPass) return;
-    // Read without making the manager: with nobody counted there is nothing to copy.
-    if (!CopyColorManager::Exists()) return;
+    // The first camera makes the manager, and with it the keyword that tells effects there is no copy.
     const CopyColorManager& users = CopyColorManager::Instance();
     const bool ui = users.NeedUICopyColor(), fx = users.NeedFxCopyColor(), scene = users.NeedSceneCopyColor();
     if (!ui && !fx && !scene) return;
