@@ -6,6 +6,7 @@
 #include "client/content/assetbundle/Load/AssetBundleManager.h"
 #include "client/content/assetbundle/Locator/ZinAssetBundleLocator.h"
 #include "client/content/resource/Loader/ResourceModule.h"
+#include "client/scene/Rendering/RendererFeatures/ClientRenderer.h"
 #include "client/startup/Client/Client.h"
 #include "client/startup/StartUpController.h"
 #include "client/startup/StartUpControllerEditorOnly.h"
@@ -78,6 +79,8 @@ void ClientMain() {
     StartUp::UI_LoginQueue_Panel_Update::RegisterComponents();
     // Development scenes carry the developer start-up host.
     StartUp::StartUpControllerEditorOnly::RegisterComponent();
+    // The client's render features, from the built-in renderer asset.
+    ClientRenderer::Install();
     // Packaged texts and the server archive follow the built-in configuration's file key.
     Client::InstallContentHooks();
     // The first scene carries the start-up host, which runs the whole start.

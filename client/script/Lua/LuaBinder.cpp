@@ -48,6 +48,7 @@
 #include "client/startup/Client/DebugConfig.h"
 #include "client/startup/PackageCustom/PackageCustomCfgMgr.h"
 #include "client/script/Lua/LuaBinderPackageCustom.h"
+#include "client/ui/Other/BlurShotManager.h"
 #include "client/ui/Other/UI_FadeInOut_Manager.h"
 #include "client/ui/Other/UI_Waiting_Panel_Manager.h"
 #include "client/script/Lua/LuaBinderPanel.h"
@@ -174,6 +175,19 @@ void BindOverlays(LuaModule& g) {
         .Method("ShowImageBG", &Waiting::ShowImageBG)
         .Method("OnSnapShotBegin", &Waiting::OnSnapShotBegin)
         .Method("OnSnapShotEnd", &Waiting::OnSnapShotEnd);
+    // Blurred panel backgrounds.
+    g.Class<BlurShotManager, engine::Behaviour>("BlurShotManager")
+        .StaticProperty("Instance", [] { return BlurShotManager::Instance(); })
+        .Static("Lua_Snapshot", [](bool ignoreUI) { BlurShotManager::Lua_Snapshot(ignoreUI); })
+        .Static("Lua_Snapshot", [](int32_t n, float spread, int32_t iterations, bool ignoreUI) {
+            BlurShotManager::Lua_Snapshot(n, spread, iterations, ignoreUI);
+        })
+        .Static("Lua_Mount", [](engine::GameObject* target, float z) { BlurShotManager::Lua_Mount(target, z); })
+        .Static("Lua_Remove", [] { BlurShotManager::Lua_Remove(); })
+        .Method("Snapshot", [](BlurShotManager* m, bool ignoreUI) { m->Snapshot(ignoreUI); })
+        .Method("Mount", [](BlurShotManager* m, engine::GameObject* target, float z) { m->Mount(target, z); })
+        .Method("Remove", [](BlurShotManager* m, bool flag) { m->Remove(flag); })
+        .Property("curTexture", [](BlurShotManager* m) { return std::shared_ptr<engine::Texture>(m->curTexture); });
 }
 
 // The engine classes the scripts use, in a module of our own name.
