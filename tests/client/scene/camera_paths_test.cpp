@@ -11,6 +11,7 @@
 #include "client/scene/Camera/BezierPoint.h"
 #include "client/scene/Camera/CameraComponents.h"
 #include "engine/scene/Instantiate.h"
+#include "engine/scene/Prototype.h"
 
 namespace krel::test {
 namespace {
@@ -290,6 +291,38 @@ TEST_F(CameraPathsTest, CopiesOfAPathReferToTheirOwnPoints) {
     }
     ExpectNear(cc->GetPoints()[1]->handle1(), {0, 0, -2});
     EXPECT_EQ(copy->transform()->Find("Rider")->GetComponent<BezierCamera>()->_curve.Get(), cc);
+}
+
+TEST_F(CameraPathsTest, ATemplateWiresCurvePointsAndTheRiderByReference) {
+    RegisterCameraComponents();
+    auto proto = engine::Prototype::Load(R"({
+      "format": "krel-template", "version": 1,
+      "root": {"id": 1, "name": "Route",
+        "components": [
+          {"type": "BezierCurve", "id": 2, "fields": {"resolution": 12, "_close": false, "points": [{"ref": 11}, {"ref": 21}]}},
+          {"type": "BezierCamera", "id": 3, "fields": {"_curve": {"ref": 2}, "_beginPercent": 0.5, "PercentTime": 3}}
+        ],
+        "children": [
+          {"id": 10, "name": "Point_00", "components": [
+            {"type": "BezierPoint", "id": 11, "fields": {"_curve": {"ref": 2}, "handleStyle": 1, "_handle2": [0, 0, 1]}}]},
+          {"id": 20, "name": "Point_01", "transform": {"position": [0, 0, 8]}, "components": [
+            {"type": "BezierPoint", "id": 21, "fields": {"_curve": {"ref": 2}, "_direction": [0, 90, 0]}}]}
+        ]}})");
+    ASSERT_NE(proto, nullptr);
+    GameObject* route = engine::Instantiate(proto.get());
+    ASSERT_NE(route, nullptr);
+    auto* c = route->GetComponent<BezierCurve>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->resolution, 12);
+    ASSERT_EQ(c->pointCount(), 2);
+    EXPECT_EQ(c->GetPoints()[0]->handleStyle, Style::Broken);
+    EXPECT_EQ(c->GetPoints()[1]->curve(), c);
+    EXPECT_EQ(c->GetPoints()[1]->gameObject()->transform()->parent(), route->transform());
+    EXPECT_EQ(route->GetComponent<BezierCamera>()->_curve.Get(), c);
+    EXPECT_EQ(route->GetComponent<BezierCamera>()->PercentTime, 3);
+    Vector3 dir;
+    ExpectNear(c->GetPointAt(0.5f, dir), BezierCurve::GetQuadraticCurvePoint({0, 0, 0}, {0, 0, 1}, {0, 0, 8}, 0.5f), 1e-3f);
+    ExpectNear(dir, {0, 45, 0}, 1e-3f);
 }
 
 class BezierCameraTest : public CameraPathsTest {
