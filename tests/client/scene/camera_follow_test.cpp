@@ -496,6 +496,21 @@ TEST_F(TouchCameraTest, APinchChangesTheDistanceWithinItsRange) {
     EXPECT_EQ(orbit->distance, 20);
     orbit->DeskopInput();
     EXPECT_EQ(orbit->distance, 15);
+    // A held left button turns by the mouse's movement.
+    engine::Input::SetMousePosition({100, 100});
+    engine::Input::PressMouseButton(0);
+    Step(1.0 / 60);
+    const float x = orbit->x;
+    orbit->DeskopInput();
+    EXPECT_EQ(orbit->x, x) << "the first held frame records";
+    engine::Input::SetMousePosition({150, 100});
+    Step(1.0 / 60);
+    orbit->DeskopInput();
+    EXPECT_NEAR(orbit->x, x + 5, 1e-4);
+    engine::Input::ReleaseMouseButton(0);
+    Step(1.0 / 60);
+    orbit->DeskopInput();
+    EXPECT_FALSE(orbit->oldRotateMousePosition.has_value());
 }
 
 TEST_F(TouchCameraTest, AnObstacleHoldsTheCameraAndThePinchedRadiusFallsBackToIt) {
