@@ -4,12 +4,21 @@
 #include "client/scene/Camera/AdjustCameraLocalTransform.h"
 #include "client/scene/Camera/AdjustSplitCamera.h"
 #include "client/scene/Camera/BattleCamera.h"
+#include "client/scene/Camera/BezierCamera.h"
+#include "client/scene/Camera/BezierCurve.h"
+#include "client/scene/Camera/BezierPoint.h"
 #include "client/scene/Camera/CamCfg.h"
 #include "client/scene/Camera/CamblendMixer.h"
 #include "client/scene/Camera/CamblendMixerUnit.h"
 #include "client/scene/Camera/GravityCameraCfg.h"
+#include "client/scene/Camera/LerpMoveCamera.h"
 #include "client/scene/Camera/ResetCameraTransform.h"
 #include "client/scene/Camera/SubCamera.h"
+#include "client/scene/Camera/TouchCamera.h"
+#include "client/scene/FollowUp/CameraAnimCtrl.h"
+#include "client/scene/FollowUp/CameraDragCtrl.h"
+#include "client/scene/FollowUp/CameraFollowUp.h"
+#include "client/scene/FollowUp/FollowUp.h"
 #include "engine/scene/ComponentRegistry.h"
 
 #include <string>
@@ -23,6 +32,59 @@ auto OffsetFields(const char* prefix, offset_cfg& cfg, D& field) {
     field(p + ".rotationOffset", cfg.rotationOffset);
     field(p + ".vectorSmooth", cfg.vectorSmooth);
     field(p + ".rotationSmooth", cfg.rotationSmooth);
+}
+
+// Paths, orbit and glide cameras, and the follow family.
+void RegisterPathAndFollowComponents() {
+    engine::RegisterComponentFields<BezierPoint>("BezierPoint", [](auto& field, auto& c) {
+        field("_curve", c._curve);
+        field("handleStyle", c.handleStyle);
+        field("_direction", c._direction);
+        field("_handle1", c._handle1);
+        field("_handle2", c._handle2);
+    });
+    engine::RegisterComponentFields<BezierCurve>("BezierCurve", [](auto& field, auto& c) {
+        field("resolution", c.resolution);
+        field("drawColor", c.drawColor);
+        field("_close", c._close);
+        field("points", c.points);
+        field("EnableFieldOfViewFlag", c.EnableFieldOfViewFlag);
+        field("FrustrumSizeSlider", c.FrustrumSizeSlider);
+    });
+    engine::RegisterComponentFields<BezierCamera>("BezierCamera", [](auto& field, auto& c) {
+        field("_curve", c._curve);
+        field("_beginPercent", c._beginPercent);
+        field("PercentTime", c.PercentTime);
+        field("MoveTime", c.MoveTime);
+        field("Debug", c.Debug);
+    });
+    engine::RegisterComponentFields<TouchCamera>("TouchCamera", [](auto& field, auto& c) {
+        field("distance", c.distance);
+        field("RotateSpeed", c.RotateSpeed);
+        field("ZoomSpeed", c.ZoomSpeed);
+        field("MobileZoomSeepd", c.MobileZoomSeepd);
+        field("RotateYMin", c.RotateYMin);
+        field("RotateYMax", c.RotateYMax);
+        field("DistanceMin", c.DistanceMin);
+        field("DistanceMax", c.DistanceMax);
+    });
+    engine::RegisterComponentFields<LerpMoveCamera>("LerpMoveCamera", [](auto& field, auto& c) {
+        field("m_fSpeed", c.m_fSpeed);
+        field("m_fFinishEpsilon", c.m_fFinishEpsilon);
+        field("m_fSpeedUpEpsilon", c.m_fSpeedUpEpsilon);
+    });
+    engine::RegisterComponentFields<FollowUp>("FollowUp", [](auto& field, auto& c) { field("speed", c.speed); });
+    engine::RegisterComponentFields<CameraFollowUp>("CameraFollowUp", [](auto& field, auto& c) {
+        field("initDir", c.initDir);
+        field("initDistance", c.initDistance);
+        field("cameraDir", c.cameraDir);
+    });
+    engine::RegisterComponentFields<CameraDragCtrl>("CameraDragCtrl",
+                                                    [](auto& field, auto& c) { field("dragSpeed", c.dragSpeed); });
+    engine::RegisterComponentFields<CameraAnimCtrl>("CameraAnimCtrl", [](auto& field, auto& c) {
+        field("speed", c.speed);
+        field("_bezierCurve", c._bezierCurve);
+    });
 }
 
 }  // namespace
@@ -74,4 +136,5 @@ void RegisterCameraComponents() {
     });
     engine::RegisterComponentFields<SubCamera>("SubCamera",
                                                [](auto& field, auto& c) { field("m_kSubLayerNames", c.m_kSubLayerNames); });
+    RegisterPathAndFollowComponents();
 }

@@ -33,6 +33,7 @@
 #include "client/script/Lua/LuaBinderAudio.h"
 #include "client/script/Lua/LuaBinderBattle.h"
 #include "client/script/Lua/LuaBinderCamera.h"
+#include "client/script/Lua/LuaBinderCameraPaths.h"
 #include "client/script/Lua/LuaBinderCanvas.h"
 #include "client/script/Lua/LuaBinderDevice.h"
 #include "client/script/Lua/LuaBinderRender.h"
@@ -881,7 +882,7 @@ constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,
                              BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindRender,        BindPlayerMirrors,
                              BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation,
                              BindGestry, BindSceneTools, BindDevice, BindAudio, BindBattleHud,
-                             BindMapScene};
+                             BindMapScene, BindCameraPaths};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }
