@@ -14,9 +14,11 @@ namespace {
 constexpr float kMinPanCm = 0.1f;
 constexpr float kShownAlpha = 0.15f;
 
-// The tween package ends a fade of no length at once; the joystick's take a frame's sliver.
+// The tween package ends a fade of no length at once; the joystick's take a sliver of time. A fade still
+// running from the last touch would write over the new one's start, so it goes first.
 void Fade(engine::Image* image, float from, float to, float duration) {
     if (!image) return;
+    engine::Tweens::Kill(image);
     engine::Tweens::Fade(image, from, to, duration == 0 ? 0.001f : duration);
 }
 
