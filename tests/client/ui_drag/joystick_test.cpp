@@ -7,6 +7,8 @@
 
 #include "DragFixture.h"
 #include "client/ui/BaseWidget/UI_Joystick_Ctrl.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/Prototype.h"
 
 using namespace engine;
 
@@ -169,6 +171,45 @@ TEST_F(JoystickTest, ADegenerateRadiusGivesNoPowerAndARaisingCallbackDoesNotStop
     stick->SetImage(nullptr, nullptr, nullptr);
     MoveTo(Screen({90, 40}));
     EXPECT_EQ(calls, 4);
+    Up();
+}
+
+TEST_F(JoystickTest, AJoystickTemplateCarriesItsImagesModeAndRadius) {
+    auto rect = [](const char* name, const char* size, const std::string& rest) {
+        return std::string(R"({"name":")") + name + R"(","transform":{"type":"RectTransform","fields":{"sizeDelta":)" +
+               size + "}}," + rest + "}";
+    };
+    const std::string doc =
+        R"({"format":"krel-template","version":1,"root":)" +
+        rect("Joystick", "[300,200]",
+             R"("components":[{"type":"UI_Joystick_Ctrl","fields":{"m_eMode":0,"m_Radium":50,"m_HideTime":0.2,
+                 "Image_Bg":{"ref":11},"Image_Fg":{"ref":12},"Image_Point":{"ref":13}}}],"children":[)" +
+                 rect("Bg", "[200,200]",
+                      R"("components":[{"type":"Image","id":11}],"children":[)" +
+                          rect("Fg", "[60,60]", R"("components":[{"type":"Image","id":12}])") + "," +
+                          rect("Point", "[10,20]", R"("components":[{"type":"Image","id":13}])") + "]") +
+                 "]") +
+        "}";
+    auto proto = Prototype::Load(doc);
+    ASSERT_NE(proto, nullptr);
+    GameObject* go = Instantiate(proto.get(), canvas->transform(), false);
+    auto* stick = go->GetComponent<UI_Joystick_Ctrl>();
+    ASSERT_NE(stick, nullptr);
+    EXPECT_EQ(stick->m_eMode, JoystickModeEnum::JME_Fix);
+    EXPECT_FLOAT_EQ(stick->m_Radium, 50);
+    EXPECT_FLOAT_EQ(stick->m_HideTime, 0.2f);
+    ASSERT_NE(stick->m_Trans_Bg.Get(), nullptr);
+    EXPECT_EQ(stick->m_Trans_Bg->gameObject()->name(), "Bg");
+    EXPECT_EQ(stick->m_Trans_Fg->gameObject()->name(), "Fg");
+    EXPECT_EQ(stick->m_RcTrans_Point->gameObject()->name(), "Point");
+    EXPECT_EQ(stick->m_Collider->size(), Vector3(300, 200, 0));
+    std::vector<float> powers;
+    stick->OnJoystickMoveFunc = [&](Vector3, float p) { powers.push_back(p); };
+    Down(Screen({0, 0}));
+    MoveTo(Screen({0, 100}));
+    ASSERT_FALSE(powers.empty());
+    EXPECT_FLOAT_EQ(powers.back(), 100);
+    ExpectNear(stick->m_Trans_Fg->localPosition(), Vector3(0, 50, 0));
     Up();
 }
 
