@@ -41,6 +41,7 @@
 #include "engine/scene/Instantiate.h"
 #include "client/script/Lua/LuaBehaviour.h"
 #include "client/ui/BaseWidget/AddGUIOverlayShader.h"
+#include "client/ui/BaseWidget/DragWidgets.h"
 #include "client/ui/BaseWidget/LongPressEventTrigger.h"
 #include "engine/scene/Prototype.h"
 #include "engine/ui/CanvasTypes.h"
@@ -160,6 +161,7 @@ void RegisterUIComponents() {
     engine::RegisterComponent<SpriteButton>("SpriteButton");
     Tovrel::RegisterLuaBehaviourComponent();
     RegisterLongPressEventTrigger();
+    RegisterDragWidgets();
 }
 
 namespace {

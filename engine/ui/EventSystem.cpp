@@ -561,6 +561,11 @@ void EventSystem::ProcessPointer(PointerEventData& d, bool pressed, bool release
             ExecuteEvents::Execute<IPointerClickHandler>(press, d, &IPointerClickHandler::OnPointerClick);
             if (!Live(d)) return;
         }
+        // The drop target still sees the dragged object as it was during the drag.
+        if (d.pointerDrag() && d.dragging) {
+            ExecuteEvents::ExecuteHierarchy<IDropHandler>(current.Get(), d, &IDropHandler::OnDrop);
+            if (!Live(d)) return;
+        }
         if (GameObject* drag = d.pointerDrag(); drag && d.dragging) {
             ExecuteEvents::Execute<IEndDragHandler>(drag, d, &IEndDragHandler::OnEndDrag);
             if (!Live(d)) return;

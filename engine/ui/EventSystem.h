@@ -1,6 +1,6 @@
 #pragma once
 // Pointer events: the event system turns touches (or the mouse when no
-// finger is down) into down, up, click, enter, exit and drag events,
+// finger is down) into down, up, click, enter, exit, drag and drop events,
 // delivered to the nearest handler up the parents of what the raycasters
 // hit. Handlers are contained: one that throws is logged and the rest run.
 #include <cstdint>
@@ -121,6 +121,16 @@ public:
 class IEndDragHandler : public virtual IEventSystemHandler {
 public:
     virtual void OnEndDrag(PointerEventData& e) = 0;
+};
+// Released over, while a drag was under way: before the dragged object's end-drag.
+class IDropHandler : public virtual IEventSystemHandler {
+public:
+    virtual void OnDrop(PointerEventData& e) = 0;
+};
+// Sent only by code (ExecuteEvents::Execute): there is no keyboard navigation.
+class ISubmitHandler : public virtual IEventSystemHandler {
+public:
+    virtual void OnSubmit(PointerEventData& e) = 0;
 };
 
 // Sends events to components.

@@ -129,6 +129,11 @@ void Toggle::OnPointerClick(PointerEventData& e) {
     Set(!isOn_, true);
 }
 
+void Toggle::OnSubmit(PointerEventData&) {
+    if (!isActiveAndEnabled() || !IsInteractable()) return;
+    Set(!isOn_, true);
+}
+
 // --- slider ------------------------------------------------------------------------
 
 float Slider::normalizedValue() const {

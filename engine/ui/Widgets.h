@@ -133,10 +133,12 @@ private:
     bool pointerDown_ = false;
 };
 
-class Button : public Selectable, public IPointerClickHandler {
+class Button : public Selectable, public IPointerClickHandler, public ISubmitHandler {
 public:
     UIEvent<>& onClick() { return onClick_; }
     void OnPointerClick(PointerEventData& e) override;
+    // A submit presses the button.
+    void OnSubmit(PointerEventData&) override { Press(); }
     // Clicks as a tap would (when active and interactable).
     void Press();
 
@@ -144,7 +146,7 @@ private:
     UIEvent<> onClick_;
 };
 
-class Toggle : public Selectable, public IPointerClickHandler {
+class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHandler {
 public:
     bool isOn() const { return isOn_; }
     void SetIsOn(bool v) { Set(v, true); }
@@ -153,6 +155,8 @@ public:
     void SetGraphic(Graphic* g) { graphic_ = g; }
     UIEvent<bool>& onValueChanged() { return onValueChanged_; }
     void OnPointerClick(PointerEventData& e) override;
+    // A submit flips the toggle as a click does.
+    void OnSubmit(PointerEventData& e) override;
 
 private:
     void Set(bool v, bool notify);
@@ -214,7 +218,9 @@ class EventTrigger : public UIBehaviour,
                      public IInitializePotentialDragHandler,
                      public IBeginDragHandler,
                      public IDragHandler,
-                     public IEndDragHandler {
+                     public IEndDragHandler,
+                     public IDropHandler,
+                     public ISubmitHandler {
 public:
     struct Entry {
         EventTriggerType eventID = EventTriggerType::PointerClick;
@@ -232,6 +238,8 @@ public:
     void OnBeginDrag(PointerEventData& e) override { Run(EventTriggerType::BeginDrag, e); }
     void OnDrag(PointerEventData& e) override { Run(EventTriggerType::Drag, e); }
     void OnEndDrag(PointerEventData& e) override { Run(EventTriggerType::EndDrag, e); }
+    void OnDrop(PointerEventData& e) override { Run(EventTriggerType::Drop, e); }
+    void OnSubmit(PointerEventData& e) override { Run(EventTriggerType::Submit, e); }
 
 private:
     void Run(EventTriggerType type, PointerEventData& e);

@@ -36,6 +36,7 @@
 #include "client/script/Lua/LuaBinderCameraPaths.h"
 #include "client/script/Lua/LuaBinderCanvas.h"
 #include "client/script/Lua/LuaBinderDevice.h"
+#include "client/script/Lua/LuaBinderDragWidgets.h"
 #include "client/script/Lua/LuaBinderRender.h"
 #include "client/script/Lua/LuaBinderResource.h"
 #include "client/script/Lua/LuaBinderScene.h"
@@ -882,7 +883,7 @@ constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,
                              BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindRender,        BindPlayerMirrors,
                              BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation,
                              BindGestry, BindSceneTools, BindDevice, BindAudio, BindBattleHud,
-                             BindMapScene, BindCameraPaths};
+                             BindMapScene, BindCameraPaths, BindDragWidgets};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }
