@@ -55,6 +55,7 @@
 #include "client/script/Lua/LuaBinderFTPTool.h"
 #include "client/script/Lua/LuaBinderGestry.h"
 #include "client/script/Lua/LuaBinderTween.h"
+#include "client/script/Lua/LuaBinderTimerWidgets.h"
 #include "client/ui/PanelManager.h"
 #include "client/ui/ScrollRect/ListSupport.h"
 #include "client/ui/ScrollRect/UIWarpContent.h"
@@ -865,7 +866,8 @@ constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,
                              BindScrollListDelegates, BindScrollListsTwo, BindResource,   BindScriptHelpers,
                              BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindRender,        BindPlayerMirrors,
                              BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation,
-                             BindGestry, BindSceneTools, BindDevice, BindAudio, BindBattleHud};
+                             BindGestry, BindSceneTools, BindDevice, BindAudio, BindBattleHud,
+                             BindTimerWidgets};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }
