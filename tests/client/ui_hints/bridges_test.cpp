@@ -1,3 +1,5 @@
+#include <cstdlib>
+#include <set>
 #include <string>
 
 #include "HintsFixture.h"
@@ -7,6 +9,10 @@
 #include "client/ui/UIManager.h"
 #include "engine/content/AnimationClip.h"
 #include "engine/content/Resources.h"
+#include "engine/content/Texture2D.h"
+#include "engine/core/Time.h"
+#include "engine/render/GlyphCache.h"
+#include "engine/render/Pictures.h"
 #include "engine/ui/Camera.h"
 #include "tests/support/TestPaths.h"
 
@@ -238,6 +244,76 @@ TEST_F(HPBarFollowTest, FollowsThroughBothCamerasAndDeletesItselfLater) {
     Step(0.1);
     EXPECT_FALSE(held);
     EXPECT_THROW(L().DoString("follow:Delete()"), std::exception);
+}
+
+}  // namespace
+
+namespace {
+
+// A toast with a running countdown on the interface root, drawn into a screenshot.
+constexpr const char* kCountdownToast = R"({"format": "krel-template", "version": 1, "root": {
+  "id": 1, "name": "CountdownToast", "active": false, "layer": 5,
+  "transform": {"type": "RectTransform", "id": 2, "fields": {"sizeDelta": [420, 90]}},
+  "components": [{"type": "Image", "id": 3, "fields": {"color": [0.1, 0.1, 0.3, 0.9]}}],
+  "children": [{"id": 10, "name": "Time", "layer": 5,
+    "transform": {"type": "RectTransform", "id": 11, "fields": {"sizeDelta": [400, 60]}},
+    "components": [{"type": "Label", "id": 12, "fields": {"fontSize": 40}},
+                   {"type": "CountDownTimer", "id": 13, "fields": {"isChinese": true, "timeFormat": 3}}]}]}})";
+
+class PictureTest : public HPBarFollowTest {
+protected:
+    void SetUp() override {
+        HPBarFollowTest::SetUp();
+        engine::GlyphCache::Reset();
+        engine::GlyphCache::SetFontFile("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+    }
+    void TearDown() override {
+        engine::GlyphCache::Reset();
+        HPBarFollowTest::TearDown();
+    }
+};
+
+TEST_F(PictureTest, AToastWithACountdownIsDrawn) {
+    ASSERT_NE(UIManager::GetInst(), nullptr);
+    engine::RectTransform* safe = UIManager::SafeRectTransform();
+    ASSERT_NE(safe, nullptr);
+    auto prefab = engine::Prototype::Load(kCountdownToast);
+    ASSERT_TRUE(prefab);
+    GameObject* hostObj = GameObject::CreateWith<engine::RectTransform>("Toasts");
+    hostObj->SetLayer(5);
+    hostObj->transform()->SetParent(safe, false);
+    auto* toasts = hostObj->AddComponent<UIReplaceDisplayItem>();
+    toasts->Prefab = prefab.get();
+    toasts->OnShowNext = [](GameObject* item) {
+        item->GetComponentInChildren<CountDownTimer>()->StartTimer(90061, 0);
+    };
+    toasts->AddOne();
+    ASSERT_EQ(toasts->records().size(), 1u);
+    auto* label = toasts->records()[0].ItemGo->GetComponentInChildren<engine::Label>();
+    EXPECT_EQ(label->text(), "1d01h01m01s");
+
+    const std::string file = persistent.str() + "/countdown_toast.png";
+    engine::Pictures::ScheduleScreenshot(engine::Time::frameCount() + 2, file);
+    Step(0.5, 3);
+    EXPECT_EQ(label->text(), "1d01h01m00s");
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<uint8_t> bytes;
+    for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(uint8_t(c));
+    std::fclose(f);
+    engine::Texture2D shot(1, 1);
+    ASSERT_TRUE(shot.LoadImage(bytes));
+    // The toast's panel and the text's glyphs: more than the clear colour and one fill.
+    std::set<uint32_t> colours;
+    const int w = shot.width(), h = shot.height();
+    for (int y = h / 2 - 45; y < h / 2 + 45; ++y)
+        for (int x = w / 2 - 210; x < w / 2 + 210; ++x) {
+            auto c = shot.GetPixel(x, y);
+            colours.insert(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+        }
+    EXPECT_GT(colours.size(), 3u);
+    if (const char* keep = std::getenv("KREL_KEEP_PICTURE")) std::filesystem::copy_file(file, keep,
+        std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace
