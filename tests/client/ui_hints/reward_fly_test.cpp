@@ -4,6 +4,7 @@
 #include "HintsFixture.h"
 #include "engine/animation/Animator.h"
 #include "engine/scene/Instantiate.h"
+#include "engine/tween/Tweens.h"
 
 namespace {
 
@@ -187,6 +188,17 @@ TEST_F(RewardFlyTest, WithoutEffectsOrTargetsItStillEnds) {
     EXPECT_TRUE(p->isPlayFinish);
     EXPECT_FALSE(bare->activeSelf());
     EXPECT_TRUE(Near(bare->transform()->position(), {5, 5, 0}));
+}
+
+TEST_F(RewardFlyTest, DestroyedDuringTheHoldOrTheFlightNothingRunsOn) {
+    for (int frames : {2, 8}) {
+        Make();
+        player->PlayEffect({}, 2.0f, 0.5f, 0.3f);
+        Step(0.1, frames);
+        engine::Object::Destroy(panel);
+        Step(0.1, 40);
+        EXPECT_EQ(engine::Tweens::TotalPlaying(), 0);
+    }
 }
 
 TEST_F(RewardFlyTest, ScriptsPlayIt) {
