@@ -105,6 +105,11 @@ struct Scene {
         }
         engine::FrameLoop::Instance().StepFrames(kFrames, 1.0 / 60);
     }
+    // Both sides must have counted the same ten seconds down.
+    bool Counted(bool client) const {
+        const engine::Label* label = client ? timers.back()->gameObject()->GetComponent<engine::Label>() : hands.back()->label;
+        return label->text() == "1:59:50";
+    }
 };
 
 Scene& TheScene() {
@@ -115,12 +120,14 @@ Scene& TheScene() {
 void BM_CountdownsClient(benchmark::State& state) {
     Scene& scene = TheScene();
     for (auto _ : state) scene.Run(true);
+    if (!scene.Counted(true)) state.SkipWithError("the countdowns did not run");
     benchmark::DoNotOptimize(scene.timers.front()->GetSavedTime());
 }
 
 void BM_CountdownsBaseline(benchmark::State& state) {
     Scene& scene = TheScene();
     for (auto _ : state) scene.Run(false);
+    if (!scene.Counted(false)) state.SkipWithError("the hand-kept labels did not run");
     benchmark::DoNotOptimize(scene.hands.front()->shownSecond);
 }
 

@@ -63,7 +63,6 @@ void CountDownTimer::Update() {
     runTime += engine::Time::unscaledDeltaTime();
     curTime = Tovrel::LuaHelper::GetCurTime();
     curTimeMil = Tovrel::LuaHelper::GetTickCount();
-    engine::Ref<CountDownTimer> self(this);
     // Signed: an end already passed reads 0 or less instead of wrapping.
     auto remaining = [this] { return int64_t(endTime) - int64_t(curTime); };
 
@@ -74,6 +73,7 @@ void CountDownTimer::Update() {
         lastProgress = progress;
         // A countdown of no length is done.
         progress = totalTime > 0 ? 1.0f - float(double(leftMil) / 1000.0 / double(totalTime)) : 1.0f;
+        engine::Ref<CountDownTimer> self(this);
         ReportProgress(progress);
         // The script may have stopped, restarted or destroyed it.
         if (!self || !isBegin) return;
@@ -88,6 +88,7 @@ void CountDownTimer::Update() {
         ShowTime();
         isBegin = false;
         lastRunTime = runTime;
+        engine::Ref<CountDownTimer> self(this);
         CallLua(OnTimerFinished, mSelf, callbackParam);
         // A countdown the script started again gets no end report of the old one.
         if (!self || isBegin) return;
