@@ -214,7 +214,8 @@ TEST_F(HPBarFollowTest, FollowsThroughBothCamerasAndDeletesItselfLater) {
     follow->FollowGameObject = target;
     EXPECT_EQ(follow->offsetY, -100.0f);
 
-    // No main camera: it stays where it is.
+    // No main camera (the camera rig's is set aside): it stays where it is.
+    while (engine::Camera* rig = engine::Camera::main()) rig->gameObject()->SetTag("Untagged");
     Step(0.1, 2);
     EXPECT_EQ(bar->transform()->position(), engine::Vector3(11, 22, 33));
 
