@@ -43,6 +43,15 @@
 #include "client/ui/BaseWidget/AddGUIOverlayShader.h"
 #include "client/ui/BaseWidget/DragWidgets.h"
 #include "client/ui/BaseWidget/LongPressEventTrigger.h"
+#include "client/ui/BaseWidget/AnimationEventToLua.h"
+#include "client/ui/BaseWidget/CountDownTimer.h"
+#include "client/ui/BaseWidget/DelayTimeRemove.h"
+#include "client/ui/BaseWidget/EffectPlayer.h"
+#include "client/ui/BaseWidget/HPBarFollow.h"
+#include "client/ui/BaseWidget/RedMarker.h"
+#include "client/ui/BaseWidget/UITimer.h"
+#include "client/ui/Other/UIReplaceDisplayItem.h"
+#include "client/ui/Other/UI_MessageInfo_Update.h"
 #include "engine/scene/Prototype.h"
 #include "engine/ui/CanvasTypes.h"
 #include "engine/ui/Renderers.h"
@@ -53,6 +62,15 @@ void RegisterUIComponents() {
     RegisterMessageBoxComponents();
     RegisterFadeComponents();
     RegisterFloatDelayCtrl();
+    RegisterDelayTimeRemove();
+    RegisterCountDownTimer();
+    RegisterUITimer();
+    RegisterEffectPlayer();
+    RegisterRedMarker();
+    RegisterAnimationEventToLua();
+    RegisterHPBarFollow();
+    RegisterUIReplaceDisplayItem();
+    RegisterUIMessageInfoUpdate();
     RegisterAudioComponents();
     RegisterDeviceComponents();
     RegisterSortingComponents();

@@ -58,6 +58,7 @@
 #include "client/script/Lua/LuaBinderFTPTool.h"
 #include "client/script/Lua/LuaBinderGestry.h"
 #include "client/script/Lua/LuaBinderTween.h"
+#include "client/script/Lua/LuaBinderTimerWidgets.h"
 #include "client/ui/PanelManager.h"
 #include "client/ui/ScrollRect/ListSupport.h"
 #include "client/ui/ScrollRect/UIWarpContent.h"
@@ -883,7 +884,7 @@ constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,
                              BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindRender,        BindPlayerMirrors,
                              BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation,
                              BindGestry, BindSceneTools, BindDevice, BindAudio, BindBattleHud,
-                             BindMapScene, BindCameraPaths, BindDragWidgets};
+                             BindMapScene, BindCameraPaths, BindDragWidgets, BindTimerWidgets};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }
