@@ -31,7 +31,8 @@ auto PointerMethod(void (H::*fn)(PointerEventData&)) {
     };
 }
 
-// Untyped callback parameters: the base library's generic delegate types.
+// Untyped callback parameters: the base library's generic delegate types ("Action_Vector3" is bound with the
+// camera paths).
 void BindDelegates(LuaState& state) {
     state.Module("KrelBase")
         .Delegate<void(const LuaValue&)>("Action_object")
@@ -40,7 +41,6 @@ void BindDelegates(LuaState& state) {
         .Delegate<void(const LuaValue&, const LuaValue&, GameObject*)>("Action_object_object_GameObject")
         .Delegate<void(const LuaValue&, int32_t)>("Action_object_int")
         .Delegate<void(int32_t, int32_t)>("Action_int_int")
-        .Delegate<void(engine::Vector3)>("Action_Vector3")
         .Delegate<void(const LuaValue&, engine::Transform*)>("Action_object_Transform");
 }
 
