@@ -5,7 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "client/actor/Actor/ActorComponents.h"
 #include "client/actor/Actor/AnimationCtrl.h"
+#include "client/actor/Actor/AudioCtrl.h"
+#include "client/content/resource/Pool/ResourceModuleHelper.h"
 #include "client/actor/Actor/QuorlActorCtrl.h"
 #include "engine/animation/Animation.h"
 #include "engine/ui/Renderers.h"
@@ -96,6 +99,60 @@ TEST_F(ActorScripts, TheBattleStageOffersItsEffects) {
     EXPECT_EQ(Run("return type(QuorlBattleEngine.CreateEffect) .. type(QuorlBattleEngine.PlayEffectOnPosition)"),
               "functionfunction");
     EXPECT_EQ(Run("return tostring(QuorlBattleEngine.PlayEffectOnPosition('NoSuchFx', 1, 2, 3, 0))"), "nil");
+}
+
+// A model packed the way content ships it: clip and voice records in its bundle, the template naming them.
+class PackedModel : public LuaClientFixture {
+protected:
+    void SetUp() override {
+        LuaClientFixture::SetUp();
+        RegisterActorComponents();
+        const char* clips[][2] = {{"Ani_m01_Idle_01", "1"}, {"Ani_m01_Atk_01", "0.8"}, {"Ani_m01_Hurt_01", "0.5"}};
+        std::string states;
+        for (auto& c : clips) {
+            sources.Write(std::string("models/m01/") + c[0] + ".anim",
+                          std::string(R"({"length": )") + c[1] + R"(, "legacy": true})");
+            states += std::string(states.empty() ? "" : ", ") + R"({"bundle": "m01.quorl3d", "asset": ")" + c[0] + "\"}";
+        }
+        for (const char* v : {"vo_m01_idle_01", "vo_M01_Skill_02"})
+            sources.Write(std::string("models/m01/") + v + ".audioclip", R"({"length": 1})");
+        sources.Write("models/m01/m01.prefab", R"({"format": "krel-template", "version": 1, "root": {"id": 1,
+            "name": "m01", "components": [
+              {"type": "Animation", "id": 2, "fields": {"playAutomatically": false, "clips": [)" + states + R"(]}},
+              {"type": "AudioCtrl", "id": 3, "fields": {"Clips": [
+                 {"bundle": "m01.quorl3d", "asset": "vo_m01_idle_01"},
+                 {"bundle": "m01.quorl3d", "asset": "vo_M01_Skill_02"}]}}],
+            "children": [{"id": 10, "name": "Body"}, {"id": 11, "name": "Bones", "children": [
+                {"id": 12, "name": "Socket_Head"}]}]}})");
+        PackScripts({{"Main.lua", "function Main() end"}},
+                    nlohmann::json::parse(R"({"bundles": [{"name": "m01", "assets": [{"folder": "models/m01"}]}]})"));
+        MakeLuaManager()->InitStart();
+        ASSERT_TRUE(manager->HasState());
+    }
+};
+
+TEST_F(PackedModel, TheFactorysActorPlaysItsClipsAndKnowsItsVoicesAndNodes) {
+    KrelGame::QuorlActorCtrl* actor = nullptr;
+    bool called = false;
+    KrelGame::Resource::ResourceModuleHelper::LoadPrefabAsyncAndCreateActorCtrl(
+        1, 2, 0, 0, 0, 0, 1, "m01", 100,
+        [&](KrelGame::QuorlActorCtrl* a) {
+            actor = a;
+            called = true;
+        },
+        "Default");
+    ASSERT_TRUE(loop().StepUntil([&] { return called; }, 60));
+    ASSERT_NE(actor, nullptr);
+    EXPECT_EQ(actor->m_kAnimCtrl->ActorName(), "m01");
+    EXPECT_TRUE(actor->IsPlayingAnim(int32_t(KrelGame::AnimType::IDLE)));
+    EXPECT_EQ(actor->m_kAnimCtrl->Names(int32_t(KrelGame::AnimType::ATTACK)),
+              std::vector<std::string>{"Ani_m01_Atk_01"});
+    EXPECT_FLOAT_EQ(actor->m_kAnimCtrl->GetAnimLength(int32_t(KrelGame::AnimType::HURT)), 0.5f);
+    ASSERT_NE(actor->GetAudioCtrl(), nullptr);
+    EXPECT_NE(actor->GetAudioCtrl()->GetClip(int32_t(KrelGame::VoiceType::Idle1), false), nullptr);
+    EXPECT_NE(actor->GetAudioCtrl()->GetClip(int32_t(KrelGame::VoiceType::Skill2), false), nullptr);
+    EXPECT_NE(actor->GetRoot(int32_t(KrelGame::RootType::HEAD)), nullptr) << "found by searching";
+    EXPECT_NE(actor->GetRoot(int32_t(KrelGame::RootType::BODY)), nullptr);
 }
 
 }  // namespace
