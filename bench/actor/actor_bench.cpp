@@ -159,28 +159,31 @@ void CallAnim_Baseline(benchmark::State& state) {
     World world;
     std::vector<Animation*> anims;
     for (int i = 0; i < kActors; ++i) anims.push_back(Model(world.clips));
-    // Clip names by type, as the naming rule gives them for this model.
-    std::array<std::string, KrelGame::kAnimTypeCount> names;
-    for (int32_t t = 0; t < KrelGame::kAnimTypeCount; ++t) {
-        const int32_t own = t == int32_t(AnimType::NONE) ? 0 : t;
-        std::string name = std::string("Ani_m01") + AnimationCtrl::Suffixes()[size_t(own)];
-        names[size_t(t)] = anims.front()->GetState(name) ? name : "Ani_m01_Idle_01";
-    }
+    // Each actor's clip name per type, as the naming rule gives them for its model (models differ, so every actor
+    // keeps its own).
+    std::vector<std::array<std::string, KrelGame::kAnimTypeCount>> names(anims.size());
+    for (size_t i = 0; i < anims.size(); ++i)
+        for (int32_t t = 0; t < KrelGame::kAnimTypeCount; ++t) {
+            const int32_t own = t == int32_t(AnimType::NONE) ? 0 : t;
+            std::string name = std::string("Ani_m01") + AnimationCtrl::Suffixes()[size_t(own)];
+            names[i][size_t(t)] = anims[i]->GetState(name) ? name : "Ani_m01_Idle_01";
+        }
     const std::array<Rule, KrelGame::kAnimTypeCount> rules = Rules();
     const std::vector<int32_t> types = PlayableTypes();
     for (auto _ : state) {
         Draw draw;
         for (int f = 0; f < kFrames; ++f) {
-            for (Animation* anim : anims) {
+            for (size_t i = 0; i < anims.size(); ++i) {
+                Animation* anim = anims[i];
                 const int32_t t = types[draw(uint32_t(types.size()))];
                 const Rule& r = rules[size_t(t)];
                 if (t == int32_t(AnimType::DIE)) anim->Stop();
-                const std::string& name = names[size_t(t)];
+                const std::string& name = names[i][size_t(t)];
                 AnimationState* s = anim->GetState(name);
                 if (!s) continue;
                 s->SetWrapMode(r.callerWrap ? WrapMode::Once : r.wrap);
                 s->SetLayer(r.layer);
-                if (r.rewind) anim->Rewind(name);
+                if (r.rewind) s->SetTime(0);
                 if (r.speed == 1) {
                     s->SetSpeed(1);
                 } else if (r.speed == 2) {

@@ -126,6 +126,7 @@ std::string AnimTypeName(int32_t type) { return InTable(type) ? kTypeNames[size_
 const std::array<const char*, kAnimSuffixCount>& AnimationCtrl::Suffixes() { return kSuffixes; }
 
 AnimationCtrl::AnimationCtrl(QuorlActorCtrl* actor) : m_vNames(kSuffixes), m_kActorCtrl(actor) {
+    AnimNames.fill({});
     if (actor) m_kAnimation = actor->GetComponent<engine::Animation>();
 }
 
@@ -152,9 +153,20 @@ void AnimationCtrl::SetAnimName(int32_t type, const std::string& periodTag) {
     if (!periodTag.empty()) name += "_" + periodTag;
     name += kSuffixes[size_t(type)];
     engine::Animation* anim = m_kAnimation.Get();
+    if (curList_ == type) {
+        m_sCurAnimName = CurAnimName();
+        curList_ = -1;
+    }
     std::vector<std::string>& list = AnimNames[size_t(type)];
     list.clear();
     list.push_back(anim && anim->GetState(name) ? std::move(name) : IdleFallback());
+    single_[size_t(type)] = list.front();
+}
+
+std::string AnimationCtrl::CurAnimName() const {
+    if (curList_ < 0) return m_sCurAnimName;
+    const std::vector<std::string>& list = AnimNames[size_t(curList_)];
+    return size_t(curIndex_) < list.size() ? list[size_t(curIndex_)] : m_sCurAnimName;
 }
 
 int32_t AnimationCtrl::CallAnim(int32_t type) { return CallAnim(type, fFadeTime, WrapMode::Default, 1); }
@@ -170,12 +182,14 @@ int32_t AnimationCtrl::CallAnim(int32_t type, float fade, WrapMode wrap, float s
     }
     const Rule& rule = kRules[size_t(type)];
     if (type == int32_t(AnimType::DIE)) anim->Stop();
-    const std::vector<std::string>& list = AnimNames[size_t(ListOf(type))];
+    const int32_t listOf = ListOf(type);
+    const std::vector<std::string>& list = AnimNames[size_t(listOf)];
     if (list.empty()) return 0;
     // One candidate is the rule; the engine's random is only drawn for real choices.
     const int32_t index = list.size() == 1 ? 0 : engine::Random::Range(0, int32_t(list.size()));
-    const std::string& name = list[size_t(index)];
-    m_sCurAnimName = name;
+    const std::string& name = index == 0 ? single_[size_t(listOf)] : list[size_t(index)];
+    curList_ = listOf;
+    curIndex_ = index;
     engine::AnimationState* state = anim->GetState(name);
     if (!state) {
         engine::Log::Error("no this anim:" + name);
@@ -183,7 +197,7 @@ int32_t AnimationCtrl::CallAnim(int32_t type, float fade, WrapMode wrap, float s
     }
     state->SetWrapMode(rule.callerWrap ? (wrap == WrapMode::Default ? WrapMode::Once : wrap) : rule.wrap);
     state->SetLayer(rule.layer);
-    if (rule.rewind) anim->Rewind(name);
+    if (rule.rewind) state->SetTime(0);
     if (rule.speed == Speed::Caller) {
         state->SetSpeed(speed);
     } else if (rule.speed == Speed::One) {
@@ -205,7 +219,8 @@ void AnimationCtrl::CallAnimWithTime(int32_t type, float fade, WrapMode wrap, in
     }
     const int32_t index = list.size() == 1 ? 0 : engine::Random::Range(0, int32_t(list.size()));
     const std::string& name = list[size_t(index)];
-    m_sCurAnimName = name;
+    curList_ = ListOf(type);
+    curIndex_ = index;
     engine::AnimationState* state = anim->GetState(name);
     if (!state) {
         engine::Log::Error("[CallAnimWithTime]error:" + name);

@@ -48,7 +48,8 @@ public:
     // The candidates of a type (NONE reads the idle list); empty outside the table.
     const std::vector<std::string>& Names(int32_t type) const;
     const std::string& ActorName() const { return m_sActorName; }
-    const std::string& CurAnimName() const { return m_sCurAnimName; }
+    // The clip last started.
+    std::string CurAnimName() const;
     bool IsPause() const { return m_bPause; }
     engine::Animation* Component() const { return m_kAnimation.Get(); }
 
@@ -56,17 +57,23 @@ public:
 
     float fFadeTime = 0.12f;
     const std::array<const char*, kAnimSuffixCount>& m_vNames;
-    std::array<std::vector<std::string>, kAnimSuffixCount> AnimNames;
 
 private:
     // The first candidate, logging when a type has several (lengths and queries cannot pick).
     const std::string* FirstName(int32_t type);
     std::string IdleFallback() const { return "Ani_" + m_sActorName + "_Idle_01"; }
 
-    engine::Ref<QuorlActorCtrl> m_kActorCtrl;
+    // A play reads the component, the type's name and notes what it started: kept together, and the current
+    // clip noted as its place in the lists (its name is made only when asked for, or before its list changes).
     engine::Ref<engine::Animation> m_kAnimation;
-    std::string m_sActorName;
+    int32_t curList_ = -1;
+    int32_t curIndex_ = 0;
     std::string m_sCurAnimName;
+    // Each type's only candidate, inline (the naming rule gives one), beside the lists themselves.
+    std::array<std::string, kAnimSuffixCount> single_;
+    std::array<std::vector<std::string>, kAnimSuffixCount> AnimNames;
+    engine::Ref<QuorlActorCtrl> m_kActorCtrl;
+    std::string m_sActorName;
     std::map<std::string, float> m_hPauseMap;
     bool m_bPause = false;
 };
