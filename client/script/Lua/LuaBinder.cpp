@@ -29,6 +29,7 @@
 #include "client/script/GameModule/GameModule.h"
 #include "client/script/Lua/CDUnit.h"
 #include "client/script/Lua/DelayLuaFun.h"
+#include "client/script/Lua/LuaBinderActor.h"
 #include "client/script/Lua/LuaBinderAnimation.h"
 #include "client/script/Lua/LuaBinderAudio.h"
 #include "client/script/Lua/LuaBinderBattle.h"
@@ -884,7 +885,7 @@ constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,
                              BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindRender,        BindPlayerMirrors,
                              BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation,
                              BindGestry, BindSceneTools, BindDevice, BindAudio, BindBattleHud,
-                             BindMapScene, BindCameraPaths, BindDragWidgets, BindTimerWidgets};
+                             BindMapScene, BindCameraPaths, BindDragWidgets, BindTimerWidgets, BindActor};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }

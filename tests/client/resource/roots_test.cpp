@@ -55,9 +55,9 @@ TEST_F(RootsTest, ActorsAreScaledTurnedLayeredAndReturnToTheirPool) {
         const engine::Vector3 f = a->transform()->forward();
         EXPECT_NEAR(f.x, c.facing.x, 1e-4);
         EXPECT_NEAR(f.z, c.facing.z, 1e-4);
-        EXPECT_EQ(a->FormationId(), 3);
-        EXPECT_EQ(a->ForceId(), 4);
-        EXPECT_EQ(a->BirthPosition(), engine::Vector3(1, 2, 3));
+        EXPECT_EQ(a->FormationID, 3);
+        EXPECT_EQ(a->ForceID, 4);
+        EXPECT_EQ(a->BornPosition(), engine::Vector3(1, 2, 3));
         EXPECT_TRUE(a->IsInitialized());
         a->Release();
         EXPECT_FALSE(a->gameObject()->activeSelf());

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the character components for templates, scenes and copies.
+void RegisterActorComponents();
