@@ -41,7 +41,18 @@
 #include "engine/scene/Instantiate.h"
 #include "client/script/Lua/LuaBehaviour.h"
 #include "client/ui/BaseWidget/AddGUIOverlayShader.h"
+#include "client/ui/BaseWidget/EffectMask.h"
+#include "client/ui/BaseWidget/EventForward.h"
+#include "client/ui/BaseWidget/EventPass.h"
+#include "client/ui/BaseWidget/IrregularButton.h"
+#include "client/ui/BaseWidget/KrelEffectMask.h"
 #include "client/ui/BaseWidget/LongPressEventTrigger.h"
+#include "client/ui/BaseWidget/NoDrawBlock.h"
+#include "client/ui/BaseWidget/NormalItemEffect.h"
+#include "client/ui/BaseWidget/TouchActionCtrl.h"
+#include "client/ui/BaseWidget/UIEffAttacher.h"
+#include "client/ui/BaseWidget/UIEvent.h"
+#include "client/ui/BaseWidget/UIMultiEffAttacher.h"
 #include "engine/scene/Prototype.h"
 #include "engine/ui/CanvasTypes.h"
 #include "engine/ui/Renderers.h"
@@ -62,6 +73,18 @@ void RegisterUIComponents() {
     RegisterLanguageImage();
     RegisterUIPrefabHelper();
     RegisterAddGUIOverlayShader();
+    // Pointer helpers, particle clipping and effect attachers.
+    RegisterEventForward();
+    RegisterEventPass();
+    RegisterTouchActionCtrl();
+    RegisterIrregularButton();
+    RegisterUIEvent();
+    RegisterNoDrawBlock();
+    RegisterEffectMaskComponents();
+    RegisterEffectMask();
+    RegisterUIEffAttacher();
+    RegisterUIMultiEffAttacher();
+    RegisterNormalItemEffect();
     if (engine::ComponentRegistry::Instance().Find("ScalerAdjust")) return;
     engine::RegisterComponent<ScalerAdjust>(
         "ScalerAdjust",

@@ -31,6 +31,7 @@
 #include "client/script/Lua/DelayLuaFun.h"
 #include "client/script/Lua/LuaBinderAnimation.h"
 #include "client/script/Lua/LuaBinderAudio.h"
+#include "client/script/Lua/LuaBinderBaseWidget.h"
 #include "client/script/Lua/LuaBinderBattle.h"
 #include "client/script/Lua/LuaBinderCamera.h"
 #include "client/script/Lua/LuaBinderCanvas.h"
@@ -865,7 +866,8 @@ constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,
                              BindScrollListDelegates, BindScrollListsTwo, BindResource,   BindScriptHelpers,
                              BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindRender,        BindPlayerMirrors,
                              BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation,
-                             BindGestry, BindSceneTools, BindDevice, BindAudio, BindBattleHud};
+                             BindGestry, BindSceneTools, BindDevice, BindAudio, BindBattleHud,
+                             BindBaseWidgets};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }
