@@ -42,7 +42,8 @@ void EventForward::OnPointerDown(PointerEventData& eventData) {
     engine::GameObject* target = Target.Get();
     if (!target || EventType != ForwardType::LongPress) return;
     if (auto* trigger = target->GetComponent<LongPressEventTrigger>()) {
-        _beginTime = engine::Time::unscaledTime();
+        beginExact_ = engine::Time::unscaledTimeAsDouble();
+        _beginTime = float(beginExact_);
         trigger->OnPointerDown(eventData);
     }
 }
@@ -52,7 +53,8 @@ void EventForward::OnPointerUp(PointerEventData& eventData) {
     if (!target || EventType != ForwardType::LongPress) return;
     auto* trigger = target->GetComponent<LongPressEventTrigger>();
     if (!trigger) return;
-    if (engine::Time::unscaledTime() - _beginTime >= PressTime) {
+    // Held at least PressTime, give or take the rounding of the float setting itself.
+    if (engine::Time::unscaledTimeAsDouble() - beginExact_ >= double(PressTime) - 1e-6) {
         trigger->OnPointerUp(eventData);
         DoSuccess();
     } else {

@@ -34,6 +34,10 @@ public:
     void OnBeginDrag(engine::PointerEventData& eventData) override;
     void OnDrag(engine::PointerEventData& eventData) override;
     void OnEndDrag(engine::PointerEventData& eventData) override;
+
+private:
+    // The press start unrounded: a float clock loses the hundredths the hold is measured in.
+    double beginExact_ = 0;
 };
 
 // Registers the forwarder for templates (once).
