@@ -52,6 +52,17 @@
 #include "client/ui/BaseWidget/UITimer.h"
 #include "client/ui/Other/UIReplaceDisplayItem.h"
 #include "client/ui/Other/UI_MessageInfo_Update.h"
+#include "client/ui/BaseWidget/EffectMask.h"
+#include "client/ui/BaseWidget/EventForward.h"
+#include "client/ui/BaseWidget/EventPass.h"
+#include "client/ui/BaseWidget/IrregularButton.h"
+#include "client/ui/BaseWidget/KrelEffectMask.h"
+#include "client/ui/BaseWidget/NoDrawBlock.h"
+#include "client/ui/BaseWidget/NormalItemEffect.h"
+#include "client/ui/BaseWidget/TouchActionCtrl.h"
+#include "client/ui/BaseWidget/UIEffAttacher.h"
+#include "client/ui/BaseWidget/UIEvent.h"
+#include "client/ui/BaseWidget/UIMultiEffAttacher.h"
 #include "engine/scene/Prototype.h"
 #include "engine/ui/CanvasTypes.h"
 #include "engine/ui/Renderers.h"
@@ -81,6 +92,18 @@ void RegisterUIComponents() {
     RegisterLanguageImage();
     RegisterUIPrefabHelper();
     RegisterAddGUIOverlayShader();
+    // Pointer helpers, particle clipping and effect attachers.
+    RegisterEventForward();
+    RegisterEventPass();
+    RegisterTouchActionCtrl();
+    RegisterIrregularButton();
+    RegisterUIEvent();
+    RegisterNoDrawBlock();
+    RegisterEffectMaskComponents();
+    RegisterEffectMask();
+    RegisterUIEffAttacher();
+    RegisterUIMultiEffAttacher();
+    RegisterNormalItemEffect();
     if (engine::ComponentRegistry::Instance().Find("ScalerAdjust")) return;
     engine::RegisterComponent<ScalerAdjust>(
         "ScalerAdjust",

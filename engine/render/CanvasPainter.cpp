@@ -79,8 +79,9 @@ struct Item {
 };
 
 void DrawGraphic(Graphic& g, Canvas& root, const RasterTarget& target, const Projector& project,
-                 GraphicMesh& mesh, std::vector<RasterVertex>& verts) {
-    graphic_mesh::Populate(g, mesh);
+                 std::vector<RasterVertex>& verts) {
+    // What the graphic's mesh hook made (run again when it was marked dirty).
+    const GraphicMesh& mesh = g.UpdatedMesh();
     if (mesh.indices.empty()) return;
     RasterState state;
     state.clip = {0, 0, target.width, target.height};
@@ -172,7 +173,7 @@ void DrawItems(std::vector<Item>& items, const RasterTarget& target, const Proje
         }
         std::stable_sort(graphics.begin(), graphics.end(),
                          [](const Graphic* a, const Graphic* b) { return a->depth() < b->depth(); });
-        for (Graphic* g : graphics) DrawGraphic(*g, *it.root, target, project, mesh, verts);
+        for (Graphic* g : graphics) DrawGraphic(*g, *it.root, target, project, verts);
     }
 }
 

@@ -420,7 +420,9 @@ void RegisterCanvasTypes() {
         f.Write("widthMultiplier", c.widthMultiplier());
         f.Write("emitting", c.emitting());
     });
-    RegisterComponent<ParticleSystemRenderer>("ParticleSystemRenderer", FieldReadFn<ParticleSystemRenderer>(readRenderer));
+    // Written too, so that copies of effect templates keep their materials.
+    RegisterComponent<ParticleSystemRenderer>("ParticleSystemRenderer", FieldReadFn<ParticleSystemRenderer>(readRenderer),
+                                              FieldWriteFn<ParticleSystemRenderer>(writeRenderer));
     // Particle systems sit with the animations, which advance them.
     RegisterAnimationTypes();
 }

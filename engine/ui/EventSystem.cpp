@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Input.h"
+#include "engine/ui/RaycastFilter.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -352,6 +353,7 @@ void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<Raycast
         if (!Hits(t, p)) continue;
         Graphic* g = t.graphic;
         if (g->depth() < 0) continue;
+        if (!RaycastFiltersPass(*g, p, cam)) continue;
         RaycastResult hit;
         hit.gameObject = g->gameObject();
         hit.module = this;

@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/VertexHelper.h"
 
 namespace engine {
 
@@ -45,11 +46,32 @@ void Graphic::OnCanvasHierarchyChanged() {
     if (isActiveAndEnabled()) Attach();
 }
 
+void Graphic::OnPopulateMesh(VertexHelper& vh) { graphic_mesh::PopulateRect(*this, vh.mesh()); }
+
+const GraphicMesh& Graphic::UpdatedMesh() {
+    const Rect r = rect_ ? rect_->rect() : Rect();
+    const float ppu = canvas_ ? canvas_->referencePixelsPerUnit() : 0;
+    if (meshDirty_ || !(r == meshRect_) || !(color_ == meshColor_) || ppu != meshPpu_) {
+        // Cleared first: the hook may mark the graphic dirty again, which then holds for the next picture.
+        meshDirty_ = false;
+        meshRect_ = r;
+        meshColor_ = color_;
+        meshPpu_ = ppu;
+        mesh_.Clear();
+        VertexHelper vh(mesh_);
+        OnPopulateMesh(vh);
+    }
+    return mesh_;
+}
+
 bool Graphic::Raycast(Vector2 screenPoint, const Camera* eventCamera) const {
     return RectTransformUtility::RectangleContainsScreenPoint(rectTransform(), screenPoint, eventCamera);
 }
 
 // --- image ------------------------------------------------------------------
+
+void Image::OnPopulateMesh(VertexHelper& vh) { graphic_mesh::PopulateImage(*this, vh.mesh()); }
+void RawImage::OnPopulateMesh(VertexHelper& vh) { graphic_mesh::PopulateRawImage(*this, vh.mesh()); }
 
 void Image::SetSprite(std::shared_ptr<Sprite> s) {
     if (s == sprite_) return;

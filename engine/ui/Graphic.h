@@ -8,6 +8,7 @@
 #include "engine/content/Texture.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
+#include "engine/ui/GraphicMesh.h"
 #include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/UIBehaviour.h"
 
@@ -15,6 +16,7 @@ namespace engine {
 
 class Camera;
 class Canvas;
+class VertexHelper;
 
 class Graphic : public UIBehaviour {
 public:
@@ -49,8 +51,18 @@ public:
     bool hasRectClipping() const { return rectClipping_; }
     Rect clipRect() const { return clipRect_; }
 
-    // Change notices for drawing; headless, they only count.
-    virtual void SetAllDirty() { ++dirtyCount_; }
+    // The geometry hook: fills `vh` (already cleared) with what this graphic draws, in its own rectangle space.
+    // Plain graphics draw their rectangle; images, raw images and labels their own kind.
+    virtual void OnPopulateMesh(VertexHelper& vh);
+    // The hook's last result, run again first when marked dirty or when its rectangle, colour or canvas scale
+    // moved since.
+    const GraphicMesh& UpdatedMesh();
+
+    // Change notice for drawing: the mesh hook runs again before the next picture.
+    virtual void SetAllDirty() {
+        ++dirtyCount_;
+        meshDirty_ = true;
+    }
     int dirtyCount() const { return dirtyCount_; }
 
     void OnEnable() override;
@@ -74,6 +86,12 @@ private:
     int dirtyCount_ = 0;
     bool rectClipping_ = false;
     Rect clipRect_;
+    GraphicMesh mesh_;
+    bool meshDirty_ = true;
+    // What the cached mesh was made for.
+    Rect meshRect_;
+    Color meshColor_;
+    float meshPpu_ = 0;
 
 protected:
     bool maskable_ = false;
@@ -93,19 +111,19 @@ public:
     Sprite* activeSprite() const { return override_ ? override_.get() : sprite_.get(); }
 
     Type type() const { return type_; }
-    void SetType(Type t) { type_ = t; }
+    void SetType(Type t) { type_ = t; SetAllDirty(); }
     FillMethod fillMethod() const { return fillMethod_; }
-    void SetFillMethod(FillMethod m) { fillMethod_ = m; }
+    void SetFillMethod(FillMethod m) { fillMethod_ = m; SetAllDirty(); }
     float fillAmount() const { return fillAmount_; }
     void SetFillAmount(float v);
     bool fillClockwise() const { return fillClockwise_; }
-    void SetFillClockwise(bool v) { fillClockwise_ = v; }
+    void SetFillClockwise(bool v) { fillClockwise_ = v; SetAllDirty(); }
     int fillOrigin() const { return fillOrigin_; }
-    void SetFillOrigin(int v) { fillOrigin_ = v; }
+    void SetFillOrigin(int v) { fillOrigin_ = v; SetAllDirty(); }
     bool preserveAspect() const { return preserveAspect_; }
-    void SetPreserveAspect(bool v) { preserveAspect_ = v; }
+    void SetPreserveAspect(bool v) { preserveAspect_ = v; SetAllDirty(); }
     float pixelsPerUnitMultiplier() const { return ppuMultiplier_; }
-    void SetPixelsPerUnitMultiplier(float v) { ppuMultiplier_ = v > 0.01f ? v : 0.01f; }
+    void SetPixelsPerUnitMultiplier(float v) { ppuMultiplier_ = v > 0.01f ? v : 0.01f; SetAllDirty(); }
     // Sprite pixels per canvas unit.
     float pixelsPerUnit() const;
 
@@ -116,6 +134,8 @@ public:
     float preferredHeight() const override;
     float minWidth() const override { return 0; }
     float minHeight() const override { return 0; }
+
+    void OnPopulateMesh(VertexHelper& vh) override;
 
 private:
     std::shared_ptr<Sprite> sprite_;
@@ -135,8 +155,10 @@ public:
     const std::shared_ptr<Texture>& texture() const { return texture_; }
     void SetTexture(std::shared_ptr<Texture> t) { texture_ = std::move(t); SetAllDirty(); }
     Rect uvRect() const { return uvRect_; }
-    void SetUvRect(Rect r) { uvRect_ = r; }
+    void SetUvRect(Rect r) { uvRect_ = r; SetAllDirty(); }
     void SetNativeSize();
+
+    void OnPopulateMesh(VertexHelper& vh) override;
 
 private:
     std::shared_ptr<Texture> texture_;

@@ -8,6 +8,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextMetric.h"
+#include "engine/ui/VertexHelper.h"
 
 namespace engine {
 
@@ -253,12 +254,10 @@ void graphic_mesh::PopulateRect(const Graphic& g, GraphicMesh& out) {
     out.AddQuad(OwnRect(g), Rect(0, 0, 1, 1), Color32(g.color()));
 }
 
-void graphic_mesh::Populate(const Graphic& g, GraphicMesh& out) {
+void graphic_mesh::Populate(Graphic& g, GraphicMesh& out) {
     out.Clear();
-    if (auto* img = dynamic_cast<const Image*>(&g)) return PopulateImage(*img, out);
-    if (auto* raw = dynamic_cast<const RawImage*>(&g)) return PopulateRawImage(*raw, out);
-    if (auto* label = dynamic_cast<const Label*>(&g)) return PopulateLabel(*label, out);
-    PopulateRect(g, out);
+    VertexHelper vh(out);
+    g.OnPopulateMesh(vh);
 }
 
 }  // namespace engine

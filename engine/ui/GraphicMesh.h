@@ -1,5 +1,6 @@
 #pragma once
-// The geometry the canvas draws for a graphic, in the graphic's own rectangle space: one function per kind.
+// The geometry the canvas draws for a graphic, in the graphic's own rectangle space: one function per kind, the
+// default mesh hooks of those kinds (Graphic::OnPopulateMesh).
 // Images by type (simple, sliced by the sprite's border, tiled at the sprite's size, filled), raw images (their
 // texture and uv rectangle), labels (one glyph box per UTF-16 unit along the fixed metric, from the rectangle's
 // upper left; markup left out) and any other graphic as its rectangle.
@@ -44,8 +45,8 @@ void PopulateImage(const Image& image, GraphicMesh& out);
 void PopulateRawImage(const RawImage& image, GraphicMesh& out);
 void PopulateLabel(const Label& label, GraphicMesh& out);
 void PopulateRect(const Graphic& graphic, GraphicMesh& out);
-// The kind's function for `graphic`.
-void Populate(const Graphic& graphic, GraphicMesh& out);
+// What the graphic's own mesh hook makes, into `out` (cleared first).
+void Populate(Graphic& graphic, GraphicMesh& out);
 }  // namespace graphic_mesh
 
 }  // namespace engine

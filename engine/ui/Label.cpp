@@ -9,6 +9,7 @@
 #include "engine/ui/RichSubMesh.h"
 #include "engine/ui/RichLabel.h"
 #include "engine/ui/TextMetric.h"
+#include "engine/ui/VertexHelper.h"
 
 namespace engine {
 
@@ -16,6 +17,8 @@ void Label::Changed() {
     SetAllDirty();
     if (isActiveAndEnabled()) LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
 }
+
+void Label::OnPopulateMesh(VertexHelper& vh) { graphic_mesh::PopulateLabel(*this, vh.mesh()); }
 
 void Label::SetText(std::string_view text) {
     if (text == text_) return;
@@ -140,6 +143,11 @@ void RichLabel::UpdateSubMeshes() {
     for (RichSubMesh* stale : subMeshes_) Object::Destroy(stale->gameObject());
     subMeshes_ = std::move(kept);
     updating_ = false;
+    if (onSubMeshChanged.Empty()) return;
+    // A listener may change the text again: notify from a copy, skipping what went meanwhile.
+    std::vector<Ref<RichSubMesh>> made(subMeshes_.begin(), subMeshes_.end());
+    for (auto& m : made)
+        if (RichSubMesh* sub = m.Get(); sub && !sub->IsDestroyed()) onSubMeshChanged.Raise(sub);
 }
 
 void RichLabel::OnEnable() {

@@ -26,6 +26,8 @@ public:
     // The text as drawn: what the metric measures (a rich label's markup left out).
     std::string DisplayedText() const { return MeasuredText(); }
 
+    void OnPopulateMesh(VertexHelper& vh) override;
+
 protected:
     // The text as measured (markup removed by the rich label).
     virtual std::string MeasuredText() const { return text_; }

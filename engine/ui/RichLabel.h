@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/content/RichTextAssets.h"
+#include "engine/core/Event.h"
 #include "engine/ui/Label.h"
 
 namespace engine {
@@ -29,6 +30,8 @@ public:
     // order); called when the text changes and when enabled.
     void UpdateSubMeshes();
     const std::vector<RichSubMesh*>& subMeshes() const { return subMeshes_; }
+    // Raised with each sub-mesh made or rebuilt by UpdateSubMeshes.
+    Event<RichSubMesh*> onSubMeshChanged;
 
     // Used for <sprite name="x"> without an asset name.
     std::shared_ptr<RichSpriteAsset> spriteAsset;

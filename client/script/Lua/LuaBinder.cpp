@@ -32,6 +32,7 @@
 #include "client/script/Lua/LuaBinderActor.h"
 #include "client/script/Lua/LuaBinderAnimation.h"
 #include "client/script/Lua/LuaBinderAudio.h"
+#include "client/script/Lua/LuaBinderBaseWidget.h"
 #include "client/script/Lua/LuaBinderBattle.h"
 #include "client/script/Lua/LuaBinderCamera.h"
 #include "client/script/Lua/LuaBinderCameraPaths.h"
@@ -885,7 +886,7 @@ constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,
                              BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindRender,        BindPlayerMirrors,
                              BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation,
                              BindGestry, BindSceneTools, BindDevice, BindAudio, BindBattleHud,
-                             BindMapScene, BindCameraPaths, BindDragWidgets, BindTimerWidgets, BindActor};
+                             BindMapScene, BindCameraPaths, BindDragWidgets, BindTimerWidgets, BindActor, BindBaseWidgets};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }

@@ -31,7 +31,15 @@ void SortingLayerController::Awake() {
 void SortingLayerController::OnDestroy() {
     if (listener_) Tovrel::LuaBehaviour::RemoveSortingLayerChangedListener(*listener_);
     listener_.reset();
-    if (onSortingLayerDestroyed) onSortingLayerDestroyed(GetInstanceID());
+    const int32_t id = GetInstanceID();
+    if (onSortingLayerDestroyed) onSortingLayerDestroyed(id);
+    sortingLayerDestroyedListeners.Raise(id);
+}
+
+void SortingLayerController::RaiseCanvasLayerChanged() {
+    engine::Ref<SortingLayerController> self(this);
+    if (onCanvasLayerChanged) onCanvasLayerChanged(this);
+    if (self.Get() && !IsDestroyed()) canvasLayerChangedListeners.Raise(this);
 }
 
 void SortingLayerController::OnEnable() { AutoSetLayer(); }
@@ -102,7 +110,7 @@ void SortingLayerController::SetNormalLayer(const std::string&, int32_t order, i
         canvas->SetSortingOrder(order);
         QuorlNativeExtensions::GetComponentEx<engine::GraphicRaycaster>(gameObject());
     }
-    if (onCanvasLayerChanged) onCanvasLayerChanged(this);
+    RaiseCanvasLayerChanged();
 }
 
 void SortingLayerController::SetEffectLayer(const std::string&, int32_t order, int32_t layerId) {
@@ -128,7 +136,7 @@ void SortingLayerController::SetEffectLayer(const std::string&, int32_t order, i
             r->SetSortingOrder(order);
         }
     }
-    if (onCanvasLayerChanged) onCanvasLayerChanged(this);
+    RaiseCanvasLayerChanged();
 }
 
 void SortingLayerController::SetLayerSelf() {

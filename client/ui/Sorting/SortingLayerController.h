@@ -28,8 +28,11 @@ public:
     using OnCanvasLayerChanged = std::function<void(SortingLayerController*)>;
     using OnSortingLayerDestroyed = std::function<void(int32_t)>;
 
+    // The scripts' single handlers; native listeners subscribe beside them, raised after them.
     OnCanvasLayerChanged onCanvasLayerChanged;
     OnSortingLayerDestroyed onSortingLayerDestroyed;
+    engine::Event<SortingLayerController*> canvasLayerChangedListeners;
+    engine::Event<int32_t> sortingLayerDestroyedListeners;
     LayerSettingType layerSettingType = LayerSettingType::Normal;
     bool autoSetting = true;
     bool hasAutoSetting = false;
@@ -64,6 +67,7 @@ public:
     void OnDestroy() override;
 
 private:
+    void RaiseCanvasLayerChanged();
     bool IsNormalKind() const {
         return layerSettingType == LayerSettingType::Normal || layerSettingType == LayerSettingType::InheritNormal;
     }
