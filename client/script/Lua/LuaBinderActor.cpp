@@ -10,6 +10,7 @@
 #include "client/actor/Actor/QuorlActorCtrl.h"
 #include "client/actor/Battle/QuorlBattleEngine.h"
 #include "client/content/resource/Pool/PoolCtrl.h"
+#include "client/script/Lua/LuaBinderAudio.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/lua/LuaClass.h"
 #include "engine/lua/LuaModule.h"
@@ -29,17 +30,6 @@ using engine::WrapMode;
 using engine::lua::LuaValue;
 using KrelGame::Resource::PoolCtrl;
 
-// A volume control from a script table {VolumeRate = .., CtrlTime = ..}; none for nil.
-std::optional<AudioConfig::VolumeCtrl> Ctrl(const LuaValue& v) {
-    auto t = v.ToTable();
-    if (!t.IsAlive()) return std::nullopt;
-    AudioConfig::VolumeCtrl c;
-    LuaValue rate = t.Get<LuaValue>("VolumeRate");
-    LuaValue time = t.Get<LuaValue>("CtrlTime");
-    if (rate.IsNumber()) c.VolumeRate = float(rate.ToNumber());
-    if (time.IsNumber()) c.CtrlTime = float(time.ToNumber());
-    return c;
-}
 
 WrapMode Wrap(int32_t w) { return engine::IsWrapMode(w) ? WrapMode(w) : WrapMode::Default; }
 
@@ -108,12 +98,12 @@ void BindActorCtrl(engine::lua::LuaModule& g) {
         .Method("Release", [](Q* q) { q->Release(); })
         .Method("PlayVoice", [](Q* q, int32_t voice) { return q->PlayVoice(voice); })
         .Method("PlayVoice", [](Q* q, int32_t voice, Vector3 pos, bool loop, LuaValue ctrl) {
-            auto c = Ctrl(ctrl);
+            auto c = VolumeCtrlFromScript(ctrl);
             return q->PlayVoice(voice, pos, loop, c ? &*c : nullptr);
         })
         .Method("RandomPlayVoice", [](Q* q, int32_t a, int32_t b) { return q->RandomPlayVoice(a, b); })
         .Method("RandomPlayVoice", [](Q* q, int32_t a, int32_t b, Vector3 pos, bool loop, LuaValue ctrl) {
-            auto c = Ctrl(ctrl);
+            auto c = VolumeCtrlFromScript(ctrl);
             return q->RandomPlayVoice(a, b, pos, loop, c ? &*c : nullptr);
         })
         .Method("SetActorLayer", [](Q* q, const std::string& layer) { q->SetActorLayer(layer); })

@@ -40,17 +40,6 @@ std::function<void()> Callback(const LuaFunction& fn) {
     };
 }
 
-// A ducking control from a script table {VolumeRate = .., CtrlTime = ..}; none for nil.
-std::optional<AudioConfig::VolumeCtrl> Ctrl(const LuaValue& v) {
-    auto t = v.ToTable();
-    if (!t.IsAlive()) return std::nullopt;
-    AudioConfig::VolumeCtrl c;
-    LuaValue rate = t.Get<LuaValue>("VolumeRate");
-    LuaValue time = t.Get<LuaValue>("CtrlTime");
-    if (rate.IsNumber()) c.VolumeRate = float(rate.ToNumber());
-    if (time.IsNumber()) c.CtrlTime = float(time.ToNumber());
-    return c;
-}
 
 }  // namespace
 
@@ -91,7 +80,7 @@ void BindAudio(engine::lua::LuaState& state) {
             return m->Play(Type(type), clip, pos, isLoop, nullptr);
         })
         .Method("Play", [](M* m, int32_t type, AudioClip* clip, Vector3 pos, bool isLoop, LuaValue ctrl) {
-            auto c = Ctrl(ctrl);
+            auto c = VolumeCtrlFromScript(ctrl);
             return m->Play(Type(type), clip, pos, isLoop, c ? &*c : nullptr);
         })
         .Method("Stop", [](M* m, AudioSource* s) { m->Stop(s); })
@@ -112,4 +101,15 @@ void BindAudio(engine::lua::LuaState& state) {
         .Property("SEVolume", [](M* m) { return m->SEVolume(); })
         .Property("SkillVolume", [](M* m) { return m->SkillVolume(); }, [](M* m, float v) { m->SetSkillVolume(v); })
         .StaticProperty("CameraModuleMode", [] { return M::CameraModuleMode; }, [](bool on) { M::CameraModuleMode = on; });
+}
+
+std::optional<AudioConfig::VolumeCtrl> VolumeCtrlFromScript(const LuaValue& v) {
+    auto t = v.ToTable();
+    if (!t.IsAlive()) return std::nullopt;
+    AudioConfig::VolumeCtrl c;
+    LuaValue rate = t.Get<LuaValue>("VolumeRate");
+    LuaValue time = t.Get<LuaValue>("CtrlTime");
+    if (rate.IsNumber()) c.VolumeRate = float(rate.ToNumber());
+    if (time.IsNumber()) c.CtrlTime = float(time.ToNumber());
+    return c;
 }
