@@ -11,16 +11,26 @@
 namespace {
 using namespace KrelGame;
 
+struct ExpressionLists {
+    std::vector<int32_t> types;
+    std::vector<engine::AssetHandle<engine::Texture2D>> mains, normals;
+};
+
+ExpressionLists Split(const RoleExpressionCtrl& c) {
+    ExpressionLists l;
+    for (const ExpressionData& e : c.expressions) {
+        l.types.push_back(int32_t(e.expType));
+        l.mains.push_back(e.mainTex);
+        l.normals.push_back(e.normalTex);
+    }
+    return l;
+}
+
 // Expressions are kept as three lists read index by index ("expTypes", "mainTexs", "normalTexs"); the shortest
 // decides how many there are.
 void ReadExpressions(RoleExpressionCtrl& c, const engine::FieldReader& f) {
-    std::vector<int32_t> types;
-    std::vector<engine::AssetHandle<engine::Texture2D>> mains, normals;
-    for (const ExpressionData& e : c.expressions) {
-        types.push_back(int32_t(e.expType));
-        mains.push_back(e.mainTex);
-        normals.push_back(e.normalTex);
-    }
+    ExpressionLists l = Split(c);
+    auto& [types, mains, normals] = l;
     f.Read("expTypes", types);
     f.Read("mainTexs", mains);
     f.Read("normalTexs", normals);
@@ -34,13 +44,8 @@ void ReadExpressions(RoleExpressionCtrl& c, const engine::FieldReader& f) {
 }
 
 void WriteExpressions(const RoleExpressionCtrl& c, engine::FieldWriter& f) {
-    std::vector<int32_t> types;
-    std::vector<engine::AssetHandle<engine::Texture2D>> mains, normals;
-    for (const ExpressionData& e : c.expressions) {
-        types.push_back(int32_t(e.expType));
-        mains.push_back(e.mainTex);
-        normals.push_back(e.normalTex);
-    }
+    ExpressionLists l = Split(c);
+    auto& [types, mains, normals] = l;
     f.Write("expTypes", types);
     f.Write("mainTexs", mains);
     f.Write("normalTexs", normals);

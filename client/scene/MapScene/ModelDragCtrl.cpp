@@ -74,10 +74,7 @@ void ModelDragCtrl::OnDisable() {
 
 void ModelDragCtrl::OnDestroy() {
     // The scripts' functions and value go with the component.
-    OnPickTarget = nullptr;
-    OnDragEnd = nullptr;
-    OnSweepObject = nullptr;
-    OnDragging = nullptr;
+    Clear();
     OnClickObject = nullptr;
     FstParam = nullptr;
 }
