@@ -9,6 +9,7 @@
 // non-repeated, non-required fields set to their default, as the published
 // encoder does.
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -111,6 +112,15 @@ struct Env {
     const gp::Descriptor* lastType = nullptr;
     const gp::Descriptor* lastLayoutType = nullptr;  // the last root writer's type, and its layout
     Layout* lastLayout = nullptr;
+    // The types the event decoder was last asked for by name: a decode and
+    // the sub-messages it expands go back and forth between a few.
+    struct TypeHit {
+        const char* key = nullptr;  // anchored by TypeAt
+        const gp::Descriptor* type = nullptr;
+        Layout* layout = nullptr;
+    };
+    TypeHit decodeTypes[4];
+    unsigned nextDecodeType = 0;
     std::vector<std::unique_ptr<Node>> spare;  // freed nodes kept for reuse, with their buffers' room
     std::set<Pattern*> patterns;
     std::vector<Env*>* owner = nullptr;  // the Lua state's list of its envs
@@ -1170,7 +1180,12 @@ void WriteNumber(Writer* w, const WField* wf, int64_t i, uint64_t u, double d) {
             return &fields[i];
         }
     const gp::FieldDescriptor* f = FindField(w->type, key);
-    if (!f) Fail("field '" + std::string(key) + "' is not in " + w->type->full_name());
+    if (!f) {
+        // A number given as the key came here converted to its text.
+        if (std::isdigit(static_cast<unsigned char>(key[0])) || key[0] == '-' || key[0] == '+' || key[0] == '.')
+            FailArgument(idx, "string expected");
+        Fail("field '" + std::string(key) + "' is not in " + w->type->full_name());
+    }
     WField wf{Anchor(L, idx), f, f->number(), WireOf(f), f->type(), Packed(f),
               !f->is_repeated() && !f->is_required() && !f->containing_oneof()};
     wf.cpp = f->cpp_type();
@@ -1194,8 +1209,9 @@ void WriteNumber(Writer* w, const WField* wf, int64_t i, uint64_t u, double d) {
 }
 
 inline const WField* WriterField(lua_State* L, Writer* w, int idx) {
-    if (lua_type(L, idx) != LUA_TSTRING) [[unlikely]] FailArgument(idx, "string expected");
-    const char* key = lua_tostring(L, idx);
+    // One call for the key; numbers fail in the lookup (field names are not numbers).
+    const char* key = lua_tolstring(L, idx, nullptr);
+    if (!key) [[unlikely]] FailArgument(idx, "string expected");
     Layout* layout = w->layout;
     // Tables of one shape give their keys in one order: try the one after the last.
     // A repeated field's items come one after another: then the last one.
@@ -2000,9 +2016,6 @@ bool PushWireValue(lua_State* L, WireReader& r, const DField& df) {
     }
 }
 
-// Stores the value at the top of the stack under `f` in the table at `target`:
-// singular fields are replaced, repeated ones get a fresh array on their first
-// element of this decode, then grow.
 // The key strings of a field of the decoded type come from the layout's
 // table at `keys`; extensions' keys are made each time.
 void PushKey(lua_State* L, int keys, const DField& df) {
@@ -2014,25 +2027,55 @@ void PushKey(lua_State* L, int keys, const DField& df) {
     lua_pushlstring(L, key.data(), key.size());
 }
 
-void StoreValue(lua_State* L, int target, int keys, const DField& f, int* counts, int slot) {
-    if (!f.repeated) {
-        PushKey(L, keys, f);
-        lua_insert(L, -2);
-        lua_rawset(L, target);
-        return;
-    }
-    int& n = counts[slot];
-    if (n == 0) {
-        PushKey(L, keys, f);
+// Stores decoded values in the target table: a singular field's key goes on
+// the stack before its value, so one raw set stores it; a repeated field gets
+// a fresh array on its first element of this decode, held in a stack slot
+// while its elements come one after another (looked up again after a
+// callback; one that cleared or replaced the field meanwhile gets the list
+// started again).
+struct Store {
+    lua_State* L;
+    int target;
+    int keys;
+    int array;  // the stack slot of the current repeated field's array
+    int* counts;
+    int arraySlot = -1;  // the field slot whose array is at `array`
+
+    // Before the value is pushed.
+    void Begin(const DField& f, int slot) {
+        if (!f.repeated) {
+            PushKey(L, keys, f);
+            return;
+        }
+        if (slot == arraySlot) return;
+        if (counts[slot] != 0) {
+            PushKey(L, keys, f);
+            lua_rawget(L, target);
+            if (lua_istable(L, -1)) {
+                lua_replace(L, array);
+                arraySlot = slot;
+                return;
+            }
+            lua_pop(L, 1);
+            counts[slot] = 0;
+        }
         lua_createtable(L, 4, 0);
+        PushKey(L, keys, f);
+        lua_pushvalue(L, -2);
         lua_rawset(L, target);
+        lua_replace(L, array);
+        arraySlot = slot;
     }
-    PushKey(L, keys, f);
-    lua_rawget(L, target);
-    lua_insert(L, -2);
-    lua_rawseti(L, -2, ++n);
-    lua_pop(L, 1);
-}
+    // With the value at the top of the stack.
+    void End(const DField& f, int slot) {
+        if (!f.repeated) lua_rawset(L, target);
+        else lua_rawseti(L, array, ++counts[slot]);
+    }
+    // When no value came after Begin.
+    void Drop(const DField& f) {
+        if (!f.repeated) lua_pop(L, 1);
+    }
+};
 
 // Pushes the layout's key table (see Layout::keysRef), made on first use.
 void PushKeys(lua_State* L, Layout* layout, const gp::Descriptor* d) {
@@ -2055,10 +2098,28 @@ void PushKeys(lua_State* L, Layout* layout, const gp::Descriptor* d) {
     layout->keysRef = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
+const gp::Descriptor* DecodeTypeAt(lua_State* L, Env* env, int idx, Layout*& layout) {
+    if (lua_type(L, idx) == LUA_TSTRING) {
+        const char* key = lua_tostring(L, idx);
+        for (const Env::TypeHit& hit : env->decodeTypes)
+            if (hit.key == key) {
+                layout = hit.layout;
+                return hit.type;
+            }
+    }
+    const gp::Descriptor* d = TypeAt(L, env, idx);
+    if (d) {
+        layout = LayoutOf(env, d);
+        env->decodeTypes[env->nextDecodeType++ % std::size(env->decodeTypes)] = {lua_tostring(L, idx), d, layout};
+    }
+    return d;
+}
+
 int Decode(lua_State* L) {
     Env* env = CheckEnv(L, 1);
     luaL_checktype(L, 3, LUA_TTABLE);
-    const gp::Descriptor* d = TypeAt(L, env, 4);
+    Layout* layout = nullptr;
+    const gp::Descriptor* d = DecodeTypeAt(L, env, 4, layout);
     std::string_view bytes = CheckBytes(L, 5);
     // The callback runs script code, which may free or refill a writer's
     // buffer given as ptr, len: walk a copy of those.
@@ -2072,11 +2133,11 @@ int Decode(lua_State* L) {
         lua_pushboolean(L, 0);
         return 1;
     }
-    Layout* layout = LayoutOf(env, d);
     if (!lua_checkstack(L, 8)) Fail("stack overflow");
     lua_settop(L, 5);
     PushKeys(L, layout, d);
     const int keys = 6;
+    lua_pushnil(L);  // 7: the current repeated field's array
     // Element counts of repeated fields, by field index; extensions after them.
     constexpr size_t kLocalCounts = 32;
     int localCounts[kLocalCounts] = {};
@@ -2087,6 +2148,7 @@ int Decode(lua_State* L) {
         count = counts.data();
     }
     std::vector<const gp::FieldDescriptor*> extensions;
+    Store store{L, 3, keys, 7, count};
     WireReader r{reinterpret_cast<const uint8_t*>(bytes.data()), reinterpret_cast<const uint8_t*>(bytes.data()) + bytes.size()};
     while (r.ok && r.p < r.end) {
         uint64_t tag = r.Varint();
@@ -2119,6 +2181,7 @@ int Decode(lua_State* L) {
                 }
                 counts.push_back(0);
                 count = counts.data();
+                store.counts = count;
             }
         }
         int want = df ? df->wire : -1;
@@ -2131,12 +2194,16 @@ int Decode(lua_State* L) {
             std::string_view list = r.Bytes();
             WireReader items{reinterpret_cast<const uint8_t*>(list.data()), reinterpret_cast<const uint8_t*>(list.data()) + list.size()};
             while (r.ok && items.ok && items.p < items.end) {
-                if (!PushWireValue(L, items, *df)) continue;
+                store.Begin(*df, slot);
+                if (!PushWireValue(L, items, *df)) {
+                    store.Drop(*df);
+                    continue;
+                }
                 if (!items.ok) {
-                    lua_pop(L, 1);
+                    lua_settop(L, 7);
                     break;
                 }
-                StoreValue(L, 3, keys, *df, count, slot);
+                store.End(*df, slot);
             }
             if (!items.ok) r.ok = false;
             continue;
@@ -2148,6 +2215,8 @@ int Decode(lua_State* L) {
             }
             std::string_view sub = r.Bytes();
             if (!r.ok) break;
+            // The callback may change the target: a list's array is looked up again after it.
+            if (!df->repeated) store.Begin(*df, slot);
             lua_pushvalue(L, 2);
             if (df->extension) {
                 const std::string& subType = df->f->message_type()->full_name();
@@ -2157,15 +2226,21 @@ int Decode(lua_State* L) {
             }
             lua_pushlstring(L, sub.data(), sub.size());
             lua_call(L, 2, 1);
-            StoreValue(L, 3, keys, *df, count, slot);
+            store.arraySlot = -1;
+            if (df->repeated) store.Begin(*df, slot);
+            store.End(*df, slot);
             continue;
         }
-        if (!PushWireValue(L, r, *df)) continue;
+        store.Begin(*df, slot);
+        if (!PushWireValue(L, r, *df)) {
+            store.Drop(*df);
+            continue;
+        }
         if (!r.ok) {
-            lua_pop(L, 1);
+            lua_settop(L, 7);
             break;
         }
-        StoreValue(L, 3, keys, *df, count, slot);
+        store.End(*df, slot);
     }
     if (!r.ok) {
         env->lastError = "malformed data for " + d->full_name();

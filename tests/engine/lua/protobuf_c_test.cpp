@@ -413,6 +413,16 @@ TEST_F(ProtobufWrapperTest, PatternsEnumsAndChecks) {
         check("decode survives its buffer's writer", c._decode(env, function(_, b) c._wmessage_delete(w) return b end, got, "kinds.Node", ptr, len)
               and got.name == "a" and got.next == "\10\1b")
         check("and the buffer is gone", raises(c._decode, env, function() end, {}, "kinds.Node", ptr, len):find("unknown buffer", 1, true))
+        -- A callback that takes away or replaces the repeated field being filled.
+        local kids = "\18\3\10\1a\26\3\10\1b\18\3\10\1c"
+        got = {}
+        check("a list replaced between its elements starts again",
+              c._decode(env, function(_, b) if b == "\10\1b" then got.children = "gone" end return b end, got, "kinds.Node", kids)
+              and type(got.children) == "table" and #got.children == 1 and got.children[1] == "\10\1c" and got.next == "\10\1b")
+        got = {}
+        check("a list cleared while filled starts again",
+              c._decode(env, function(_, b) got.children = nil return b end, got, "kinds.Node", "\18\3\10\1a\18\3\10\1c")
+              and #got.children == 1 and got.children[1] == "\10\1c")
         check("deleted pattern", raises(c._pattern_pack, p, "s", c._pattern_size("s"), "x"):find("pattern expected", 1, true))
         check("malformed bytes unpack to nothing", select("#", pbw.unpack("kinds.Node name", "\10\99")) == 0)
         -- A packed list given unpacked is read as well (bools included).
