@@ -25,6 +25,9 @@ struct Animator::Plan {
         bool hasExitTime;
         float exitTime;
         uint32_t firstCondition, conditionCount;
+        // The common kind: one true/false test of a bool, read here without the condition list.
+        int32_t boolParameter = -1;
+        bool boolExpected = false;
     };
     struct State {
         float length, speed;
@@ -49,6 +52,16 @@ struct Animator::Plan {
                     if (t.from >= 0 ? t.from != int(si) : t.to == int(si)) continue;
                     transitions.push_back({t.to, t.hasExitTime, t.exitTime, uint32_t(conditions.size()),
                                            uint32_t(t.conditions.size())});
+                    if (t.conditions.size() == 1) {
+                        const AnimatorConditionRecord& cond = t.conditions[0];
+                        const bool isBool = cond.mode == AnimatorConditionRecord::Mode::True ||
+                                            cond.mode == AnimatorConditionRecord::Mode::False;
+                        // A trigger is used up by its transition: those take the full path.
+                        if (isBool && c.parameters()[size_t(cond.parameter)].type != AnimatorParameterType::Trigger) {
+                            transitions.back().boolParameter = cond.parameter;
+                            transitions.back().boolExpected = cond.mode == AnimatorConditionRecord::Mode::True;
+                        }
+                    }
                     for (const AnimatorConditionRecord& cond : t.conditions) {
                         const AnimatorParameterType type = c.parameters()[size_t(cond.parameter)].type;
                         const bool isBool = cond.mode == AnimatorConditionRecord::Mode::True ||
@@ -96,11 +109,20 @@ inline bool StepAnimator(const Animator::Hot& h, const Animator::Plan& plan, flo
             if (s.hasEvents && dt * h.speed * s.speed > 0) return false;
         }
     }
-    for (size_t li = 0; li < h.layerCount; ++li) {
-        Layer& l = h.layers[li];
+    // Locals: the byte stores below could alias anything reached through a pointer.
+    const uint32_t* const firstState = plan.firstState.data();
+    const Plan::State* const states = plan.states.data();
+    const Plan::Transition* const transitions = plan.transitions.data();
+    const Plan::Condition* const conditions = plan.conditions.data();
+    Value* const values = h.values;
+    Layer* const layers = h.layers;
+    const size_t layerCount = h.layerCount;
+    const float step = dt * h.speed;
+    for (size_t li = 0; li < layerCount; ++li) {
+        Layer& l = layers[li];
         if (l.state < 0) continue;
-        const Plan::State& s = plan.states[plan.firstState[li] + uint32_t(l.state)];
-        const float delta = dt * h.speed * s.speed;
+        const Plan::State& s = states[firstState[li] + uint32_t(l.state)];
+        const float delta = step * s.speed;
         const bool fresh = l.fresh;
         l.fresh = false;
         const float before = l.time;
@@ -134,12 +156,14 @@ inline bool StepAnimator(const Animator::Hot& h, const Animator::Plan& plan, flo
             for (auto& e : out) fired->push_back({record.clip, std::move(e)});
         }
         // One transition per advance, from any state first, then from this state.
-        const Plan::Transition* transitions = plan.transitions.data();
-        const Plan::Condition* conditions = plan.conditions.data();
-        Value* values = h.values;
         for (uint32_t ti = s.firstTransition, tn = ti + s.transitionCount; ti < tn; ++ti) {
             const Plan::Transition& t = transitions[ti];
             if (t.hasExitTime && (s.length > 0 ? l.time / s.length : 1.0f) < t.exitTime) continue;
+            if (t.boolParameter >= 0) {
+                if (values[size_t(t.boolParameter)].b != t.boolExpected) continue;
+                l = {t.to, 0, true};
+                break;
+            }
             bool holds = true;
             for (uint32_t ci = t.firstCondition, cn = ci + t.conditionCount; ci < cn && holds; ++ci) {
                 const Plan::Condition& cond = conditions[ci];

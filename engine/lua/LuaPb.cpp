@@ -550,11 +550,12 @@ struct Encoder {
         Type* entry = f->ref;
         const Field* kf = entry->FieldByNumber(1);
         const Field* vf = entry->FieldByNumber(2);
+        // lua_next leaves key and value in the two slots above this top.
+        const int top = lua_gettop(L) + 2;
         lua_pushnil(L);
         while (lua_next(L, idx)) {
             Tag(b, f->number, 2);
             size_t start = b.BeginLength();
-            int top = lua_gettop(L);
             if (kf) Value(kf, top - 1, false);
             if (vf && !(vf->ref && vf->ref->dead)) Value(vf, top, false);
             b.EndLength(start);
@@ -585,13 +586,14 @@ struct Encoder {
             else b.EndLength(start);
             return;
         }
+        const int item = lua_gettop(L) + 1;
         for (int i = 1;; ++i) {
             lua_rawgeti(L, idx, i);
-            if (lua_isnil(L, -1)) {
+            if (lua_isnil(L, item)) {
                 lua_pop(L, 1);
                 break;
             }
-            Value(f, lua_gettop(L), false);
+            Value(f, item, false);
             lua_pop(L, 1);
         }
     }

@@ -64,6 +64,30 @@ TEST_F(AnimatorTest, OpenThenDefaultWhenStopIsSet) {
     EXPECT_FALSE(a->GetCurrentAnimatorStateInfo(0).IsName("Open"));
 }
 
+// One bool alone, its false test, and two bools that must both hold: each way out waits for exactly its values.
+TEST_F(AnimatorTest, BoolConditionsHoldAloneAndTogether) {
+    auto* a = GameObject::Create("Gate")->AddComponent<Animator>();
+    a->SetRuntimeAnimatorController(MakeController(Json::parse(R"({
+      "parameters": [{"name": "A", "type": "bool"}, {"name": "B", "type": "bool"}],
+      "layers": [{"states": [{"name": "S0", "length": 1, "loop": true}, {"name": "S1", "length": 1, "loop": true},
+                             {"name": "S2", "length": 1, "loop": true}, {"name": "S3", "length": 1, "loop": true}],
+                  "transitions": [{"from": "S0", "to": "S1", "conditions": [{"parameter": "A"}]},
+                                  {"from": "S1", "to": "S2", "conditions": [{"parameter": "A", "mode": "false"}]},
+                                  {"from": "S2", "to": "S3", "conditions": [{"parameter": "A"}, {"parameter": "B"}]}]}]})")));
+    struct Case {
+        bool a, b;
+        const char* state;
+    };
+    const Case cases[] = {{false, false, "S0"}, {true, false, "S1"}, {true, true, "S1"}, {false, true, "S2"},
+                          {false, true, "S2"}, {true, false, "S2"}, {true, true, "S3"}};
+    for (const Case& c : cases) {
+        a->SetBool("A", c.a);
+        a->SetBool("B", c.b);
+        Step(0.1f);
+        EXPECT_EQ(State(a), c.state) << "A=" << c.a << " B=" << c.b;
+    }
+}
+
 TEST_F(AnimatorTest, ATriggerIsUsedUpByTheTransitionThatTakesIt) {
     Animator* a = Door();
     a->Play("A", 0, 0);
