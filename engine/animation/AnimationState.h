@@ -65,24 +65,24 @@ struct StateValues {
     // What the plain advance reads of a clip; a pass with no call out in between may read it once for many
     // states of that clip.
     struct ClipFacts {
-        bool alive = false;
+        bool plain = false;  // alive, with a length above 0
         bool hasEvents = false;
-        WrapMode wrapMode = WrapMode::Default;
+        WrapMode defaultMode = WrapMode::Once;  // what a state's Default takes from the clip
         float length = 0;
         static ClipFacts Of(const AnimationClip* c) {
             if (!c || c->IsDestroyed()) return {};
-            return {true, !c->events().empty(), c->wrapMode(), c->length()};
+            const WrapMode m = c->wrapMode();
+            return {c->length() > 0, !c->events().empty(), m == WrapMode::Default ? WrapMode::Once : m, c->length()};
         }
     };
     // One frame of a state that fires no event and needs no turn. False, with nothing changed, for any other
     // (events, ping-pong, backwards, no clip or no length): the animation's own pass takes it from there.
     bool AdvancePlain(float dt, const ClipFacts& c) {
-        if (!c.alive) return false;
         const float len = c.length;
         const float delta = dt * speed;
-        WrapMode mode = wrapMode();
-        if (mode == WrapMode::Default) mode = c.wrapMode == WrapMode::Default ? WrapMode::Once : c.wrapMode;
-        if (!(len > 0) || delta < 0 || mode == WrapMode::PingPong || (delta > 0 && c.hasEvents)) return false;
+        const WrapMode own = wrapMode();
+        const WrapMode mode = own == WrapMode::Default ? c.defaultMode : own;
+        if (!c.plain || delta < 0 || mode == WrapMode::PingPong || (delta > 0 && c.hasEvents)) return false;
         playedPass = 0;
         if (StepFade(dt) || delta == 0) return true;
         flags &= uint8_t(~kFresh);
