@@ -447,7 +447,7 @@ struct Encoder {
 
     // Writes one value of `f` (no tag when `bare`, as inside a packed list).
     // `skipZero` drops a zero scalar. Answers false when nothing was written.
-    bool Scalar(const Field* f, int idx, bool bare, bool skipZero) {
+    [[gnu::always_inline]] bool Scalar(const Field* f, int idx, bool bare, bool skipZero) {
         int lt = lua_type(L, idx);
         switch (f->type) {
             case kDouble: case kFloat: {
@@ -520,7 +520,7 @@ struct Encoder {
     void Message(Type* t, int idx);
 
     // One value of `f` at `idx`, with its tag.
-    void Value(const Field* f, int idx, bool skipZero) {
+    [[gnu::always_inline]] void Value(const Field* f, int idx, bool skipZero) {
         Type* ref = f->ref;
         bool hooked = ref && s.encodeHooks && ref->encodeHook;
         if (hooked) {
@@ -598,7 +598,7 @@ struct Encoder {
         }
     }
 
-    void FieldValue(const Field* f, int idx) {
+    [[gnu::always_inline]] void FieldValue(const Field* f, int idx) {
         if (f->ref && f->ref->dead) return;
         if (f->label == Label::Repeated) {
             if (!lua_istable(L, idx)) Fail("table expected at field '" + f->name + "', got " + luaL_typename(L, idx));
