@@ -48,9 +48,9 @@ GameObject* HeadLookCameraConfigObj::CurveRootObj() {
             rt->SetLocalRotation(engine::Quaternion::identity);
             rt->SetLocalScale(Vector3::one);
         }
+        root->transform()->SetAsFirstSibling();
         m_CurveRootObj = root;
     }
-    root->transform()->SetAsFirstSibling();
     return root;
 }
 
