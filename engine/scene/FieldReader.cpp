@@ -235,6 +235,19 @@ void FieldReader::Read(std::string_view key, std::vector<float>& out) const {
     }
 }
 
+void FieldReader::Read(std::string_view key, std::vector<Vector3>& out) const {
+    if (const json* v = Raw(key)) {
+        if (!v->is_array()) Fail(key, "expected a list of [x, y, z]");
+        std::vector<Vector3> list(v->size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            float f[3];
+            if (!Floats((*v)[i], 3, f)) Fail(key, "expected a list of [x, y, z]");
+            list[i] = Vector3(f[0], f[1], f[2]);
+        }
+        out = std::move(list);
+    }
+}
+
 void FieldReader::Read(std::string_view key, AnimationCurve& out) const {
     if (const json* v = Raw(key)) {
         if (!v->is_array()) Fail(key, "expected a list of keys [time, value, inTangent, outTangent]");

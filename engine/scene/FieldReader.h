@@ -80,6 +80,7 @@ public:
     void Read(std::string_view key, std::vector<int32_t>& out) const;
     void Read(std::string_view key, std::vector<float>& out) const;
     void Read(std::string_view key, std::vector<std::string>& out) const;
+    void Read(std::string_view key, std::vector<Vector3>& out) const;
     void Read(std::string_view key, AnimationCurve& out) const;
 
     template <class E>

@@ -38,6 +38,11 @@ void FieldWriter::Write(std::string_view key, Vector3Int v) { Raw(key) = json::a
 void FieldWriter::Write(std::string_view key, const std::vector<int32_t>& v) { Raw(key) = v; }
 void FieldWriter::Write(std::string_view key, const std::vector<float>& v) { Raw(key) = v; }
 void FieldWriter::Write(std::string_view key, const std::vector<std::string>& v) { Raw(key) = v; }
+void FieldWriter::Write(std::string_view key, const std::vector<Vector3>& v) {
+    json list = json::array();
+    for (const Vector3& p : v) list.push_back(json::array({p.x, p.y, p.z}));
+    Raw(key) = std::move(list);
+}
 
 void FieldWriter::Write(std::string_view key, const AnimationCurve& v) {
     json keys = json::array();

@@ -62,6 +62,7 @@ public:
     void Write(std::string_view key, const std::vector<int32_t>& v);
     void Write(std::string_view key, const std::vector<float>& v);
     void Write(std::string_view key, const std::vector<std::string>& v);
+    void Write(std::string_view key, const std::vector<Vector3>& v);
     void Write(std::string_view key, const AnimationCurve& v);
 
     template <class E>

@@ -11,6 +11,8 @@
 #include "client/scene/Camera/CamblendMixer.h"
 #include "client/scene/Camera/CamblendMixerUnit.h"
 #include "client/scene/Camera/GravityCameraCfg.h"
+#include "client/scene/Camera/HeadLookCamera.h"
+#include "client/scene/Camera/HeadLookCameraConfigObj.h"
 #include "client/scene/Camera/LerpMoveCamera.h"
 #include "client/scene/Camera/ResetCameraTransform.h"
 #include "client/scene/Camera/SubCamera.h"
@@ -21,6 +23,7 @@
 #include "client/scene/FollowUp/FollowUp.h"
 #include "engine/scene/ComponentRegistry.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -87,6 +90,25 @@ void RegisterPathAndFollowComponents() {
     });
 }
 
+// The head-look camera and its configuration holders.
+void RegisterHeadLookComponents() {
+    engine::RegisterComponentFields<HeadLookCameraConfigObj>("HeadLookCameraConfigObj", [](auto& field, auto& c) {
+        field("m_IsSetConfigToTarget", c.m_IsSetConfigToTarget);
+        if (!c.m_Config) c.m_Config = std::make_shared<HeadLookCameraConfig>();
+        HeadLookCameraConfig::Fields("m_Config.", *c.m_Config, field);
+        field("m_Curve", c.m_Curve);
+        field("m_CurveRootObj", c.m_CurveRootObj);
+        field("CurveToConfigPetPtVNum", c.CurveToConfigPetPtVNum);
+    });
+    engine::RegisterComponentFields<HeadLookCamera>("HeadLookCamera", [](auto& field, auto& c) {
+        field("m_Target", c.m_Target);
+        field("m_DistancePect_Init", c.m_DistancePect_Init);
+        field("m_ZoomScale", c.m_ZoomScale);
+        field("m_ConfigPlayerObj", c.m_ConfigPlayerObj);
+        field("IsUseCameraBlock", c.IsUseCameraBlock);
+    });
+}
+
 }  // namespace
 
 void RegisterCameraComponents() {
@@ -137,4 +159,5 @@ void RegisterCameraComponents() {
     engine::RegisterComponentFields<SubCamera>("SubCamera",
                                                [](auto& field, auto& c) { field("m_kSubLayerNames", c.m_kSubLayerNames); });
     RegisterPathAndFollowComponents();
+    RegisterHeadLookComponents();
 }

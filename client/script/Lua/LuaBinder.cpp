@@ -36,6 +36,7 @@
 #include "client/script/Lua/LuaBinderBattle.h"
 #include "client/script/Lua/LuaBinderCamera.h"
 #include "client/script/Lua/LuaBinderCameraPaths.h"
+#include "client/script/Lua/LuaBinderHeadLook.h"
 #include "client/script/Lua/LuaBinderCanvas.h"
 #include "client/script/Lua/LuaBinderDevice.h"
 #include "client/script/Lua/LuaBinderDragWidgets.h"
@@ -886,7 +887,7 @@ constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,
                              BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindRender,        BindPlayerMirrors,
                              BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation,
                              BindGestry, BindSceneTools, BindDevice, BindAudio, BindBattleHud,
-                             BindMapScene, BindCameraPaths, BindDragWidgets, BindTimerWidgets, BindActor, BindBaseWidgets};
+                             BindMapScene, BindCameraPaths, BindHeadLook, BindDragWidgets, BindTimerWidgets, BindActor, BindBaseWidgets};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }

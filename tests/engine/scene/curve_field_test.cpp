@@ -55,3 +55,24 @@ TEST_F(CurveFieldTest, ReadsWritesAndCopiesKeys) {
     auto* copy = Instantiate(original->gameObject())->GetComponent<Falloff>();
     EXPECT_EQ(copy->curve, original->curve);
 }
+
+TEST_F(CurveFieldTest, PointListsReadAndWriteAsListsOfTriples) {
+    NoRefs refs;
+    json fields = {{"pts", json::parse("[[0, 1, 2], [3.5, -4, 5]]")}};
+    FieldReader reader(&fields, refs, "Path");
+    std::vector<Vector3> pts;
+    reader.Read("pts", pts);
+    ASSERT_EQ(pts.size(), 2u);
+    EXPECT_EQ(pts[1], Vector3(3.5f, -4, 5));
+    json out;
+    FieldWriter writer(out, refs);
+    writer.Write("pts", pts);
+    EXPECT_EQ(out["pts"], json::parse("[[0,1,2],[3.5,-4,5]]"));
+    for (const char* bad : {R"({"pts": 3})", R"({"pts": [[0, 1]]})", R"({"pts": [[0, 1, "x"]]})", R"({"pts": [[0, 1e300, 0]]})"}) {
+        json doc = json::parse(bad);
+        FieldReader r(&doc, refs, "Path");
+        std::vector<Vector3> keep = {{1, 1, 1}};
+        EXPECT_THROW(r.Read("pts", keep), TemplateError) << bad;
+        EXPECT_EQ(keep.size(), 1u) << bad;
+    }
+}
