@@ -193,9 +193,14 @@ TEST_F(BattleStageTest, AFormationFailureInsideAFrameRepeatsTheFrame) {
     ProbeCommand::onPlay = [](ProbeCommand*) { QuorlBattleFormation::GetFormationPos(4, 4); };
     QuorlCmtTimeLineCtrl* t = Play("TL_Formation");
     ASSERT_NE(t, nullptr);
-    Ticks(4);
+    Ticks(3);
     EXPECT_EQ(t->GetCurrentFrame(), 3);
-    EXPECT_EQ(log->CountPart("[QuorlCmtTimeLineCtrl]TL_Formation(Clone) error"), 2u);
+    EXPECT_EQ(log->CountPart("[QuorlCmtTimeLineCtrl]TL_Formation(Clone) error"), 1u);
+    EXPECT_TRUE(log->Has(engine::LogType::Exception, "[QuorlBattleFormation]no force 4") ||
+                log->Has(engine::LogType::Exception, "[QuorlBattleFormation]no formation id 4"));
+    // The command was already running when it failed: the repeated frame goes on.
+    Ticks(1);
+    EXPECT_EQ(t->GetCurrentFrame(), 4);
     t->Stop();
 }
 

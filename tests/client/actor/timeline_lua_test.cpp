@@ -41,7 +41,7 @@ TEST_F(TimelineScripts, TheTimelinesMembersAndPropertiesKeepTheirShape) {
         EXPECT_EQ(Run(std::string("return tostring(pcall(function() t.") + ro + " = 1 end))"), "false") << ro;
     Run("t.Length = 6 t.IsLoop = true t.LoopStart = 2 t.LoopEnd = 3 t.IsCanPause = false t.CtrlBgmVolume = false "
         "t.TimeStartedPlaying = 12.5");
-    auto* native = Global("t").Get<KrelGame::QuorlCmtTimeLineCtrl*>();
+    auto* native = engine::GameObject::FindObjectOfType<KrelGame::QuorlCmtTimeLineCtrl>();
     ASSERT_NE(native, nullptr);
     EXPECT_EQ(native->Length, 6);
     EXPECT_TRUE(native->IsLoop);
