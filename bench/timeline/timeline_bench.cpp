@@ -6,8 +6,7 @@
 #include "bench/support/InterleavedMain.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cstdint>
 #include <vector>
 
 #include "client/actor/TimeLine/QuorlCmtBase.h"
@@ -22,17 +21,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+extern std::atomic<uint64_t> g_allocations;  // alloc_counter.cpp
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "client/actor/TimeLine/QuorlCmtTimeLineCtrl.h"
 
+#include <cstdint>
 #include <exception>
 #include <stdexcept>
 
@@ -87,14 +88,26 @@ void QuorlCmtTimeLineCtrl::UpdateFrame() {
     // frame then belongs to nobody.
     const uint64_t run = run_;
     try {
-        // Both passes re-read the list: a command may change it.
+        // Both passes re-read the list: a command may change it. While the stop pass calls nothing, the play
+        // pass would see what it saw: it then starts at the first command due, or is skipped.
+        const int32_t frame = m_iCurrentFrame;
+        bool calledOut = false;
+        size_t firstDue = SIZE_MAX;
         for (size_t i = 0; i < TimeLines.size(); ++i) {
             QuorlCmtBase* command = TimeLines[i].Get();
-            if (!command || FrameOf(command->End) != m_iCurrentFrame) continue;
-            command->Stop(false);
-            if (run_ != run || !m_bIsPlaying) return;
+            if (!command) continue;
+            const int32_t end = FrameOf(command->End);
+            if (end == frame) {
+                command->Stop(false);
+                if (run_ != run || !m_bIsPlaying) return;
+                calledOut = true;
+            } else if (!calledOut && firstDue == SIZE_MAX && !command->IsPlaying() && frame < end &&
+                       FrameOf(command->Start) <= frame) {
+                firstDue = i;
+            }
         }
-        for (size_t i = 0; i < TimeLines.size(); ++i) {
+        if (calledOut) firstDue = 0;
+        for (size_t i = firstDue; i < TimeLines.size(); ++i) {
             QuorlCmtBase* command = TimeLines[i].Get();
             if (!command || command->IsPlaying()) continue;
             if (FrameOf(command->Start) <= m_iCurrentFrame && m_iCurrentFrame < FrameOf(command->End)) {

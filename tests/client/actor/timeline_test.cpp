@@ -2,7 +2,12 @@
 // pause and stop events, re-entrant callbacks, failing commands and the mutual exclusion of commands.
 #include <gtest/gtest.h>
 
+#include "client/content/resource/Pool/GameObjectPool.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/ParticleSystem.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Random.h"
+#include "engine/ui/Renderers.h"
 #include "tests/client/actor/TimelineFixture.h"
 
 namespace krel::test {
@@ -342,6 +347,60 @@ TEST_F(TimelineTest, ModuleRunsActionsEverySecondStepAndDefersChangesMadeDuringA
     module->UnRegisterUpdate(a);
     Steps(4);
     EXPECT_EQ(calls.size(), 1u);
+}
+
+
+TEST_F(TimelineTest, CommandsShareEffectPoolsOfTheirOwnAndPauseEffectsInPlace) {
+    Start();
+    auto* command = engine::GameObject::Create("Cmd")->AddComponent<KrelGame::QuorlCmtBase>();
+    engine::GameObject* fx = engine::GameObject::Create("Fx");
+    auto* skillPool = command->CreatePoolByPrefab("Fx", 1, fx);
+    auto* actorPool = command->CreatePoolByPrefab("FxActor", 0, fx);
+    ASSERT_TRUE(skillPool && actorPool);
+    EXPECT_EQ(skillPool->Name(), "Fx" + std::to_string(command->GetInstanceID()));
+    engine::GameObject* spawned = skillPool->Spawn(engine::Vector3::zero, engine::Quaternion::identity);
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_EQ(spawned->transform()->parent(), QuorlBattleEngine::GetSkillRoot()->transform());
+    engine::GameObject* other = actorPool->Spawn(engine::Vector3::zero, engine::Quaternion::identity);
+    EXPECT_EQ(other->transform()->parent(), QuorlBattleEngine::GetActorRoot()->transform());
+    KrelGame::QuorlCmtBase::ClearPrefabPool(skillPool);
+    KrelGame::QuorlCmtBase::ClearPrefabPool(nullptr);
+    EXPECT_EQ(Pool("Fx" + std::to_string(command->GetInstanceID())), nullptr);
+
+    engine::GameObject* effect = engine::GameObject::Create("Effect");
+    auto* ps = effect->AddComponent<engine::ParticleSystem>();
+    auto* animator = effect->AddComponent<engine::Animator>();
+    engine::GameObject* tail = engine::GameObject::Create("Tail");
+    tail->transform()->SetParent(effect->transform(), false);
+    auto* trail = tail->AddComponent<engine::TrailRenderer>();
+    trail->SetTime(0.4f);
+    command->PasuseEffect(effect, true);
+    command->PasuseEffect(effect, true);  // a second pause keeps the trail's own length
+    EXPECT_EQ(ps->main().simulationSpeed, 0.0f);
+    EXPECT_EQ(animator->speed(), 0.0f);
+    EXPECT_EQ(trail->time(), 1000000.0f);
+    command->PasuseEffect(effect, false);
+    EXPECT_EQ(ps->main().simulationSpeed, 1.0f);
+    EXPECT_EQ(animator->speed(), 1.0f);
+    EXPECT_FLOAT_EQ(trail->time(), 0.4f);
+    EXPECT_TRUE(command->m_kPauseTrailMap.empty());
+}
+
+TEST_F(TimelineTest, ACommandWithoutActorsLogsAndStillRuns) {
+    AddTemplate("TL_NoOwner", {{"Length", 2}}, {{"n", 0, 1}});
+    Start();
+    QuorlCmtTimeLineCtrl* t = QuorlBattleEngine::PlayTimeLine("TL_NoOwner", nullptr, nullptr,
+                                                              PlayTimeLineMode::DEFAULT_MODE, false, CameraAnimMode::PLAY);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(log->Has(engine::LogType::Error, "[QuorlCmtAnimation.Play]no OwnerActor on QuorlCmtTimeLineCtrl"));
+    QuorlCmtTimeLineCtrl* bare = QuorlBattleEngine::PlayTimeLine("TL_NoOwner", engine::GameObject::Create("Plain"), owner,
+                                                                 PlayTimeLineMode::DEFAULT_MODE, false, CameraAnimMode::PLAY);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_TRUE(log->Has(engine::LogType::Error, "[QuorlCmtAnimation.Play]no QuorlActorCtrl on OwnerActor"));
+    EXPECT_EQ(Take(), "n:Init@0 n:Play@0 n:Init@0 n:Play@0");
+    Ticks(2);
+    EXPECT_FALSE(t->IsPlaying());
+    EXPECT_FALSE(bare->IsPlaying());
 }
 
 }  // namespace
