@@ -2,6 +2,7 @@
 // The base of every cut-scene command: a component on a child of a timeline template with its time window in
 // seconds, the actors of the current run and the helpers commands share (effect pools, pausing effects).
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -46,6 +47,20 @@ public:
 
     float Start = 0;
     float End = 1;
+
+private:
+    friend class QuorlCmtTimeLineCtrl;
+    // The frames of Start and End, kept with the time and rate they came from: a frame reads them again only when
+    // either changed.
+    struct FrameMemo {
+        float seconds = std::numeric_limits<float>::quiet_NaN();
+        float rate = 0;
+        int32_t frame = 0;
+    };
+    FrameMemo startMemo_;
+    FrameMemo endMemo_;
+
+public:
     engine::Ref<QuorlActorCtrl> m_kActor;
     engine::Ref<QuorlActorCtrl> m_kTarget;
     engine::Ref<QuorlCmtTimeLineCtrl> m_kTimeLineCtrl;

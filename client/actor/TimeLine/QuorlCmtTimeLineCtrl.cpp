@@ -96,13 +96,13 @@ void QuorlCmtTimeLineCtrl::UpdateFrame() {
         for (size_t i = 0; i < TimeLines.size(); ++i) {
             QuorlCmtBase* command = TimeLines[i].Get();
             if (!command) continue;
-            const int32_t end = FrameOf(command->End);
+            const int32_t end = EndFrameOf(*command);
             if (end == frame) {
                 command->Stop(false);
                 if (run_ != run || !m_bIsPlaying) return;
                 calledOut = true;
             } else if (!calledOut && firstDue == SIZE_MAX && !command->IsPlaying() && frame < end &&
-                       FrameOf(command->Start) <= frame) {
+                       StartFrameOf(*command) <= frame) {
                 firstDue = i;
             }
         }
@@ -110,7 +110,7 @@ void QuorlCmtTimeLineCtrl::UpdateFrame() {
         for (size_t i = firstDue; i < TimeLines.size(); ++i) {
             QuorlCmtBase* command = TimeLines[i].Get();
             if (!command || command->IsPlaying()) continue;
-            if (FrameOf(command->Start) <= m_iCurrentFrame && m_iCurrentFrame < FrameOf(command->End)) {
+            if (StartFrameOf(*command) <= m_iCurrentFrame && m_iCurrentFrame < EndFrameOf(*command)) {
                 command->Play();
                 if (run_ != run || !m_bIsPlaying) return;
             }

@@ -38,6 +38,10 @@ public:
         return int32_t(std::nearbyint(product));
     }
 
+    // A command's start and end frames at the current frame rate.
+    static int32_t StartFrameOf(QuorlCmtBase& c) { return Memo(c.Start, c.startMemo_); }
+    static int32_t EndFrameOf(QuorlCmtBase& c) { return Memo(c.End, c.endMemo_); }
+
     ~QuorlCmtTimeLineCtrl() override;
 
     void Initialize(engine::GameObject* kOwner, engine::GameObject* kTarget, PlayTimeLineMode eMode,
@@ -87,6 +91,15 @@ public:
     TimelineModule::Action updateAction;
 
 private:
+    static int32_t Memo(float seconds, QuorlCmtBase::FrameMemo& memo) {
+        // NaN never matches, so such a time is converted every time (and never opens a window).
+        if (seconds != memo.seconds || memo.rate != FRAME_RATE) {
+            memo.seconds = seconds;
+            memo.rate = FRAME_RATE;
+            memo.frame = FrameOf(seconds);
+        }
+        return memo.frame;
+    }
     const std::string& LogName();
     void Unsubscribe();
     void FadeMusic(float rate);

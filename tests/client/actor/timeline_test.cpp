@@ -405,3 +405,25 @@ TEST_F(TimelineTest, ACommandWithoutActorsLogsAndStillRuns) {
 
 }  // namespace
 }  // namespace krel::test
+
+namespace krel::test {
+namespace {
+
+TEST_F(TimelineTest, TimesAndTheFrameRateChangedDuringARunCountFromTheNextFrame) {
+    AddTemplate("TL_Changed", {{"Length", 30}}, {{"m", 0.1f, 0.2f}});
+    Start();
+    QuorlCmtTimeLineCtrl* t = Play("TL_Changed");
+    ASSERT_NE(t, nullptr);
+    auto* command = static_cast<ProbeCommand*>(t->TimeLines[0].Get());
+    Ticks(1);
+    command->Start = 0.15f;  // frame 4 (4.5 to even)
+    Ticks(3);
+    EXPECT_EQ(Take(), "m:Init@0 m:Play@4");
+    QuorlCmtTimeLineCtrl::FRAME_RATE = 60;  // the end moves from frame 6 to frame 12
+    Ticks(8);
+    EXPECT_EQ(Take(), "m:Stop@12");
+    t->Stop();
+}
+
+}  // namespace
+}  // namespace krel::test
