@@ -30,6 +30,7 @@
 #include "client/script/Lua/CDUnit.h"
 #include "client/script/Lua/DelayLuaFun.h"
 #include "client/script/Lua/LuaBinderActor.h"
+#include "client/script/Lua/LuaBinderTimeLine.h"
 #include "client/script/Lua/LuaBinderAnimation.h"
 #include "client/script/Lua/LuaBinderAudio.h"
 #include "client/script/Lua/LuaBinderBaseWidget.h"
@@ -887,7 +888,8 @@ constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,
                              BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindRender,        BindPlayerMirrors,
                              BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation,
                              BindGestry, BindSceneTools, BindDevice, BindAudio, BindBattleHud,
-                             BindMapScene, BindCameraPaths, BindHeadLook, BindDragWidgets, BindTimerWidgets, BindActor, BindBaseWidgets};
+                             BindMapScene, BindCameraPaths, BindHeadLook, BindDragWidgets, BindTimerWidgets, BindActor, BindBaseWidgets,
+                             BindTimeLine};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }
