@@ -61,6 +61,7 @@
 #include "client/script/Lua/LuaBinderGestry.h"
 #include "client/script/Lua/LuaBinderTween.h"
 #include "client/script/Lua/LuaBinderTimerWidgets.h"
+#include "client/script/Lua/LuaBinderTutorial.h"
 #include "client/ui/PanelManager.h"
 #include "client/ui/ScrollRect/ListSupport.h"
 #include "client/ui/ScrollRect/UIWarpContent.h"
@@ -886,7 +887,8 @@ constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,
                              BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindRender,        BindPlayerMirrors,
                              BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation,
                              BindGestry, BindSceneTools, BindDevice, BindAudio, BindBattleHud,
-                             BindMapScene, BindCameraPaths, BindDragWidgets, BindTimerWidgets, BindActor, BindBaseWidgets};
+                             BindMapScene, BindCameraPaths, BindDragWidgets, BindTimerWidgets, BindActor, BindBaseWidgets,
+                             BindTutorial};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }
