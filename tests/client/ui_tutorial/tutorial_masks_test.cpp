@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "client/ui/UIScript/Tutorial/ContentRatioFitter.h"
 #include "client/ui/UIScript/Tutorial/HollowOutMask.h"
 #include "client/ui/UIScript/Tutorial/TutorialCircle.h"
 #include "engine/content/Material.h"
+#include "engine/content/ScreenCapture.h"
+#include "engine/core/Time.h"
+#include "engine/render/Pictures.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/VertexHelper.h"
 #include "tests/engine/ui/UiFixture.h"
@@ -301,4 +306,35 @@ TEST_F(TutorialMasksTest, RelativeBoundsTakeEveryRectangleBelowActiveOrNot) {
     Bounds none = RectTransformUtility::CalculateRelativeRectTransformBounds(nullptr);
     EXPECT_EQ(none.center, Vector3(0, 0, 0));
     EXPECT_EQ(none.extents, Vector3(0, 0, 0));
+}
+
+TEST_F(TutorialMasksTest, HollowMaskDarkensAllButItsHoleOnScreen) {
+    MakeOrthoCamera(5);
+    Image* back = MakeImage("Back", root->gameObject(), Vector2(0, 0), Vector2(1080, 1920));
+    back->SetColor(Color(1, 1, 1, 1));
+    auto* proxy = Rect("Proxy", root->gameObject());
+    RT(proxy)->SetSizeDelta(Vector2(300, 200));
+    RT(proxy)->SetAnchoredPosition(Vector2(100, 300));
+    auto* cover = Rect("Mask", root->gameObject());
+    RT(cover)->SetSizeDelta(Vector2(1080, 1920));
+    auto* mask = cover->AddComponent<HollowOutMask>();
+    mask->SetColor(Color(0, 0, 0, 0.75f));
+    mask->SetTarget(RT(proxy));
+    const std::string file = ::testing::TempDir() + "/tutorial_hollow_mask.png";
+    std::remove(file.c_str());
+    Pictures::ScheduleScreenshot(Time::frameCount() + 1, file);
+    Step(kFrame);
+    const std::vector<uint8_t>& px = ScreenCapture::ScreenPixels();
+    const int w = ScreenCapture::ScreenWidth(), h = ScreenCapture::ScreenHeight();
+    ASSERT_EQ(px.size(), size_t(w) * size_t(h) * 4);
+    auto at = [&](int x, int y) {
+        const uint8_t* p = px.data() + (size_t(y) * size_t(w) + size_t(x)) * 4;
+        return Color32{p[0], p[1], p[2], p[3]};
+    };
+    // The hole (screen 490..790 by 1160..1360 from the lower left) shows the white below; the rest is darkened.
+    EXPECT_EQ(at(640, 1260), (Color32{255, 255, 255, 255}));
+    EXPECT_EQ(at(480, 1260).r, at(20, 20).r);
+    EXPECT_LT(at(20, 20).r, 80);
+    EXPECT_LT(at(640, 1370).r, 80);
+    EXPECT_LT(at(800, 1260).r, 80);
 }
