@@ -338,3 +338,32 @@ TEST_F(TutorialMasksTest, HollowMaskDarkensAllButItsHoleOnScreen) {
     EXPECT_LT(at(640, 1370).r, 80);
     EXPECT_LT(at(800, 1260).r, 80);
 }
+
+TEST_F(TutorialMasksTest, CircleDarkensAllButItsCircleOnScreen) {
+    RegisterTutorialCircle();
+    MakeOrthoCamera(5);
+    Image* back = MakeImage("Back", root->gameObject(), Vector2(0, 0), Vector2(1080, 1920));
+    back->SetColor(Color(1, 1, 1, 1));
+    Image* target = MakeImage("Target", root->gameObject(), Vector2(-200, 400), Vector2(200, 200));
+    target->SetColor(Color(0, 0.5f, 1, 1));
+    TutorialCircle* circle = MakeCircle(target->rect());
+    circle->GetComponent<Image>()->SetColor(Color(0, 0, 0, 0.75f));
+    circle->FocusTarget();
+    Step(kFrame, 200);
+    ASSERT_NEAR(Radius(circle), 141.42f, 0.01f);
+    const std::string file = ::testing::TempDir() + "/tutorial_circle.png";
+    std::remove(file.c_str());
+    Pictures::ScheduleScreenshot(Time::frameCount() + 1, file);
+    Step(kFrame);
+    const std::vector<uint8_t>& px = ScreenCapture::ScreenPixels();
+    const int w = ScreenCapture::ScreenWidth();
+    auto at = [&](int x, int y) {
+        const uint8_t* p = px.data() + (size_t(y) * size_t(w) + size_t(x)) * 4;
+        return Color32{p[0], p[1], p[2], p[3]};
+    };
+    // Centre at screen (340, 1360): the target shows inside the circle, the white beside it too; the rest is dark.
+    EXPECT_EQ(at(340, 1360), (Color32{0, 128, 255, 255}));
+    EXPECT_EQ(at(340 + 130, 1360), (Color32{255, 255, 255, 255})) << "inside the radius, beside the target";
+    EXPECT_LT(at(340 + 150, 1360).r, 80);
+    EXPECT_LT(at(1000, 100).r, 80);
+}

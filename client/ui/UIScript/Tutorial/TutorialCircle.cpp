@@ -1,14 +1,19 @@
 #include "client/ui/UIScript/Tutorial/TutorialCircle.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "client/ui/UIManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector4.h"
+#include "engine/render/CanvasPainter.h"
+#include "engine/render/Rasterizer.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Graphic.h"
 
@@ -25,6 +30,31 @@ const int kRadiusId = engine::ShaderProperties::PropertyToID("_Radius");
 bool RoughlyEqual(float a, float b) {
     const float scale = std::max(std::abs(a), std::abs(b));
     return std::abs(b - a) < std::max(1e-6f * scale, std::numeric_limits<float>::denorm_min() * 8.0f);
+}
+// The cover's shader: the image's colour everywhere but inside the circle ("_Center", "_Radius", in the interface
+// root's space).
+void DrawCircleCover(const engine::RasterTarget& target, const std::vector<engine::RasterVertex>& verts,
+                     const std::vector<uint32_t>& indices, const engine::RasterState& state,
+                     const engine::Material& material, const std::function<Vector2(Vector3)>& toPixels) {
+    if (verts.empty() || !target.valid()) return;
+    const engine::Vector4 c4 = material.GetVector(kCenterId);
+    const float radius = material.GetFloat(kRadiusId);
+    const Vector2 center = toPixels(Vector3(c4.x, c4.y, 0));
+    const float r = Vector2::Distance(center, toPixels(Vector3(c4.x + radius, c4.y, 0)));
+    std::vector<engine::CoveredSpan> spans;
+    engine::Rasterizer::CoverTriangles(verts.data(), verts.size(), indices.data(), indices.size(), state.clip, spans);
+    const engine::Color32 color = verts[0].color;
+    const uint32_t alpha = engine::Rasterizer::Div255(uint32_t(color.a) * state.alpha);
+    for (const engine::CoveredSpan& s : spans) {
+        if (s.y < 0 || s.y >= target.height) continue;
+        const float dy = float(s.y) + 0.5f - center.y;
+        uint8_t* row = target.pixels + size_t(s.y) * size_t(target.width) * 4;
+        for (int x = std::max(s.x0, 0); x < std::min(s.x1, target.width); ++x) {
+            const float dx = float(x) + 0.5f - center.x;
+            if (dx * dx + dy * dy < r * r) continue;
+            engine::Rasterizer::BlendPixel(row + size_t(x) * 4, color, alpha);
+        }
+    }
 }
 }  // namespace
 
@@ -123,6 +153,7 @@ bool TutorialCircle::IsRaycastLocationValid(Vector2 screenPoint, const engine::C
 }
 
 void RegisterTutorialCircle() {
+    engine::CanvasPainter::RegisterProgram("UI/TutorialCircle", DrawCircleCover);
     if (engine::ComponentRegistry::Instance().Find("TutorialCircle")) return;
     engine::RegisterComponentFields<TutorialCircle>("TutorialCircle", [](auto& field, auto& c) {
         field("_targetRect", c._targetRect);
