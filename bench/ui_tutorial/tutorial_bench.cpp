@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/support/InterleavedMain.h"
@@ -29,10 +30,10 @@ constexpr double kFrame = 0.025;
 constexpr int kRoots = 20;
 constexpr int kPerRoot = 1000;
 constexpr int kSiblings = 49;
-const char* const kPath[] = {"UICanvas", "GUIRoot", "Panel", "Group", "Target"};
+constexpr std::string_view kPath[] = {"UICanvas", "GUIRoot", "Panel", "Group", "Target"};
 
-engine::GameObject* Child(engine::GameObject* parent, const std::string& name) {
-    auto* go = engine::GameObject::Create(name);
+engine::GameObject* Child(engine::GameObject* parent, std::string_view name) {
+    auto* go = engine::GameObject::Create(std::string(name));
     go->transform()->SetParent(parent->transform(), false);
     return go;
 }
@@ -85,7 +86,7 @@ struct World {
         lua.DoString("found = 0\nfunction onFound(go) found = found + 1 end\n");
         // The path's root with its 19 sibling roots, each 1,000 objects.
         for (int r = 0; r < kRoots; ++r) {
-            engine::GameObject* root = engine::GameObject::Create(r == 0 ? kPath[0] : "Root" + std::to_string(r));
+            engine::GameObject* root = engine::GameObject::Create(r == 0 ? std::string(kPath[0]) : "Root" + std::to_string(r));
             ++objects;
             int left = kPerRoot - 1;
             engine::GameObject* level = root;
