@@ -63,6 +63,7 @@
 #include "client/ui/BaseWidget/UIEffAttacher.h"
 #include "client/ui/BaseWidget/UIEvent.h"
 #include "client/ui/BaseWidget/UIMultiEffAttacher.h"
+#include "client/ui/UIScript/Tutorial/TutorialHelper.h"
 #include "engine/scene/Prototype.h"
 #include "engine/ui/CanvasTypes.h"
 #include "engine/ui/Renderers.h"
@@ -104,6 +105,7 @@ void RegisterUIComponents() {
     RegisterUIEffAttacher();
     RegisterUIMultiEffAttacher();
     RegisterNormalItemEffect();
+    RegisterTutorialComponents();
     if (engine::ComponentRegistry::Instance().Find("ScalerAdjust")) return;
     engine::RegisterComponent<ScalerAdjust>(
         "ScalerAdjust",

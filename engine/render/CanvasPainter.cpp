@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
+#include <unordered_map>
 
 #include "engine/content/RenderTexture.h"
 #include "engine/content/Texture2D.h"
@@ -78,6 +80,11 @@ struct Item {
     const Canvas* sorting = nullptr;  // the graphics drawn: those whose sorting canvas this is
 };
 
+std::unordered_map<std::string, CanvasPainter::Program>& Programs() {
+    static std::unordered_map<std::string, CanvasPainter::Program> programs;
+    return programs;
+}
+
 void DrawGraphic(Graphic& g, Canvas& root, const RasterTarget& target, const Projector& project,
                  std::vector<RasterVertex>& verts) {
     // What the graphic's mesh hook made (run again when it was marked dirty).
@@ -110,6 +117,13 @@ void DrawGraphic(Graphic& g, Canvas& root, const RasterTarget& target, const Pro
         verts[i] = {p.x, p.y, u.uv.x, u.uv.y, u.color};
     }
     if (mesh.glyphs.empty()) {
+        if (const Material* m = g.material().get(); m && !Programs().empty()) {
+            if (auto it = Programs().find(m->shaderName()); it != Programs().end()) {
+                it->second(target, verts, mesh.indices, state, *m,
+                           [&](Vector3 p) { return project(canvasToWorld.MultiplyPoint3x4(p)); });
+                return;
+            }
+        }
         DrawMesh(target, verts, mesh.indices, CanvasPainter::View(mesh.texture), state);
         return;
     }
@@ -207,6 +221,10 @@ void AddCanvasItems(std::vector<Item>& items, const std::function<bool(Canvas&)>
 }
 
 }  // namespace
+
+void CanvasPainter::RegisterProgram(std::string shaderName, Program program) {
+    Programs()[std::move(shaderName)] = std::move(program);
+}
 
 RasterTexture CanvasPainter::View(const Texture* texture) {
     RasterTexture t;

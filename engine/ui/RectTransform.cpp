@@ -1,6 +1,8 @@
 #include "engine/ui/RectTransform.h"
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Plane.h"
@@ -273,6 +275,37 @@ Vector2 RectTransformUtility::WorldToScreenPoint(const Camera* camera, Vector3 w
     if (!camera) return Vector2(worldPoint.x, worldPoint.y);
     Vector3 s = camera->WorldToScreenPoint(worldPoint);
     return Vector2(s.x, s.y);
+}
+
+Bounds RectTransformUtility::CalculateRelativeRectTransformBounds(const Transform* root, const Transform* child) {
+    if (!root || !child) return Bounds();
+    const Matrix4x4 toRoot = root->worldToLocalMatrix();
+    Vector3 mn(std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+               std::numeric_limits<float>::max());
+    Vector3 mx = -mn;
+    bool any = false;
+    std::vector<const Transform*> stack{child};
+    while (!stack.empty()) {
+        const Transform* t = stack.back();
+        stack.pop_back();
+        if (auto* rt = dynamic_cast<const RectTransform*>(t)) {
+            for (const Vector3& c : rt->GetWorldCorners()) {
+                const Vector3 p = toRoot.MultiplyPoint3x4(c);
+                mn = Vector3::Min(mn, p);
+                mx = Vector3::Max(mx, p);
+            }
+            any = true;
+        }
+        for (const Transform* c : t->children()) stack.push_back(c);
+    }
+    if (!any) return Bounds();
+    Bounds b;
+    b.SetMinMax(mn, mx);
+    return b;
+}
+
+Bounds RectTransformUtility::CalculateRelativeRectTransformBounds(const Transform* trans) {
+    return CalculateRelativeRectTransformBounds(trans, trans);
 }
 
 }  // namespace engine

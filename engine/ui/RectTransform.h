@@ -9,6 +9,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Bounds.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 
@@ -103,6 +104,11 @@ public:
                                                    Vector3& worldPoint);
     static bool RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint, const Camera* camera);
     static Vector2 WorldToScreenPoint(const Camera* camera, Vector3 worldPoint);
+    // The box around the corners of `child`'s rectangle and of every rectangle below it, active or not, in
+    // `root`'s local space (the child's own when no root is given); zero bounds for a null child or root, or when
+    // there is no rectangle at all.
+    static Bounds CalculateRelativeRectTransformBounds(const Transform* root, const Transform* child);
+    static Bounds CalculateRelativeRectTransformBounds(const Transform* trans);
 };
 
 }  // namespace engine

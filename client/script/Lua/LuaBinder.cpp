@@ -63,6 +63,7 @@
 #include "client/script/Lua/LuaBinderGestry.h"
 #include "client/script/Lua/LuaBinderTween.h"
 #include "client/script/Lua/LuaBinderTimerWidgets.h"
+#include "client/script/Lua/LuaBinderTutorial.h"
 #include "client/ui/PanelManager.h"
 #include "client/ui/ScrollRect/ListSupport.h"
 #include "client/ui/ScrollRect/UIWarpContent.h"
@@ -889,7 +890,7 @@ constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,
                              BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation,
                              BindGestry, BindSceneTools, BindDevice, BindAudio, BindBattleHud,
                              BindMapScene, BindCameraPaths, BindHeadLook, BindDragWidgets, BindTimerWidgets, BindActor, BindBaseWidgets,
-                             BindTimeLine};
+                             BindTimeLine BindTutorial};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }
