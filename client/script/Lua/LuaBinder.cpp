@@ -43,6 +43,7 @@
 #include "client/script/Lua/LuaBinderResource.h"
 #include "client/script/Lua/LuaBinderScene.h"
 #include "client/script/Lua/LuaBinderSceneTools.h"
+#include "client/script/Lua/LuaBinderSceneEffects.h"
 #include "client/script/Lua/LuaBinderPlayer.h"
 #include "client/script/Lua/LuaBinderStartUp.h"
 #include "client/script/Manager/GameManager.h"
@@ -886,7 +887,8 @@ constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,
                              BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindRender,        BindPlayerMirrors,
                              BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation,
                              BindGestry, BindSceneTools, BindDevice, BindAudio, BindBattleHud,
-                             BindMapScene, BindCameraPaths, BindDragWidgets, BindTimerWidgets, BindActor, BindBaseWidgets};
+                             BindMapScene, BindCameraPaths, BindDragWidgets, BindTimerWidgets, BindActor, BindBaseWidgets,
+                             BindSceneEffects};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }
