@@ -72,7 +72,10 @@ bool CharacterShadowPass::Setup(const engine::RenderingData& data, const Charact
     const float r = m_Settings.radius;
     if (!std::isfinite(r) || r <= 0) {
         // No box can be fitted: the shaders get the stand-by map rather than an infinite matrix.
-        if (r != warnedRadius_) engine::Log::Warning("[CharacterShadow]ShadowRadius " + std::to_string(r) + " is not a size; standing by");
+        // Once per bad value, not every frame.
+        if (!radiusWarned_ || !(r == warnedRadius_ || (std::isnan(r) && std::isnan(warnedRadius_))))
+            engine::Log::Warning("[CharacterShadow]ShadowRadius " + std::to_string(r) + " is not a size; standing by");
+        radiusWarned_ = true;
         warnedRadius_ = r;
         return SetupForEmptyRendering();
     }

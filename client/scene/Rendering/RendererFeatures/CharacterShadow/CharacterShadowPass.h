@@ -83,4 +83,5 @@ private:
     float lightShadowStrength_ = 1;
     int32_t warnedResolution_ = 0;
     float warnedRadius_ = 0;
+    bool radiusWarned_ = false;
 };
