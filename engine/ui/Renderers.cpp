@@ -83,7 +83,7 @@ bool Renderer::OwnsInstance(const Material* m) const {
     return false;
 }
 
-std::vector<std::shared_ptr<Material>> Renderer::materials() {
+void Renderer::MakeInstances() {
     for (auto& slot : materials_) {
         if (!slot || OwnsInstance(slot.get())) continue;
         auto copy = Material::CreateCopy(*slot);
@@ -92,12 +92,17 @@ std::vector<std::shared_ptr<Material>> Renderer::materials() {
         slot = std::move(copy);
         detail::NoteDrawChange();
     }
+}
+
+std::vector<std::shared_ptr<Material>> Renderer::materials() {
+    MakeInstances();
     return materials_;
 }
 
 std::shared_ptr<Material> Renderer::material() {
     if (materials_.empty() || !materials_.front()) return nullptr;
-    materials();
+    // No list is copied: per-frame callers reach the instance without allocating.
+    MakeInstances();
     return materials_.front();
 }
 
