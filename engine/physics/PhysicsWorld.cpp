@@ -209,7 +209,7 @@ void PhysicsWorld::RayAll(Vector3 origin, Vector3 direction, float maxDistance, 
         return a.collider->order_ < b.collider->order_;
     };
     // A ray crosses few colliders: an insertion sort (stable, like the merge sort) needs no scratch buffer.
-    if (out.size() <= 32) {
+    if (out.size() <= 64) {
         for (size_t i = 1; i < out.size(); ++i)
             for (size_t j = i; j > 0 && before(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
         return;

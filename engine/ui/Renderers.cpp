@@ -83,7 +83,7 @@ bool Renderer::OwnsInstance(const Material* m) const {
     return false;
 }
 
-void Renderer::MakeInstances() {
+std::vector<std::shared_ptr<Material>> Renderer::materials() {
     for (auto& slot : materials_) {
         if (!slot || OwnsInstance(slot.get())) continue;
         auto copy = Material::CreateCopy(*slot);
@@ -92,17 +92,20 @@ void Renderer::MakeInstances() {
         slot = std::move(copy);
         detail::NoteDrawChange();
     }
-}
-
-std::vector<std::shared_ptr<Material>> Renderer::materials() {
-    MakeInstances();
     return materials_;
 }
 
 std::shared_ptr<Material> Renderer::material() {
     if (materials_.empty() || !materials_.front()) return nullptr;
-    // No list is copied: per-frame callers reach the instance without allocating.
-    MakeInstances();
+    // Every slot gets its instance, and no list is copied: per-frame callers allocate nothing.
+    for (auto& slot : materials_) {
+        if (!slot || OwnsInstance(slot.get())) continue;
+        auto copy = Material::CreateCopy(*slot);
+        copy->SetName(slot->name() + " (Instance)");
+        instances_.push_back(copy);
+        slot = std::move(copy);
+        detail::NoteDrawChange();
+    }
     return materials_.front();
 }
 

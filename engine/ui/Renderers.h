@@ -98,8 +98,6 @@ public:
     static void SetDestroyListener(void (*listener)(Renderer*));
 
 private:
-    // Replaces each shared material by the renderer's own instance of it (made once).
-    void MakeInstances();
     int32_t sortingLayerID_ = 0;
     int32_t sortingOrder_ = 0;
     std::vector<std::shared_ptr<Material>> materials_;
