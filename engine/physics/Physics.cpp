@@ -51,6 +51,14 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, i
     return RaycastAll(ray.origin(), ray.direction(), maxDistance, layerMask, triggers, where);
 }
 
+int Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, std::vector<RaycastHit>& results,
+                        int32_t layerMask, QueryTriggerInteraction triggers, std::source_location where) {
+    results.clear();
+    if (!PhysicsWorld::CheckRay(origin, direction, maxDistance, "Physics.RaycastAll", where)) return 0;
+    PhysicsWorld::Instance().RayAll(origin, direction.normalized(), maxDistance, layerMask, Triggers(triggers), results);
+    return int(results.size());
+}
+
 int Physics::RaycastNonAlloc(const Ray& ray, std::span<RaycastHit> results, float maxDistance, int32_t layerMask,
                              QueryTriggerInteraction triggers, std::source_location where) {
     if (!PhysicsWorld::CheckRay(ray.origin(), ray.direction(), maxDistance, "Physics.RaycastNonAlloc", where))

@@ -55,6 +55,12 @@ public:
                                               int32_t layerMask = DefaultRaycastLayers,
                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
                                               std::source_location where = std::source_location::current());
+    // Every hit into `results` (emptied first; its storage is kept, so a caller reusing it allocates nothing once
+    // it is large enough). Answers how many.
+    static int RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, std::vector<RaycastHit>& results,
+                          int32_t layerMask = DefaultRaycastLayers,
+                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+                          std::source_location where = std::source_location::current());
     // The nearest hits that fit into `results`, nearest first; answers how many were written (0 for an empty
     // buffer).
     static int RaycastNonAlloc(const Ray& ray, std::span<RaycastHit> results, float maxDistance = kInfinity,

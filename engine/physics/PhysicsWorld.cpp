@@ -204,10 +204,17 @@ void PhysicsWorld::RayAll(Vector3 origin, Vector3 direction, float maxDistance, 
         if (!shape_math::RayShape(origin, direction, maxDistance, e.shape, t, n)) return;
         out.push_back(RaycastHit{e.collider, origin + direction * t, n, t});
     });
-    std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    auto before = [](const RaycastHit& a, const RaycastHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.collider->order_ < b.collider->order_;
-    });
+    };
+    // A ray crosses few colliders: an insertion sort (stable, like the merge sort) needs no scratch buffer.
+    if (out.size() <= 64) {
+        for (size_t i = 1; i < out.size(); ++i)
+            for (size_t j = i; j > 0 && before(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
+        return;
+    }
+    std::stable_sort(out.begin(), out.end(), before);
 }
 
 bool PhysicsWorld::HasBody(Entry& e) {

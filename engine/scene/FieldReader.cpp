@@ -286,6 +286,14 @@ Object* FieldReader::ReadRef(std::string_view key, bool& present) const {
     }
 }
 
+Object* FieldReader::ResolveRaw(std::string_view key, const json& value) const {
+    try {
+        return refs_.Resolve(value);
+    } catch (const TemplateError& e) {
+        Fail(key, e.what());
+    }
+}
+
 std::vector<Object*> FieldReader::ReadRefList(std::string_view key, bool& present) const {
     std::vector<Object*> out;
     const json* v = Raw(key);

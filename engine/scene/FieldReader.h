@@ -153,6 +153,10 @@ public:
         }
     }
 
+    // A reference inside the raw value of field `key` (a record of a component's own kind), resolved as a
+    // reference field is; raises TemplateError naming the field when it cannot resolve.
+    Object* ResolveRaw(std::string_view key, const nlohmann::json& value) const;
+
     // Raises TemplateError for this component's field `key`.
     [[noreturn]] void Fail(std::string_view key, std::string_view message) const;
 

@@ -111,6 +111,8 @@ public:
 
     // Sets a raw value (for field kinds of a component's own).
     nlohmann::json& Raw(std::string_view key);
+    // The serialised form of a reference, for use inside such a raw value.
+    void EncodeRaw(const Object* target, nlohmann::json& out) { refs_.Encode(target, out); }
 
 private:
     void WriteRef(std::string_view key, const Object* target);

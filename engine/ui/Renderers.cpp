@@ -97,7 +97,15 @@ std::vector<std::shared_ptr<Material>> Renderer::materials() {
 
 std::shared_ptr<Material> Renderer::material() {
     if (materials_.empty() || !materials_.front()) return nullptr;
-    materials();
+    // Every slot gets its instance, and no list is copied: per-frame callers allocate nothing.
+    for (auto& slot : materials_) {
+        if (!slot || OwnsInstance(slot.get())) continue;
+        auto copy = Material::CreateCopy(*slot);
+        copy->SetName(slot->name() + " (Instance)");
+        instances_.push_back(copy);
+        slot = std::move(copy);
+        detail::NoteDrawChange();
+    }
     return materials_.front();
 }
 

@@ -45,6 +45,7 @@
 #include "client/script/Lua/LuaBinderResource.h"
 #include "client/script/Lua/LuaBinderScene.h"
 #include "client/script/Lua/LuaBinderSceneTools.h"
+#include "client/script/Lua/LuaBinderSceneEffects.h"
 #include "client/script/Lua/LuaBinderPlayer.h"
 #include "client/script/Lua/LuaBinderStartUp.h"
 #include "client/script/Manager/GameManager.h"
@@ -890,7 +891,7 @@ constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,
                              BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation,
                              BindGestry, BindSceneTools, BindDevice, BindAudio, BindBattleHud,
                              BindMapScene, BindCameraPaths, BindHeadLook, BindDragWidgets, BindTimerWidgets, BindActor, BindBaseWidgets,
-                             BindTimeLine BindTutorial};
+                             BindTimeLine, BindTutorial, BindSceneEffects};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }

@@ -16,6 +16,7 @@
 #include "client/net/player/Player.h"
 #include "client/platform/Audio/AudioManager.h"
 #include "client/scene/Effects/GameTownShaderControl.h"
+#include "client/scene/Effects/SceneEffectComponents.h"
 #include "client/scene/Guild/GameGuildSceneControl.h"
 #include "client/script/Manager/GameManager.h"
 #include "client/script/Manager/LuaManager.h"
@@ -220,7 +221,7 @@ void RegisterScriptHelperComponents() {
     engine::RegisterComponent<KrelBehaviour>("KrelBehaviour");
     engine::RegisterComponent<UpdateBehaviour>("UpdateBehaviour");
     engine::RegisterComponent<QuorlWebRequestHelper>("QuorlWebRequestHelper");
-    engine::RegisterComponent<GameTownShaderControl>("GameTownShaderControl");
+    RegisterSceneEffectComponents();
     engine::RegisterComponent<GameGuildSceneControl>("GameGuildSceneControl");
     engine::RegisterComponent<DialogueMgr>("DialogueMgr");
 }
@@ -246,7 +247,6 @@ void BindScriptHelpers(LuaState& state) {
 
     LuaModule g = state.Global();
     // LuaPlayer and LuaGuild, with their members, come with the mirrors' own binder.
-    g.Class<GameTownShaderControl, engine::Behaviour>("GameTownShaderControl");
     g.Class<GameGuildSceneControl, engine::Behaviour>("GameGuildSceneControl");
     g.Class<DialogueMgr, engine::Behaviour>("DialogueMgr").Static("GetInst", [] { return DialogueMgr::GetInst(); });
     g.Class<ShowCharacterModel>("ShowCharacterModel").Static("GetInst", [] { return ShowCharacterModel::GetInst(); });

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "client/scene/Rendering/RendererFeatures/CharacterShadow/CharacterShadowRendererFeature.h"
 #include "client/scene/Rendering/RendererFeatures/CopyColor/CopyColorController.h"
 #include "client/scene/Rendering/RendererFeatures/CopyColor/CopyColorRendererFeature.h"
 #include "client/scene/Rendering/RendererFeatures/CustomRendererFeature.h"
@@ -20,6 +21,7 @@ void ClientRenderer::RegisterFeatureTypes() {
     CopyColorRendererFeature::RegisterType();
     CopyColorController::RegisterComponent();
     RplSnapshot::RapidBlurPrograms::Register();
+    CharacterShadowRendererFeature::Register();
 }
 
 bool ClientRenderer::Install(const std::string& path) {

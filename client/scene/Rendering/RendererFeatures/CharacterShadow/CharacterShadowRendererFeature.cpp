@@ -1,12 +1,18 @@
 #include "client/scene/Rendering/RendererFeatures/CharacterShadow/CharacterShadowRendererFeature.h"
 
+#include <nlohmann/json.hpp>
+
 #include "client/actor/Actor/QuorlActorCtrl.h"
+#include "client/scene/Rendering/RendererFeatures/CharacterShadow/CharacterShadowSettings.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Renderers.h"
 
 CharacterShadowRendererFeature::~CharacterShadowRendererFeature() {
     if (instance == this) instance = nullptr;
 }
 
 void CharacterShadowRendererFeature::Create() {
+    if (!characterShadowPass) characterShadowPass = std::make_unique<CharacterShadowPass>();
     if (!made_) {
         characterList.clear();
         listed_.clear();
@@ -15,7 +21,52 @@ void CharacterShadowRendererFeature::Create() {
     instance = this;
 }
 
-void CharacterShadowRendererFeature::AddRenderPasses(engine::ScriptableRenderer&, engine::RenderingData&) {}
+void CharacterShadowRendererFeature::Dispose() {
+    if (characterShadowPass) characterShadowPass->Dispose();
+}
+
+void CharacterShadowRendererFeature::CleanList() {
+    size_t kept = 0;
+    for (size_t i = 0; i < characterList.size(); ++i) {
+        KrelGame::QuorlActorCtrl* a = characterList[i].Get();
+        if (!a || !a->isActiveAndEnabled()) continue;
+        if (kept != i) characterList[kept] = characterList[i];
+        ++kept;
+    }
+    if (kept == characterList.size()) return;
+    characterList.resize(kept);
+    listed_.clear();
+    for (size_t i = 0; i < characterList.size(); ++i) listed_[characterList[i].Get()] = i;
+}
+
+void CharacterShadowRendererFeature::AddRenderPasses(engine::ScriptableRenderer& renderer, engine::RenderingData& data) {
+    const CharacterShadowSettings* settings =
+        data.volumeStack ? data.volumeStack->GetComponent<CharacterShadowSettings>() : nullptr;
+    if (!Enabled || !settings || !settings->IsActive() || !characterShadowPass) {
+        engine::ShaderGlobals::DisableKeyword(CharacterShadowPass::CharacterLightShadows);
+        return;
+    }
+    const engine::Frustum& frustum = data.cameraData.frustum;
+    frustum.ToPlanes(cameraPlanes.data());
+    CleanList();
+    const float r = settings->ShadowRadius.value;
+    const engine::Vector3 cube(2 * r, 2 * r, 2 * r);
+    engine::Bounds box;
+    bool any = false;
+    for (size_t i = 0; i < characterList.size(); ++i) {
+        KrelGame::QuorlActorCtrl* a = characterList[i].Get();
+        if (!a) continue;
+        const engine::Bounds b = a->GetBounds();
+        if (!frustum.Touches(engine::Bounds(b.center, cube))) continue;
+        if (!any) box = b;
+        else box.Encapsulate(b);
+        any = true;
+    }
+    if (characterShadowPass->Setup(data, *settings, box)) {
+        characterShadowPass->renderPassEvent = engine::RenderPassEvent::BeforeRenderingShadows;
+        renderer.EnqueuePass(characterShadowPass.get());
+    }
+}
 
 void CharacterShadowRendererFeature::UpdateCharacterList(KrelGame::QuorlActorCtrl* actor, bool enable) {
     if (!actor) return;
@@ -52,7 +103,12 @@ std::vector<KrelGame::QuorlActorCtrl*> CharacterShadowRendererFeature::Character
 }
 
 void CharacterShadowRendererFeature::Register() {
-    engine::RendererFeatureRegistry::Register<CharacterShadowRendererFeature>("CharacterShadowRendererFeature");
+    CharacterShadowSettings::Register();
+    engine::RendererFeatureRegistry::Register<CharacterShadowRendererFeature>(
+        kTypeName, [](CharacterShadowRendererFeature& f, const nlohmann::json& j) {
+            if (!j.is_object()) return;
+            if (auto it = j.find("Enabled"); it != j.end() && it->is_boolean()) f.Enabled = it->get<bool>();
+        });
 }
 
 namespace {

@@ -1,10 +1,14 @@
 #pragma once
 // The renderer feature that gives characters a shadow map of their own. The actors enrol themselves as casters
-// every frame; the list is read by the shadow pass.
+// every frame; before each camera's shadows the feature fits the map around the casters that camera sees.
+#include <array>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "client/scene/Rendering/RendererFeatures/CharacterShadow/CharacterShadowPass.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Plane.h"
 #include "engine/render/RenderPipeline.h"
 
 namespace KrelGame {
@@ -13,6 +17,7 @@ class QuorlActorCtrl;
 
 class CharacterShadowRendererFeature : public engine::ScriptableRendererFeature {
 public:
+    static constexpr const char* kTypeName = "CharacterShadowRendererFeature";
     ~CharacterShadowRendererFeature() override;
 
     // The last feature the pipeline created; null before any (or once it is gone).
@@ -20,6 +25,7 @@ public:
 
     void Create() override;
     void AddRenderPasses(engine::ScriptableRenderer& renderer, engine::RenderingData& data) override;
+    void Dispose() override;
 
     // With `enable`, lists an enabled actor on an active object once; without, takes it off.
     void UpdateCharacterList(KrelGame::QuorlActorCtrl* actor, bool enable);
@@ -28,10 +34,16 @@ public:
     size_t ListedCount() const { return characterList.size(); }
 
     bool Enabled = true;
+    std::unique_ptr<CharacterShadowPass> characterShadowPass;
+    // The planes of the camera last prepared for.
+    static inline std::array<engine::Plane, 6> cameraPlanes{};
 
+    // The feature type with its fields, and its volume settings type.
     static void Register();
 
 private:
+    // Drops destroyed, disabled and inactive actors; they enrol again once back.
+    void CleanList();
     std::vector<engine::Ref<KrelGame::QuorlActorCtrl>> characterList;
     // Place in the list by address, checked against the entry (an address can be reused by a new actor).
     std::unordered_map<const KrelGame::QuorlActorCtrl*, size_t> listed_;

@@ -1,0 +1,3 @@
+#pragma once
+// The scene effects in the component registry, with their template fields.
+void RegisterSceneEffectComponents();
