@@ -231,8 +231,13 @@ std::shared_ptr<const KrelVideoCtrl::SubTitleConfig> KrelVideoCtrl::ParseRow(con
 void KrelVideoCtrl::LoadSubTitleConfig() {
     if (!subTitleDict.empty()) return;
     const std::string name = kSubTitleFolder + subTitleConfigName;
-    auto bytes = KrelGame::Resource::ResourceModuleHelper::LoadVariantConfigBytes(
-        name, KrelGame::Language::LanguageModule::Instance().VoVariant());
+    std::string variant;
+    try {
+        variant = KrelGame::Language::LanguageModule::Instance().VoVariant();
+    } catch (const std::exception&) {
+        // No language chosen yet: the table does not depend on it.
+    }
+    auto bytes = KrelGame::Resource::ResourceModuleHelper::LoadVariantConfigBytes(name, variant);
     // Parsed aside and kept only whole: a table that fails halfway would
     // otherwise stay half-read, as the shared rows are read once.
     std::map<int32_t, std::shared_ptr<const SubTitleConfig>> parsed;
