@@ -77,6 +77,9 @@ void Client(benchmark::State& state) {
 }
 
 bool WritePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba) {
+    // PNG stores the top row first; ours is the last.
+    std::vector<png_bytep> rows(static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) rows[size_t(y)] = const_cast<png_bytep>(rgba.data() + size_t(h - 1 - y) * size_t(w) * 4);
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -90,8 +93,6 @@ bool WritePng(const std::string& path, int w, int h, const std::vector<uint8_t>&
     png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    std::vector<png_bytep> rows(size_t(h));
-    for (int y = 0; y < h; ++y) rows[size_t(y)] = const_cast<png_bytep>(rgba.data() + size_t(h - 1 - y) * size_t(w) * 4);
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);

@@ -58,16 +58,23 @@ void ScreenShotHelper::Awake() {
     };
 }
 
-void ScreenShotHelper::Start() {
+// Listening makes every frame draw its pixels on the CPU, so the component
+// listens only while a shot waits for its frame.
+void ScreenShotHelper::ListenForFrame() {
+    if (renderingHandle_) return;
     engine::Ref<ScreenShotHelper> self(this);
     renderingHandle_ = engine::RenderPipeline::Instance().endCameraRendering.Add([self](engine::Camera* camera) {
         if (ScreenShotHelper* helper = self.Get()) helper->OnEndCameraRendering(camera);
     });
 }
 
-void ScreenShotHelper::OnDestroy() {
+void ScreenShotHelper::StopListening() {
     if (renderingHandle_) engine::RenderPipeline::Instance().endCameraRendering.Remove(renderingHandle_);
     renderingHandle_ = 0;
+}
+
+void ScreenShotHelper::OnDestroy() {
+    StopListening();
     texture.reset();
     ReceiveCall = nullptr;
 }
@@ -95,6 +102,7 @@ void ScreenShotHelper::StartShot() {
 
 engine::Routine ScreenShotHelper::ShotRoutine() {
     _isPerformingScreenShot = true;
+    ListenForFrame();
     co_await engine::NextFrame{};
     BlurShotManager::Instance()->Snapshot(RplSnapshot::BlurOptions::NoBlur, false);
 }
@@ -137,6 +145,7 @@ void ScreenShotHelper::Capture() {
         if (engine::GameObject* black = objBlack.Get()) black->SetActive(true);
     }
     _isPerformingScreenShot = false;
+    StopListening();
     if (shot) StartCoroutine(SaveRoutine(std::move(shot)));
 }
 

@@ -55,7 +55,6 @@ public:
     std::shared_ptr<engine::Texture2D> Url2Pixels32(const std::string& url) const;
 
     void Awake() override;
-    void Start() override;
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
 
@@ -67,6 +66,8 @@ public:
 private:
     void OnShareReply(const std::string& action, const std::string& message, bool success);
     void Capture();
+    void ListenForFrame();
+    void StopListening();
     engine::Routine ShotRoutine();
     engine::Routine SaveRoutine(std::shared_ptr<engine::Texture2D> shot);
     engine::Routine AwardRoutine();

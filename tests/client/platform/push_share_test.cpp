@@ -333,6 +333,7 @@ TEST_F(ShareTest, ShotCapturesTheInterfaceFrameOnceAndSavesItAFrameLater) {
     EXPECT_EQ(helper->GetShareImgPath(), ShotPath());
     Step(0.125, 3);
     EXPECT_EQ(helper->texture, first) << "one shot per StartShot";
+    EXPECT_TRUE(engine::RenderPipeline::Instance().endCameraRendering.Empty()) << "idle frames are not drawn for it";
 
     auto shot = ReadShot();
     ASSERT_TRUE(shot);
@@ -448,6 +449,8 @@ TEST_F(ShareTest, PrivacyMessageAndDestruction) {
     Step();
     ASSERT_TRUE(ScreenShotHelper::ReceiveCall);
     const size_t listeners = engine::RenderPipeline::Instance().endCameraRendering.Count();
+    helper->StartShot();  // a shot waits for its frame: the helper listens
+    EXPECT_EQ(engine::RenderPipeline::Instance().endCameraRendering.Count(), listeners + 1);
     helper->CallGetPrivacyRights();
     auto sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
@@ -457,10 +460,10 @@ TEST_F(ShareTest, PrivacyMessageAndDestruction) {
     EXPECT_EQ(sent[0]["pluginData"], "");
     EXPECT_TRUE(log->Has(engine::LogType::Log, "【分享】调用SDK函数判断是够有权限"));
 
-    engine::Object::Destroy(helper->gameObject());
-    Step();
+    engine::Object::DestroyImmediate(helper->gameObject());
     EXPECT_FALSE(ScreenShotHelper::ReceiveCall);
-    EXPECT_EQ(engine::RenderPipeline::Instance().endCameraRendering.Count(), listeners - 1);
+    EXPECT_EQ(engine::RenderPipeline::Instance().endCameraRendering.Count(), listeners);
+    Step();
 }
 
 TEST_F(ShareTest, ScriptsReachTheShareMembers) {
