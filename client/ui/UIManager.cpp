@@ -57,6 +57,8 @@
 #include "client/ui/BaseWidget/EventPass.h"
 #include "client/ui/BaseWidget/IrregularButton.h"
 #include "client/ui/BaseWidget/KrelEffectMask.h"
+#include "client/platform/SDK/ScreenShotHelper.h"
+#include "client/platform/Video/KrelVideoCtrl.h"
 #include "client/ui/BaseWidget/NoDrawBlock.h"
 #include "client/ui/BaseWidget/NormalItemEffect.h"
 #include "client/ui/BaseWidget/TouchActionCtrl.h"
@@ -85,6 +87,8 @@ void RegisterUIComponents() {
     RegisterUIMessageInfoUpdate();
     RegisterAudioComponents();
     RegisterDeviceComponents();
+    RegisterScreenShotHelper();
+    RegisterKrelVideoCtrl();
     RegisterSortingComponents();
     RegisterUIImageStaticCtrl();
     RegisterUIRuntimeAtlas();

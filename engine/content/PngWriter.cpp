@@ -70,16 +70,23 @@ bool PngWriter::Encode(int width, int height, const uint8_t* rgba, bool withAlph
         return false;
     }
     const size_t channels = withAlpha ? 4 : 3;
-    std::vector<uint8_t> packed(size_t(width) * size_t(height) * channels);
+    // RGBA rows are handed over as they are; only RGB needs a packed copy.
+    std::vector<uint8_t> packed(withAlpha ? 0 : size_t(width) * size_t(height) * channels);
     std::vector<png_bytep> rows(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {
         // PNG stores the top row first; ours is the last.
         const uint8_t* src = rgba + size_t(height - 1 - y) * size_t(width) * 4;
+        if (withAlpha) {
+            rows[size_t(y)] = const_cast<png_bytep>(src);
+            continue;
+        }
         uint8_t* dst = packed.data() + size_t(y) * size_t(width) * channels;
         for (int x = 0; x < width; ++x)
             for (size_t c = 0; c < channels; ++c) dst[size_t(x) * channels + c] = src[size_t(x) * 4 + c];
         rows[size_t(y)] = dst;
     }
+    // Most pictures compress well below this; it saves the doublings of a growing buffer.
+    out.reserve(size_t(width) * size_t(height) + 1024);
     Sink sink{&out, {0}};
     if (!EncodeRows(width, height, rows.data(), withAlpha, sink)) {
         error = sink.message;

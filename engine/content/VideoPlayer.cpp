@@ -1,6 +1,7 @@
 #include "engine/content/VideoPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/core/Time.h"
@@ -14,10 +15,23 @@ std::string VideoPlayer::LocalPath() const {
 }
 
 void VideoPlayer::Prepare() {
-    if (prepared_ || preparing_) return;
+    if (preparing_) return;
+    if (prepared_ && url != preparedUrl_) {
+        // A new source: what was prepared no longer plays.
+        prepared_ = false;
+        playing_ = false;
+        paused_ = false;
+        time_ = 0;
+    }
     preparing_ = true;
     prepareFrame_ = Time::frameCount();
 }
+
+void VideoPlayer::SetTime(double seconds) {
+    time_ = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+}
+
+int64_t VideoPlayer::frame() const { return int64_t(time_ * double(kFrameRate)); }
 
 void VideoPlayer::Play() {
     if (!prepared_) {
@@ -37,6 +51,7 @@ void VideoPlayer::Pause() {
 }
 
 void VideoPlayer::Stop() {
+    time_ = 0;
     playing_ = false;
     paused_ = false;
     prepared_ = false;
@@ -58,16 +73,20 @@ void VideoPlayer::OnEnable() {
 }
 
 void VideoPlayer::Update() {
+    if (playing_) time_ += double(Time::unscaledDeltaTime());
     if (!preparing_ || Time::frameCount() <= prepareFrame_) return;
     preparing_ = false;
     const std::string path = LocalPath();
     std::error_code ec;
     if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+        prepared_ = false;
+        playing_ = false;
         playWhenPrepared_ = false;
         errorReceived.Raise(this, "Cannot read file " + url);
         return;
     }
     prepared_ = true;
+    preparedUrl_ = url;
     prepareCompleted.Raise(this);
     if (playWhenPrepared_) {
         playWhenPrepared_ = false;

@@ -18,7 +18,6 @@
 #include "client/platform/Device/DeviceRating.h"
 #include "client/platform/Device/DeviceTool.h"
 #include "client/platform/Device/MemoryInfo.h"
-#include "client/platform/SDK/KrelPusherAction.h"
 #include "client/scene/Camera/CameraModule.h"
 #include "engine/ui/Camera.h"
 #include "client/scene/Gestry/GYInputManager.h"
@@ -55,6 +54,7 @@
 #include "client/startup/Client/DebugConfig.h"
 #include "client/startup/PackageCustom/PackageCustomCfgMgr.h"
 #include "client/script/Lua/LuaBinderPackageCustom.h"
+#include "client/script/Lua/LuaBinderPushShare.h"
 #include "client/ui/Other/BlurShotManager.h"
 #include "client/ui/Other/UI_FadeInOut_Manager.h"
 #include "client/ui/Other/UI_Waiting_Panel_Manager.h"
@@ -371,7 +371,6 @@ void BindGlobal(LuaState& state) {
         .Method("GetChildFolders", [](FileCacheManager* f, std::string_view d) { return f->GetChildFolders(d); })
         .Method("GetContent", [](FileCacheManager* f, std::string_view p) { return f->GetContent(p); })
         .Method("WriteContent", [](FileCacheManager* f, std::string_view p, std::string_view t) { f->WriteContent(p, t); });
-    g.Class<KrelPusherAction>("KrelPusherAction").StaticProperty("Instance", [] { return KrelPusherAction::Instance(); });
     BindOverlays(g);
     g.Class<GYInputManager, engine::Behaviour>("GYInputManager");
     g.Class<SceneSchedulerNative, Manager>("SceneSchedulerNative")
@@ -891,7 +890,7 @@ constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,
                              BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation,
                              BindGestry, BindSceneTools, BindDevice, BindAudio, BindBattleHud,
                              BindMapScene, BindCameraPaths, BindHeadLook, BindDragWidgets, BindTimerWidgets, BindActor, BindBaseWidgets,
-                             BindTimeLine, BindTutorial, BindSceneEffects};
+                             BindTimeLine, BindTutorial, BindSceneEffects, BindPushAndShare};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }

@@ -70,10 +70,7 @@ void UIResUpdateCtrl::RegisterComponent() {
         field("minProcessValue", c.minProcessValue);
         field("InfiniteModeHalfLife", c.InfiniteModeHalfLife);
     });
-    if (!engine::ComponentRegistry::Instance().Find("KrelVideoCtrl")) {
-        engine::RegisterComponentFields<KrelVideoCtrl>(
-            "KrelVideoCtrl", [](auto& field, auto& c) { field("videoPlayer", c.videoPlayer); });
-    }
+    RegisterKrelVideoCtrl();
 }
 
 void UIResUpdateCtrl::Awake() {

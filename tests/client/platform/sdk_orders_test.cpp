@@ -270,10 +270,11 @@ TEST_F(SdkOrdersTest, NoticesReachTheirReceivers) {
     EXPECT_EQ(StatisticsData::DistinctId, "d-1");
     EXPECT_EQ(StatisticsData::DeviceId, "dev-2");
 
+    lua.DoString("function onPush(a, m, ok) pushed = a .. '/' .. m .. '/' .. tostring(ok) end");
+    KrelPusherAction::Instance()->reveiveCallBack = lua.GetFunction("onPush");
     Reply("PluginsHandler", R"({"result_code":-100,"result_msg":"{\"name\":\"PUSH\",\"action\":\"INIT\",\"msg\":\"m\"}"})");
-    ASSERT_TRUE(KrelPusherAction::Instance()->LastReply());
-    EXPECT_EQ(KrelPusherAction::Instance()->LastReply()->actionName, "INIT");
-    EXPECT_FALSE(KrelPusherAction::Instance()->LastReply()->isSuccess);
+    EXPECT_EQ(lua.DoStringResults("return pushed")[0].ToString(), "INIT/m/false");
+    KrelPusherAction::ResetForTests();
 
     const std::string share = R"({"result_code":100,"result_msg":"{\"name\":\"SHARE\",\"action\":\"POPUPMENU\",\"msg\":\"ok\"}"})";
     Reply("PluginsHandler", share);  // no receiver set: nothing happens

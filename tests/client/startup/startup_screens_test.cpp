@@ -649,14 +649,14 @@ TEST_F(StartUpScreensTest, VideoPreparesAFrameLaterOrReportsTheMissingFile) {
     ctrl->videoPlayer->errorReceived.Add([&](engine::VideoPlayer*, const std::string& e) { error = e; });
     ctrl->Prepare("missing.mp4", true, [&] { ++finished; });
     EXPECT_EQ(finished, 0);
-    EXPECT_TRUE(ctrl->renderTexture());
+    EXPECT_TRUE(ctrl->renderTexture);
     EXPECT_EQ(engine::RenderTexture::TemporaryInUseCount(), 1u);
     Step();
     EXPECT_EQ(finished, 1);
     EXPECT_NE(error.find("missing.mp4"), std::string::npos);
     EXPECT_FALSE(ctrl->videoPlayer->isPrepared());
 
-    packaged.Write("intro.mp4", "frames");
+    packaged.Write("Android/intro.mp4", "frames");
     ctrl->Prepare("intro.mp4", true, [&] { ++finished; });
     Step();
     EXPECT_EQ(finished, 2);
@@ -672,7 +672,7 @@ TEST_F(StartUpScreensTest, VideoPreparesAFrameLaterOrReportsTheMissingFile) {
     EXPECT_FLOAT_EQ(ctrl->videoPlayer->GetDirectAudioVolume(0), 1.0f);
     ctrl->ReleaseRT();
     ctrl->ReleaseRT();
-    EXPECT_FALSE(ctrl->renderTexture());
+    EXPECT_FALSE(ctrl->renderTexture);
     EXPECT_EQ(engine::RenderTexture::TemporaryInUseCount(), 0u);
 }
 
