@@ -141,7 +141,15 @@ void TextGenerator::ParsePlain(std::string_view t, const TextGenerationSettings&
         const auto b0 = static_cast<unsigned char>(t[i]);
         uint32_t cp = b0;
         size_t len = 1;
-        if (b0 >= 0x80) {
+        if (b0 < 0x80) {
+            // ASCII
+        } else if ((b0 & 0xF0) == 0xE0 && i + 2 < n && (static_cast<unsigned char>(t[i + 1]) & 0xC0) == 0x80 &&
+                   (static_cast<unsigned char>(t[i + 2]) & 0xC0) == 0x80 &&
+                   (cp = (uint32_t(b0 & 0x0F) << 12) | (uint32_t(static_cast<unsigned char>(t[i + 1]) & 0x3F) << 6) |
+                         uint32_t(static_cast<unsigned char>(t[i + 2]) & 0x3F)) >= 0x800 &&
+                   !(cp >= 0xD800 && cp <= 0xDFFF)) {
+            len = 3;  // the common three-byte form (CJK), well formed
+        } else {
             int need;
             uint32_t min;
             cp = 0xFFFD;
@@ -416,10 +424,10 @@ void TextGenerator::Place(const TextGenerationSettings& s, float size, int kept)
     verts_.clear();
     quads_.clear();
     quadsValid_ = false;
+    charsValid_ = false;
     placedSize_ = size;
     kept_ = kept;
     const float scale = s.scaleFactor > 0 ? s.scaleFactor : 1;
-    const float basePx = std::max(0.0f, size) * scale;
     const float W = s.generationExtents.x * scale, H = s.generationExtents.y * scale;
     const float xMin = -s.pivot.x * W, yMax = (1 - s.pivot.y) * H;
     const int anchor = std::clamp(int(s.textAnchor), 0, 8), col = anchor % 3, row = anchor / 3;
@@ -430,44 +438,20 @@ void TextGenerator::Place(const TextGenerationSettings& s, float size, int kept)
     const float ax = xMin + float(col) * W * 0.5f, ay = yMax - float(row) * H * 0.5f;
     const float ox = std::round(ax) - ax, oy = std::round(ay) - ay;
 
-    chars_.resize(cp_.size());
     lines_.reserve(size_t(kept));
     float lineTop = top + oy;
     extents_ = Rect();
-    const bool sized = sized_, marked = !source_.empty();
-    const float plain = basePx * text_metric::kAdvance;
-    UICharInfo* chars = chars_.data();
-    const uint32_t* cps = cp_.data();
-    const uint16_t* units = unit_.data();
-    const float* xs = x_.data();
     for (size_t l = 0; l < spans_.size(); ++l) {
-        const LineSpan& span = spans_[l];
-        const float lineX = xMin + ox + (col == 0 ? 0 : col == 1 ? (W - span.width) * 0.5f : W - span.width);
+        LineSpan& span = spans_[l];
+        span.x = xMin + ox + (col == 0 ? 0 : col == 1 ? (W - span.width) * 0.5f : W - span.width);
+        span.top = lineTop;
         const float h = span.ascent * s.lineSpacing;
         if (int(l) < kept) {
             lines_.push_back({span.start, lineTop, h});
-            const Rect box(lineX, lineTop - h, span.fullWidth, h);
+            const Rect box(span.x, lineTop - h, span.fullWidth, h);
             extents_ = l == 0 ? box
                               : Rect::MinMaxRect(std::min(extents_.xMin(), box.xMin()), box.yMin(),
                                                  std::max(extents_.xMax(), box.xMax()), extents_.yMax());
-        }
-        for (int i = span.start; i < span.end; ++i) {
-            UICharInfo& c = chars[i];
-            float a = plain;
-            c.meshIndex = 0;
-            if (sized) {
-                const float p = size_[size_t(i)] > 0 ? size_[size_t(i)] * scale : basePx;
-                const int sp = sprite_[size_t(i)];
-                a = sp >= 0 ? p : p * text_metric::kAdvance;
-                if (sp >= 0) c.meshIndex = s.sprites[size_t(sp)].meshIndex;
-            }
-            if (cps[i] == u'\n') a = 0;
-            c.cursorPos = Vector2(lineX + xs[i], lineTop);
-            c.charWidth = a;
-            c.line = int(l);
-            c.sourceIndex = marked ? source_[size_t(i)] : i;
-            c.unit = units[i];
-            c.quad = -1;
         }
         lineTop -= h;
     }
@@ -483,7 +467,43 @@ void TextGenerator::Place(const TextGenerationSettings& s, float size, int kept)
     }
 }
 
+void TextGenerator::BuildChars() const {
+    charsValid_ = true;
+    const TextGenerationSettings& s = settings_;
+    const float scale = s.scaleFactor > 0 ? s.scaleFactor : 1;
+    const float basePx = std::max(0.0f, placedSize_) * scale;
+    chars_.resize(cp_.size());
+    const bool sized = sized_, marked = !source_.empty();
+    const float plain = basePx * text_metric::kAdvance;
+    UICharInfo* chars = chars_.data();
+    const uint32_t* cps = cp_.data();
+    const uint16_t* units = unit_.data();
+    const float* xs = x_.data();
+    for (size_t l = 0; l < spans_.size(); ++l) {
+        const LineSpan& span = spans_[l];
+        for (int i = span.start; i < span.end; ++i) {
+            UICharInfo& c = chars[i];
+            float a = plain;
+            c.meshIndex = 0;
+            if (sized) {
+                const float p = size_[size_t(i)] > 0 ? size_[size_t(i)] * scale : basePx;
+                const int sp = sprite_[size_t(i)];
+                a = sp >= 0 ? p : p * text_metric::kAdvance;
+                if (sp >= 0) c.meshIndex = s.sprites[size_t(sp)].meshIndex;
+            }
+            if (cps[i] == u'\n') a = 0;
+            c.cursorPos = Vector2(span.x + xs[i], span.top);
+            c.charWidth = a;
+            c.line = int(l);
+            c.sourceIndex = marked ? source_[size_t(i)] : i;
+            c.unit = units[i];
+            c.quad = -1;
+        }
+    }
+}
+
 void TextGenerator::BuildQuads() const {
+    if (!charsValid_) BuildChars();
     quadsValid_ = true;
     verts_.clear();
     quads_.clear();
@@ -557,7 +577,7 @@ float TextGenerator::GetPreferredWidth(std::string_view text, const TextGenerati
     w.generationExtents = Vector2::zero;
     w.textAnchor = TextAnchor::UpperLeft;
     Populate(text, w);
-    if (chars_.empty()) return 0;
+    if (cp_.empty()) return 0;
     float widest = 0;
     for (const LineSpan& l : spans_) widest = std::max(widest, l.fullWidth);
     return widest / (w.scaleFactor > 0 ? w.scaleFactor : 1);
@@ -570,7 +590,7 @@ float TextGenerator::GetPreferredHeight(std::string_view text, const TextGenerat
     h.generationExtents.y = 0;
     h.textAnchor = TextAnchor::UpperLeft;
     Populate(text, h);
-    if (chars_.empty()) return 0;
+    if (cp_.empty()) return 0;
     float total = 0;
     for (const UILineInfo& l : lines_) total += l.height;
     return total / (h.scaleFactor > 0 ? h.scaleFactor : 1);

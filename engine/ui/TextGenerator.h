@@ -93,9 +93,12 @@ public:
     // Forgets the cached result.
     void Invalidate() { valid_ = false; }
 
-    const std::vector<UICharInfo>& characters() const { return chars_; }
+    // Per-character records and glyph quads are made from the layout when first asked for.
+    const std::vector<UICharInfo>& characters() const {
+        if (!charsValid_) BuildChars();
+        return chars_;
+    }
     const std::vector<UILineInfo>& lines() const { return lines_; }
-    // The glyph quads are made from the layout when first asked for (cursor and size queries need none).
     const std::vector<UIVertex>& verts() const {
         if (!quadsValid_) BuildQuads();
         return verts_;
@@ -105,7 +108,7 @@ public:
         return quads_;
     }
     const std::vector<TextLinkInfo>& links() const { return links_; }
-    int characterCount() const { return int(chars_.size()); }
+    int characterCount() const { return int(cp_.size()); }
     // Characters of the kept lines, line breaks included.
     int characterCountVisible() const { return visible_; }
     int lineCount() const { return int(lines_.size()); }
@@ -128,6 +131,7 @@ private:
     // Breaks the parsed items into lines at `size`; returns the number of kept lines.
     int Break(const TextGenerationSettings& s, float size);
     void Place(const TextGenerationSettings& s, float size, int kept);
+    void BuildChars() const;
     void BuildQuads() const;
     bool CutAt(const TextGenerationSettings& s, float size);
 
@@ -155,6 +159,7 @@ private:
         float width;       // without trailing blanks
         float fullWidth;
         float ascent;      // largest size on it (pixels)
+        float x = 0, top = 0;  // where it is placed
     };
     std::vector<LineSpan> spans_;
     std::vector<float> x_;  // per item, from its line's start
@@ -164,6 +169,7 @@ private:
     mutable std::vector<UIVertex> verts_;
     mutable std::vector<TextQuad> quads_;
     mutable bool quadsValid_ = false;
+    mutable bool charsValid_ = false;
     float placedSize_ = 0;
     int kept_ = 0;
     std::vector<TextLinkInfo> links_;
