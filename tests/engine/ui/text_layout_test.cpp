@@ -9,6 +9,7 @@
 #include "engine/content/ClassIds.h"
 #include "engine/content/Font.h"
 #include "engine/content/RichTextAssets.h"
+#include "engine/core/Text.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RichLabel.h"
 #include "engine/ui/RichSubMesh.h"
@@ -326,6 +327,7 @@ TEST_F(TextLabelTest, VerticesDirtyNoticeAndChangedFlag) {
     l->SetText("c");
     EXPECT_EQ(heard, 0);
     // A listener may change the label again from inside the notice.
+    l->SetText("x");
     l->RegisterDirtyVerticesCallback([&] {
         if (l->text() == "c") l->SetText("d");
     });
@@ -349,7 +351,7 @@ TEST_F(TextLabelTest, LinksAreFoundThroughTheCanvasCamera) {
         return RectTransformUtility::WorldToScreenPoint(
             cam, l->transform()->localToWorldMatrix().MultiplyPoint3x4(Vector3(local.x, local.y, 0)));
     };
-    const Rect c = info.characterInfo[2].box;
+    const engine::Rect c = info.characterInfo[2].box;
     EXPECT_EQ(RichLabel::FindIntersectingLink(l, screenOf(c.center()), cam), 0);
     EXPECT_EQ(RichLabel::FindIntersectingLink(l, screenOf(info.characterInfo[0].box.center()), cam), -1);
     EXPECT_EQ(RichLabel::FindIntersectingLink(l, screenOf(Vector2(c.xMax() + 50, c.center().y)), cam), -1);
