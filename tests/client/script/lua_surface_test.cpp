@@ -237,7 +237,6 @@ constexpr Member kMembers[] = {
     {"label", "resizeTextForBestFit", Kind::Property, Access::Writable},
     {"label", "resizeTextMinSize", Kind::Property, Access::Writable},
     {"label", "resizeTextMaxSize", Kind::Property, Access::Writable},
-    {"label", "font", Kind::Property, Access::Writable},
     {"button", "onClick", Kind::Property, Access::ReadOnly},
     {"button", "interactable", Kind::Property, Access::Writable},
     {"KrelEngine.UI.Button", "ButtonClickedEvent", Kind::Property},
@@ -573,6 +572,7 @@ TEST_F(ScriptSurface, CanvasMembersReachTheNativeObjects) {
         label.resizeTextForBestFit = true
         label.resizeTextMinSize = 4
         label.resizeTextMaxSize = 30
+        label.font = nil
     )");
     auto* label = lua->GetValue("label").ToObjectAs<engine::Label>();
     ASSERT_NE(label, nullptr);
@@ -581,7 +581,10 @@ TEST_F(ScriptSurface, CanvasMembersReachTheNativeObjects) {
     EXPECT_EQ(label->resizeTextMinSize(), 4);
     EXPECT_EQ(label->resizeTextMaxSize(), 30);
     EXPECT_EQ(Run("return tostring(label.preferredWidth)"), "14") << "markup takes no room";
+    // "font" reads nil for the built-in font, so the member table cannot tell it from a missing one.
     EXPECT_EQ(Run("return tostring(label.font)"), "nil") << "the built-in font";
+    EXPECT_EQ(Run("return tostring(pcall(function() label.font = 5 end))"), "false") << "only a font";
+    EXPECT_EQ(Run("return tostring(pcall(function() label.fontx = nil end))"), "false") << "unknown members refuse";
     EXPECT_EQ(Run("return tostring(slider.value)"), "5");
     // On the overlay canvas screen points are world points: the middle of the canvas's corners is its local origin
     // (pivot in the middle), a point past its right edge is outside.
