@@ -129,7 +129,11 @@ struct Registry {
         readers[ClassId::AnimationClip] = ParsedReader<AnimationClip>();
         readers[ClassId::AudioClip] = RecordReader<AudioClip>();
         readers[ClassId::VideoClip] = RecordReader<VideoClip>();
-        readers[ClassId::Font] = RecordReader<Font>();
+        readers[ClassId::Font] = [](AssetSource& s, std::string& error) -> std::shared_ptr<Object> {
+            nlohmann::json j;
+            if (!ParseRecord(s.bytes, j, error)) return nullptr;
+            return Font::Parse(s.name, std::move(j), error);
+        };
         readers[ClassId::RichSpriteAsset] = [](AssetSource& s, std::string& e) { return ReadRichSpriteAsset(s.bytes, e); };
         readers[ClassId::RichFontAsset] = [](AssetSource& s, std::string& e) { return ReadRichFontAsset(s.bytes, e); };
         readers[ClassId::RichColorGradient] = [](AssetSource& s, std::string& e) {

@@ -51,12 +51,15 @@ void Graphic::OnPopulateMesh(VertexHelper& vh) { graphic_mesh::PopulateRect(*thi
 const GraphicMesh& Graphic::UpdatedMesh() {
     const Rect r = rect_ ? rect_->rect() : Rect();
     const float ppu = canvas_ ? canvas_->referencePixelsPerUnit() : 0;
-    if (meshDirty_ || !(r == meshRect_) || !(color_ == meshColor_) || ppu != meshPpu_) {
+    const Canvas* root = canvas_ ? canvas_->rootCanvas() : nullptr;
+    const float scale = root ? root->scaleFactor() : 1;
+    if (meshDirty_ || !(r == meshRect_) || !(color_ == meshColor_) || ppu != meshPpu_ || scale != meshScale_) {
         // Cleared first: the hook may mark the graphic dirty again, which then holds for the next picture.
         meshDirty_ = false;
         meshRect_ = r;
         meshColor_ = color_;
         meshPpu_ = ppu;
+        meshScale_ = scale;
         mesh_.Clear();
         VertexHelper vh(mesh_);
         OnPopulateMesh(vh);

@@ -1,11 +1,13 @@
 #pragma once
 // Drawn interface elements. A graphic belongs to the nearest enabled canvas
 // above it; raycast targets among them receive pointer events.
+#include <functional>
 #include <memory>
 
 #include "engine/content/Material.h"
 #include "engine/content/Sprite.h"
 #include "engine/content/Texture.h"
+#include "engine/core/Event.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/ui/GraphicMesh.h"
@@ -58,12 +60,21 @@ public:
     // moved since.
     const GraphicMesh& UpdatedMesh();
 
-    // Change notice for drawing: the mesh hook runs again before the next picture.
+    // Change notice for drawing: the mesh hook runs again before the next picture; the vertices-dirty listeners
+    // hear of it.
     virtual void SetAllDirty() {
         ++dirtyCount_;
         meshDirty_ = true;
+        dirtyVertices_.Raise();
     }
     int dirtyCount() const { return dirtyCount_; }
+    EventHandle RegisterDirtyVerticesCallback(std::function<void()> fn) { return dirtyVertices_.Add(std::move(fn)); }
+    void UnregisterDirtyVerticesCallback(EventHandle h) { dirtyVertices_.Remove(h); }
+    // The current mesh (built first when due), for pushing vertex data without running the hook again.
+    GraphicMesh& EditableMesh() {
+        UpdatedMesh();
+        return mesh_;
+    }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -92,6 +103,8 @@ private:
     Rect meshRect_;
     Color meshColor_;
     float meshPpu_ = 0;
+    float meshScale_ = 0;
+    Event<> dirtyVertices_;
 
 protected:
     bool maskable_ = false;

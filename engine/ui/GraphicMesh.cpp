@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Text.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/TextMetric.h"
 #include "engine/ui/VertexHelper.h"
 
 namespace engine {
@@ -219,35 +216,6 @@ void graphic_mesh::PopulateImage(const Image& img, GraphicMesh& out) {
 void graphic_mesh::PopulateRawImage(const RawImage& img, GraphicMesh& out) {
     out.texture = img.texture().get();
     out.AddQuad(OwnRect(img), img.uvRect(), Color32(img.color()));
-}
-
-void graphic_mesh::PopulateLabel(const Label& label, GraphicMesh& out) {
-    const std::u16string text = ToUtf16(label.DisplayedText());
-    const Rect r = OwnRect(label);
-    const float size = label.fontSize();
-    if (!(size > 0)) return;
-    const float advance = size * text_metric::kAdvance, lineHeight = size * label.lineSpacing();
-    const Color32 c(label.color());
-    float x = r.xMin(), top = r.yMax();
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i];
-        if (u == u'\n') {
-            x = r.xMin();
-            top -= lineHeight;
-            continue;
-        }
-        uint32_t cp = u;
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-            cp = 0x10000 + ((uint32_t(u) - 0xD800) << 10) + (uint32_t(text[i + 1]) - 0xDC00);
-        else if (u >= 0xDC00 && u <= 0xDFFF)
-            cp = 0;  // the second half of a pair: its box stays empty
-        if (cp == u' ' || cp == u'\t') cp = 0;
-        if (cp) {
-            out.AddQuad(Rect(x, top - size, advance, size), Rect(0, 0, 1, 1), c);
-            out.glyphs.push_back(cp);
-        }
-        x += advance;
-    }
 }
 
 void graphic_mesh::PopulateRect(const Graphic& g, GraphicMesh& out) {

@@ -2,8 +2,7 @@
 // The geometry the canvas draws for a graphic, in the graphic's own rectangle space: one function per kind, the
 // default mesh hooks of those kinds (Graphic::OnPopulateMesh).
 // Images by type (simple, sliced by the sprite's border, tiled at the sprite's size, filled), raw images (their
-// texture and uv rectangle), labels (one glyph box per UTF-16 unit along the fixed metric, from the rectangle's
-// upper left; markup left out) and any other graphic as its rectangle.
+// texture and uv rectangle) and any other graphic as its rectangle; labels build theirs from the text generator.
 #include <cstdint>
 #include <vector>
 
@@ -15,7 +14,6 @@ namespace engine {
 
 class Graphic;
 class Image;
-class Label;
 class RawImage;
 class Texture;
 
@@ -29,7 +27,7 @@ struct GraphicMesh {
     std::vector<UIVertex> vertices;
     std::vector<uint32_t> indices;  // triangles
     const Texture* texture = nullptr;  // null: white
-    // Labels: the code point of each quad (vertices 4k..4k+3); 0 for a unit that draws nothing.
+    // Labels: the code point of each quad (vertices 4k..4k+3, upper left, upper right, lower right, lower left).
     std::vector<uint32_t> glyphs;
     void Clear() {
         vertices.clear();
@@ -43,7 +41,6 @@ struct GraphicMesh {
 namespace graphic_mesh {
 void PopulateImage(const Image& image, GraphicMesh& out);
 void PopulateRawImage(const RawImage& image, GraphicMesh& out);
-void PopulateLabel(const Label& label, GraphicMesh& out);
 void PopulateRect(const Graphic& graphic, GraphicMesh& out);
 // What the graphic's own mesh hook makes, into `out` (cleared first).
 void Populate(Graphic& graphic, GraphicMesh& out);

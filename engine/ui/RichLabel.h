@@ -13,16 +13,55 @@
 
 namespace engine {
 
+class Camera;
 class RichSubMesh;
 
 class RichLabel : public Label {
 public:
+    // One character of the text without markup as last built: its mesh (0 the label's own, 1 + n the n-th
+    // sprite sub-mesh), the first of its four vertices there (-1 when not visible) and its box in the label's
+    // rectangle space.
+    struct CharacterInfo {
+        char16_t character = 0;
+        bool isVisible = false;
+        int meshIndex = 0;
+        int vertexIndex = -1;
+        int sourceIndex = 0;
+        Rect box;
+    };
+    // Vertex colours of one mesh, four per visible character; change them and call UpdateVertexData.
+    struct MeshInfo {
+        std::vector<Color32> colors32;
+    };
+    struct TextInfo {
+        int characterCount = 0;
+        int lineCount = 0;
+        std::vector<CharacterInfo> characterInfo;
+        std::vector<TextLinkInfo> linkInfo;
+        std::vector<MeshInfo> meshInfo;
+    };
+    RichLabel();
+    // The records of the last mesh build.
+    const TextInfo& textInfo() const { return textInfo_; }
+    TextInfo& textInfo() { return textInfo_; }
+    // Set by a change of text or settings, cleared by the next mesh build.
+    bool havePropertiesChanged() const { return propertiesChanged_; }
+    // Lays out and builds the meshes now.
+    void ForceMeshUpdate();
+    // Pushes the colour arrays into the meshes, without a new layout.
+    void UpdateVertexData();
+    // The link whose characters hold the screen point, or -1 (`camera` null for an overlay canvas).
+    static int FindIntersectingLink(RichLabel* label, Vector2 screenPoint, const Camera* camera);
+
+    void OnPopulateMesh(VertexHelper& vh) override;
+
     struct ResolvedSprite {
         std::string assetName;
         std::string spriteName;
         RichSpriteAsset* asset = nullptr;              // null when no asset of that name is registered
         const SpriteCharacter* character = nullptr;    // null when the asset has no such sprite
         const SpriteGlyph* glyph = nullptr;
+        int sourceIndex = 0;                           // where the tag starts (UTF-16 index into the text)
     };
     // The sprite tags of the text, resolved now.
     std::vector<ResolvedSprite> ResolveSprites() const;
@@ -40,11 +79,16 @@ public:
     void SetAllDirty() override;
 
 protected:
-    std::string MeasuredText() const override;
+    void AddGenerationSettings(TextGenerationSettings& s) const override;
 
 private:
+    friend class RichSubMesh;
+    // The sprite assets the text names, in first-use order: sub-mesh n draws the n-th.
+    std::vector<RichSpriteAsset*> SpriteAssets(const std::vector<ResolvedSprite>& resolved) const;
+    void BuildRecords();
     std::vector<RichSubMesh*> subMeshes_;
     bool updating_ = false;
+    TextInfo textInfo_;
 };
 
 // The sprite tags of a text: (asset name, sprite name) pairs in order; asset name empty for the default asset.

@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/content/Font.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
@@ -187,8 +188,21 @@ void BindGraphics(LuaState& state) {
         .Property("fontSize", [](Label* l) { return l->fontSize(); }, [](Label* l, float v) { l->SetFontSize(v); })
         .Property("lineSpacing", [](Label* l) { return l->lineSpacing(); }, [](Label* l, float v) { l->SetLineSpacing(v); })
         .Property("preferredWidth", [](Label* l) { return l->preferredWidth(); })
-        .Property("preferredHeight", [](Label* l) { return l->preferredHeight(); });
+        .Property("preferredHeight", [](Label* l) { return l->preferredHeight(); })
+        .Property("alignment", [](Label* l) { return int(l->alignment()); }, [](Label* l, int v) {
+            SetEnum<engine::TextAnchor>(v, 9, [&](engine::TextAnchor a) { l->SetAlignment(a); });
+        })
+        .Property("supportRichText", [](Label* l) { return l->supportRichText(); }, [](Label* l, bool v) { l->SetSupportRichText(v); })
+        .Property("resizeTextForBestFit", [](Label* l) { return l->resizeTextForBestFit(); }, [](Label* l, bool v) { l->SetResizeTextForBestFit(v); })
+        .Property("resizeTextMinSize", [](Label* l) { return l->resizeTextMinSize(); }, [](Label* l, int v) { l->SetResizeTextMinSize(v); })
+        .Property("resizeTextMaxSize", [](Label* l) { return l->resizeTextMaxSize(); }, [](Label* l, int v) { l->SetResizeTextMaxSize(v); })
+        .Property("font", [](Label* l) { return l->font(); }, [](Label* l, std::shared_ptr<engine::Font> f) { l->SetFont(std::move(f)); });
     ui.Class<engine::RichLabel, Label>("RichLabel");
+    ui.Enum<int>("TextAnchor", {{"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3}, {"MiddleCenter", 4},
+                                {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8}});
+    state.Module("KrelEngine")
+        .Class<engine::Font, engine::Object>("Font")
+        .Method("HasCharacter", [](engine::Font* f, int cp) { return cp >= 0 && cp <= 0x10FFFF && f->HasCharacter(uint32_t(cp)); });
 }
 
 void BindWidgets(LuaState& state) {

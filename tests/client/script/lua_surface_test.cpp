@@ -232,6 +232,11 @@ constexpr Member kMembers[] = {
     {"KrelEngine.UI.Image.Type", "Filled", Kind::Property},
     {"label", "text", Kind::Property, Access::Writable},
     {"label", "preferredWidth", Kind::Property, Access::ReadOnly},
+    {"label", "alignment", Kind::Property, Access::Writable},
+    {"label", "supportRichText", Kind::Property, Access::Writable},
+    {"label", "resizeTextForBestFit", Kind::Property, Access::Writable},
+    {"label", "resizeTextMinSize", Kind::Property, Access::Writable},
+    {"label", "resizeTextMaxSize", Kind::Property, Access::Writable},
     {"button", "onClick", Kind::Property, Access::ReadOnly},
     {"button", "interactable", Kind::Property, Access::Writable},
     {"KrelEngine.UI.Button", "ButtonClickedEvent", Kind::Property},
@@ -558,6 +563,28 @@ TEST_F(ScriptSurface, CanvasMembersReachTheNativeObjects) {
     EXPECT_EQ(canvas->sortingLayerName(), "TopLayer");
     EXPECT_EQ(canvas->sortingOrder(), 7);
     EXPECT_EQ(Run("return tostring(label.preferredWidth)"), "28") << "half the font size (14) per character";
+    // The layout settings reach the label; an alignment out of range is refused.
+    manager->Lua()->DoString(R"(
+        label.alignment = KrelEngine.UI.TextAnchor.MiddleRight
+        label.alignment = 12
+        label.supportRichText = true
+        label.text = "<b>ab</b>"
+        label.resizeTextForBestFit = true
+        label.resizeTextMinSize = 4
+        label.resizeTextMaxSize = 30
+        label.font = nil
+    )");
+    auto* label = lua->GetValue("label").ToObjectAs<engine::Label>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->alignment(), engine::TextAnchor::MiddleRight);
+    EXPECT_TRUE(label->supportRichText());
+    EXPECT_EQ(label->resizeTextMinSize(), 4);
+    EXPECT_EQ(label->resizeTextMaxSize(), 30);
+    EXPECT_EQ(Run("return tostring(label.preferredWidth)"), "14") << "markup takes no room";
+    // "font" reads nil for the built-in font, so the member table cannot tell it from a missing one.
+    EXPECT_EQ(Run("return tostring(label.font)"), "nil") << "the built-in font";
+    EXPECT_EQ(Run("return tostring(pcall(function() label.font = 5 end))"), "false") << "only a font";
+    EXPECT_EQ(Run("return tostring(pcall(function() label.fontx = nil end))"), "false") << "unknown members refuse";
     EXPECT_EQ(Run("return tostring(slider.value)"), "5");
     // On the overlay canvas screen points are world points: the middle of the canvas's corners is its local origin
     // (pivot in the middle), a point past its right edge is outside.

@@ -21,6 +21,7 @@
 #include "engine/render/Rasterizer.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RichLabel.h"
 #include "engine/ui/RectMask2D.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -359,6 +360,55 @@ TEST_F(PicturesTest, GlyphBoxesAndFontGlyphs) {
     Texture2D back(1, 1);
     ASSERT_TRUE(back.LoadImage(png));
     EXPECT_EQ(back.rawData(), ScreenCapture::ScreenPixels());
+}
+
+TEST_F(PicturesTest, WrappedCentredGlyphsStayInTheirBoxes) {
+    Canvas* c = Overlay();
+    auto* go = Rect("Text", c->gameObject());
+    RT(go)->SetSizeDelta(Vector2(40, 44));
+    auto* label = go->AddComponent<RichLabel>();
+    label->SetFontSize(16);
+    label->SetAlignment(TextAnchor::MiddleCenter);
+    label->SetText("abc def");
+    label->ForceMeshUpdate();
+    // "abc " and "def", each centred: the boxes the records give, moved to the screen (the label's origin at 32, 32).
+    std::vector<engine::Rect> boxes;
+    for (const auto& ch : label->textInfo().characterInfo)
+        if (ch.isVisible) boxes.push_back(engine::Rect(ch.box.x + 32, ch.box.y + 32, ch.box.width, ch.box.height));
+    ASSERT_EQ(boxes.size(), 6u);
+    EXPECT_EQ(label->textInfo().lineCount, 2);
+    auto inBox = [&](int x, int y) -> int {
+        for (size_t k = 0; k < boxes.size(); ++k)
+            if (x >= boxes[k].xMin() && x < boxes[k].xMax() && y >= boxes[k].yMin() && y < boxes[k].yMax()) return int(k);
+        return -1;
+    };
+    Frame();
+    int drawn = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool inside = inBox(x, y) >= 0;
+            EXPECT_EQ(Px(x, y).a > 0, inside) << x << "," << y;
+            drawn += inside;
+        }
+    EXPECT_EQ(drawn, 6 * 8 * 16);
+    PictureSettings::SetGlyphBoxes(false);
+    GlyphCache::SetFontFile("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+    ScreenCapture::FillScreen({0, 0, 0, 0});
+    Frame();
+    std::vector<int> covered(boxes.size(), 0);
+    int outside = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            if (!Px(x, y).a) continue;
+            const int k = inBox(x, y);
+            if (k < 0) ++outside;
+            else ++covered[size_t(k)];
+        }
+    EXPECT_EQ(outside, 0);
+    for (size_t k = 0; k < boxes.size(); ++k) {
+        EXPECT_GT(covered[k], 5) << k;
+        EXPECT_LT(covered[k], 8 * 16) << k;
+    }
 }
 
 TEST_F(PicturesTest, MissingFontLogsOnceAndDrawsBoxes) {

@@ -129,6 +129,8 @@ TEST_F(LayoutTest, LabelsPreferTheirTextsMeasuredSize) {
         auto* go = Rect("Text");
         Label* l = k.rich ? go->AddComponent<RichLabel>() : go->AddComponent<Label>();
         l->SetFontSize(20);
+        // Unwrapped: a wrapping label prefers the height of its text wrapped at its own width.
+        l->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
         l->SetText(k.text);
         EXPECT_EQ(Vector2(l->preferredWidth(), l->preferredHeight()), k.size) << k.text;
         EXPECT_EQ(LayoutUtility::GetPreferredWidth(RT(go)), k.size.x) << k.text;
