@@ -66,6 +66,7 @@
 #include "client/ui/ScrollRect/UIWarpContent.h"
 #include "client/script/Lua/LuaBinderListsTwo.h"
 #include "client/script/Lua/LuaBinderMapScene.h"
+#include "client/script/Lua/LuaBinderModel.h"
 #include "client/script/Lua/LuaBinderNavigation.h"
 #include "client/ui/ScrollRect/UI_ScrollRectPileUp.h"
 #include "client/ui/ScrollRect/UI_ScrollRectPileUpY.h"
@@ -886,7 +887,8 @@ constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,
                              BindPanelBehaviour,   BindInterfaceTools, BindCanvas,        BindRender,        BindPlayerMirrors,
                              BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation,
                              BindGestry, BindSceneTools, BindDevice, BindAudio, BindBattleHud,
-                             BindMapScene, BindCameraPaths, BindDragWidgets, BindTimerWidgets, BindActor, BindBaseWidgets};
+                             BindMapScene, BindCameraPaths, BindDragWidgets, BindTimerWidgets, BindActor, BindBaseWidgets,
+                             BindModels};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }
