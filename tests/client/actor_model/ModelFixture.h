@@ -38,12 +38,14 @@ protected:
         Forget();
         WriteModel("m01");
         WriteModel("m02");
+        WriteModel("m03", false);
         sources.Write("rtcamera/RTCamera.prefab", R"({"format": "krel-template", "version": 1, "root": {"id": 1,
             "name": "RTCamera", "components": [{"type": "Camera", "id": 2}]}})");
         WriteBubbles();
         PackScripts({{"Main.lua", "function Main() end"}}, nlohmann::json::parse(R"({"bundles": [
             {"name": "m01", "assets": [{"folder": "models/m01"}]},
             {"name": "m02", "assets": [{"folder": "models/m02"}]},
+            {"name": "m03", "assets": [{"folder": "models/m03"}]},
             {"name": "rtcamera", "assets": [{"folder": "rtcamera"}]},
             {"name": "bubbles", "assets": [{"folder": "bubbles"}]}]})"));
         // The built-in materials and interface canvas, as the deployment has them.
@@ -80,6 +82,7 @@ protected:
         UITools::ResetForTests();
         AddGUIOverlayShader::ResetForTests();
         UIManager::ResetForTests();
+        CameraModule::ResetForTests();
     }
 
     // A model with a hidden shadow, a box collider switched off and the head-mark nodes the tests ask for.
