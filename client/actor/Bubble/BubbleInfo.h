@@ -139,6 +139,10 @@ public:
     void OnDestroy() override;
 
     static void ResetForTests();
+    // Tests and benchmarks: a type's template as if the preload had brought it.
+    static void SetPrefabForTests(BubbbleTypeEnum type, const std::string& name, engine::GameObject* tpl) {
+        m_prefabDic[type] = PrefabObjNameName{name, engine::Ref<engine::GameObject>(tpl)};
+    }
 
 private:
     void TryCreatePanel();

@@ -8,7 +8,11 @@
 #include "client/content/resource/Loader/ResourceModule.h"
 #include "engine/content/RenderTexture.h"
 #include "engine/core/Object.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavigationMesh.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/content/Resources.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -253,6 +257,67 @@ TEST_F(DollTest, InterfaceLightsLightOnlyTheirLayer) {
     }
     EXPECT_EQ(ShowUIModelBase::GetUICanvasSubTrans("UILight_2")->gameObject()->name(), "UILight_2");
     EXPECT_EQ(ShowUIModelBase::GetUICanvasSubTrans("NoSuch"), nullptr);
+}
+
+TEST_F(DollTest, ABornPlaceWarpsTheAgentOnlyNearAMesh) {
+    auto* mesh = GameObject::Create("Floor")->AddComponent<engine::NavigationMesh>();
+    mesh->SetTriangles({0, 0, 0, 0, 0, 10, 10, 0, 10, 10, 0, 0}, {0, 1, 2, 0, 2, 3});
+    mesh->SetAgentRadius(0.2f);
+    ASSERT_TRUE(mesh->Build());
+    engine::Ref<DollControl> doll = DollControl::CreateDollAsync("", 100, "Walker", nullptr, DollTypeEnum::Player,
+                                                                 true, false, true, {2, 0, 2}, {}, nullptr, false, 500,
+                                                                 500);
+    engine::NavMeshAgent* agent = doll->NavAgent();
+    ASSERT_NE(agent, nullptr);
+    EXPECT_FLOAT_EQ(agent->radius(), 0.1f);
+    EXPECT_EQ(agent->obstacleAvoidanceType(), engine::ObstacleAvoidanceType::NoObstacleAvoidance);
+    auto* capsule = doll->GetComponent<engine::CapsuleCollider>();
+    ASSERT_NE(capsule, nullptr);
+    EXPECT_FLOAT_EQ(capsule->height(), 1.7f);
+    Frames(1);
+    doll->SetBornPos({3, 0, 12}, 90);
+    Near(doll->transform()->eulerAngles(), {0, 90, 0});
+    const Vector3 onMesh = agent->nextPosition();
+    EXPECT_NEAR(onMesh.x, 3, 0.3f);
+    EXPECT_NEAR(onMesh.z, 10, 0.3f) << "warped to the nearest mesh point (inside the agent's margin)";
+    doll->SetBornPos({600, 0, 600}, 0);
+    Near(doll->transform()->position(), {600, 0, 600});
+    Near(agent->nextPosition(), onMesh, "more than 500 units away: the agent stays");
+    doll->Release();
+}
+
+TEST_F(DollTest, AMissingMaterialIsLoggedAndLookedUpAgainByTheNextDoll) {
+    std::filesystem::remove(std::filesystem::path(engine::Application::streamingAssetsPath()) /
+                            "Resources/Material/UI_NoAlpha.mat");
+    engine::Resources::ResetForTests();
+    DollControl::ResetForTests();
+    for (int i = 0; i < 2; ++i) {
+        DollControl* d = DollControl::CreateDollAsync("", 100, "D", nullptr, DollTypeEnum::Player, false, false, false,
+                                                      {}, {}, nullptr, false, 500, 500);
+        d->Release();
+    }
+    EXPECT_EQ((*log).CountPart("[DollControl]!!!m_MatNoAlpha Error: m_MatNoAlpha not find!!!"), 2u);
+    log->Clear();
+}
+
+TEST_F(DollTest, ScriptsReachTheDollsMembers) {
+    int calls = 0;
+    DollControl* doll = Make("m01", DollTypeEnum::Player, nullptr, &calls);
+    manager->Lua()->Set("d", doll);
+    for (const char* m : {"SetLayerID", "SetRTWidthAndHeight", "SetImageRT", "SetPosOffset", "SetPosRotScale", "SetRot",
+                          "SetPosRot", "SetModelActive", "SetCustomCtrlModel", "SetBornPos", "DeleteModel", "Release"})
+        EXPECT_EQ(Run(std::string("return type(d.") + m + ")"), "function") << m;
+    EXPECT_EQ(Run("return tostring(pcall(function() return d.CreateOneDollAsync end))"), "false");
+    EXPECT_EQ(Run("return tostring(pcall(function() return d.ReCreateDollAsync end))"), "false");
+    EXPECT_EQ(Run("d.HPOffsetY = 150 d.IsUpdate = false return d.HPOffsetY .. ',' .. tostring(d.IsUpdate) .. ',' .. "
+                  "d.ModelName .. ',' .. d.DollType .. ',' .. tostring(d.ModelObj) .. tostring(d == d)"),
+              "150,false,m01,1,niltrue");
+    EXPECT_EQ(Run("return tostring(pcall(function() d.ModelObj = nil end))"), "false") << "read-only";
+    Run("got = nil d2 = DollControl.CreateDollAsync('m02', 100, 'L', nil, DollTypeEnum.Pet, false, false, false, "
+        "Vector3.New(0, 0, 0), Vector3.New(0, 0, 0), function(x) got = x end, false, 500, 500)");
+    ASSERT_TRUE(Until([&] { return Run("return tostring(got ~= nil)") == "true"; }));
+    EXPECT_EQ(Run("return tostring(got == d2) .. got.ModelObj.name"), "truem02(Clone)");
+    Run("d2:Release() d:Release()");
 }
 
 }  // namespace
