@@ -1,4 +1,5 @@
 #include "client/startup/ClientMain.h"
+#include "client/startup/Client/ProjectLayers.h"
 
 #include <exception>
 #include <memory>
@@ -73,6 +74,8 @@ void ClientMain() {
     engine::RegisterNavigationTypes();
     engine::RegisterVcamTypes();
     engine::RegisterJoystickTypes();
+    // Templates and content name the project's layers.
+    ProjectLayers::Apply();
     // Object templates in bundles and built-in resources load as live prototypes.
     engine::Prototype::InstallAssetReader();
     // The queue and activation panels' templates may be opened by anyone.

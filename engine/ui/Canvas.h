@@ -19,6 +19,15 @@ class Graphic;
 class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+// Vertex data a canvas hands its shaders beyond position, colour and the first texture coordinate (flags).
+enum class AdditionalCanvasShaderChannels : int32_t {
+    None = 0,
+    TexCoord1 = 1,
+    TexCoord2 = 2,
+    TexCoord3 = 4,
+    Normal = 8,
+    Tangent = 16,
+};
 
 class Canvas : public UIBehaviour {
 public:
@@ -43,6 +52,9 @@ public:
     void SetScaleFactor(float v);
     float referencePixelsPerUnit() const { return referencePixelsPerUnit_; }
     void SetReferencePixelsPerUnit(float v) { referencePixelsPerUnit_ = v; }
+    AdditionalCanvasShaderChannels additionalShaderChannels() const { return shaderChannels_; }
+    void SetAdditionalShaderChannels(AdditionalCanvasShaderChannels c) { shaderChannels_ = c; }
+    bool HasShaderChannel(AdditionalCanvasShaderChannels c) const { return (int32_t(shaderChannels_) & int32_t(c)) != 0; }
 
     // No enabled canvas above it.
     bool isRootCanvas() const;
@@ -94,6 +106,7 @@ private:
     float planeDistance_ = 100.0f;
     float scaleFactor_ = 1.0f;
     float referencePixelsPerUnit_ = 100.0f;
+    AdditionalCanvasShaderChannels shaderChannels_ = AdditionalCanvasShaderChannels::None;
     std::vector<GraphicEntry> graphics_;
     uint64_t depthGeneration_ = 0;
     // In the enabled list; parent and root as of the canvas tree's last change.

@@ -12,6 +12,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RichLabel.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TextEffects.h"
 #include "engine/ui/Renderers.h"
 #include "engine/ui/Widgets.h"
 
@@ -82,6 +83,27 @@ void WriteScrollMotion(const ScrollRect& c, FieldWriter& f) {
 
 }  // namespace
 
+template <class E>
+void RegisterTextEffect(const char* name) {
+    RegisterComponent<E>(
+        name,
+        [](E& e, const FieldReader& f) {
+            ReadVia<Color>(f, "effectColor", e, e.effectColor(), &E::SetEffectColor);
+            ReadVia<Vector2>(f, "effectDistance", e, e.effectDistance(), &E::SetEffectDistance);
+            ReadVia<bool>(f, "useGraphicAlpha", e, e.useGraphicAlpha(), &E::SetUseGraphicAlpha);
+        },
+        [](const E& e, FieldWriter& f) {
+            f.Write("effectColor", e.effectColor());
+            f.Write("effectDistance", e.effectDistance());
+            f.Write("useGraphicAlpha", e.useGraphicAlpha());
+        });
+}
+
+static void RegisterTextEffects() {
+    RegisterTextEffect<Shadow>("Shadow");
+    RegisterTextEffect<Outline>("Outline");
+}
+
 void RegisterCanvasTypes() {
     if (ComponentRegistry::Instance().Find("Canvas")) return;
 
@@ -121,6 +143,8 @@ void RegisterCanvasTypes() {
             Ref<Camera> cam = c.worldCamera();
             f.Read("worldCamera", cam);
             c.SetWorldCamera(cam.Get());
+            ReadVia<AdditionalCanvasShaderChannels>(f, "additionalShaderChannels", c, c.additionalShaderChannels(),
+                                                    &Canvas::SetAdditionalShaderChannels);
         },
         [](const Canvas& c, FieldWriter& f) {
             f.Write("renderMode", c.renderMode());
@@ -129,7 +153,10 @@ void RegisterCanvasTypes() {
             f.Write("sortingOrder", c.sortingOrder());
             f.Write("planeDistance", c.planeDistance());
             f.Write("worldCamera", Ref<Camera>(c.worldCamera()));
+            f.Write("additionalShaderChannels", c.additionalShaderChannels());
         });
+
+    RegisterTextEffects();
 
     RegisterComponent<CanvasScaler>(
         "CanvasScaler",

@@ -3,6 +3,7 @@
 #include "client/scene/MapScene/ColliderTriggerCtrl.h"
 #include "client/scene/MapScene/ModelDragCtrl.h"
 #include "client/scene/MapScene/ModelDragImmediateCtrl.h"
+#include "client/scene/MapScene/SceneDollBase.h"
 #include "client/scene/MapScene/ZindletRotateController.h"
 #include "client/scene/MapScene/ZindletTapController.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -39,4 +40,6 @@ void RegisterMapSceneComponents() {
     });
     // Its fields are script values, filled natively.
     engine::RegisterComponentFields<ColliderTriggerCtrl>("ColliderTriggerCtrl", [](auto&, auto&) {});
+    // Its tables and timers are filled at run time.
+    engine::RegisterComponentFields<SceneDollBase>("SceneDollBase", [](auto&, auto&) {});
 }

@@ -70,6 +70,7 @@
 #include "client/ui/ScrollRect/UIWarpContent.h"
 #include "client/script/Lua/LuaBinderListsTwo.h"
 #include "client/script/Lua/LuaBinderMapScene.h"
+#include "client/script/Lua/LuaBinderModel.h"
 #include "client/script/Lua/LuaBinderNavigation.h"
 #include "client/ui/ScrollRect/UI_ScrollRectPileUp.h"
 #include "client/ui/ScrollRect/UI_ScrollRectPileUpY.h"
@@ -890,7 +891,7 @@ constexpr Piece kPieces[] = {BindGlobal,           BindFTPTool,      BindEngine,
                              BindSceneScheduler,   BindTweens,        BindNavigation,    BindCamera,        BindAnimation,
                              BindGestry, BindSceneTools, BindDevice, BindAudio, BindBattleHud,
                              BindMapScene, BindCameraPaths, BindHeadLook, BindDragWidgets, BindTimerWidgets, BindActor, BindBaseWidgets,
-                             BindTimeLine, BindTutorial, BindSceneEffects, BindPushAndShare};
+                             BindTimeLine, BindTutorial, BindSceneEffects, BindPushAndShare, BindModels};
 }  // namespace
 
 size_t LuaBinder::PieceCount() { return std::size(kPieces); }

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the doll, bubble and marker components for templates and scenes (once).
+void RegisterModelComponents();
