@@ -83,29 +83,30 @@ bool Renderer::OwnsInstance(const Material* m) const {
     return false;
 }
 
-std::vector<std::shared_ptr<Material>> Renderer::materials() {
-    for (auto& slot : materials_) {
-        if (!slot || OwnsInstance(slot.get())) continue;
+namespace {
+// Every slot gets its own instance once; no list is copied, so per-frame callers allocate nothing.
+template <class Owns>
+void InstanceSlots(std::vector<std::shared_ptr<Material>>& slots, std::vector<std::shared_ptr<Material>>& instances,
+                   Owns owns) {
+    for (auto& slot : slots) {
+        if (!slot || owns(slot.get())) continue;
         auto copy = Material::CreateCopy(*slot);
         copy->SetName(slot->name() + " (Instance)");
-        instances_.push_back(copy);
+        instances.push_back(copy);
         slot = std::move(copy);
         detail::NoteDrawChange();
     }
+}
+}  // namespace
+
+std::vector<std::shared_ptr<Material>> Renderer::materials() {
+    InstanceSlots(materials_, instances_, [this](const Material* m) { return OwnsInstance(m); });
     return materials_;
 }
 
 std::shared_ptr<Material> Renderer::material() {
     if (materials_.empty() || !materials_.front()) return nullptr;
-    // Every slot gets its instance, and no list is copied: per-frame callers allocate nothing.
-    for (auto& slot : materials_) {
-        if (!slot || OwnsInstance(slot.get())) continue;
-        auto copy = Material::CreateCopy(*slot);
-        copy->SetName(slot->name() + " (Instance)");
-        instances_.push_back(copy);
-        slot = std::move(copy);
-        detail::NoteDrawChange();
-    }
+    InstanceSlots(materials_, instances_, [this](const Material* m) { return OwnsInstance(m); });
     return materials_.front();
 }
 

@@ -26,6 +26,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "tests/support/UIAreas.h"
 
 namespace krel::test {
 namespace {
@@ -52,16 +53,7 @@ protected:
     // An interface element over the fraction (x0, y0)-(x1, y1) of the screen.
     GameObject* UIArea(const char* name, float x0, float y0, float x1, float y1) {
         UIManager::GetInst();
-        auto* go = GameObject::CreateWith<engine::RectTransform>(name);
-        go->transform()->SetParent(UIManager::UICanvasObj()->transform(), false);
-        auto* rt = static_cast<engine::RectTransform*>(go->transform());
-        rt->SetAnchorMin({x0, y0});
-        rt->SetAnchorMax({x1, y1});
-        rt->SetOffsetMin({0, 0});
-        rt->SetOffsetMax({0, 0});
-        go->AddComponent<engine::Image>();
-        engine::Canvas::ForceUpdateCanvases();
-        return go;
+        return MakeUIArea(UIManager::UICanvasObj()->transform(), name, x0, y0, x1, y1);
     }
     static void Down(int finger, Vector2 p) { engine::Input::BeginTouch(finger, p); }
     static void Move(int finger, Vector2 p) { engine::Input::MoveTouch(finger, p); }

@@ -23,6 +23,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "tests/support/UIAreas.h"
 
 // A scene controller that holds a map camera as a field.
 class MapHolderForTest : public engine::Behaviour {
@@ -69,16 +70,7 @@ protected:
     }
     GameObject* UIArea(const char* name, float x0, float y0, float x1, float y1) {
         UIManager::GetInst();
-        auto* go = GameObject::CreateWith<engine::RectTransform>(name);
-        go->transform()->SetParent(UIManager::UICanvasObj()->transform(), false);
-        auto* rt = static_cast<engine::RectTransform*>(go->transform());
-        rt->SetAnchorMin({x0, y0});
-        rt->SetAnchorMax({x1, y1});
-        rt->SetOffsetMin({0, 0});
-        rt->SetOffsetMax({0, 0});
-        go->AddComponent<engine::Image>();
-        engine::Canvas::ForceUpdateCanvases();
-        return go;
+        return MakeUIArea(UIManager::UICanvasObj()->transform(), name, x0, y0, x1, y1);
     }
     // One finger down, one move by `by`, up.
     void Pan(Vector2 from, Vector2 by) {

@@ -20,6 +20,7 @@
 #include "engine/ui/Widgets.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/UIAreas.h"
 
 namespace krel::test {
 
@@ -92,17 +93,7 @@ protected:
     }
     // A raycast target on the interface covering the fraction (x0, y0)-(x1, y1) of the screen; later ones lie on top.
     engine::GameObject* UIArea(const char* name, float x0, float y0, float x1, float y1, bool button = false) {
-        auto* go = engine::GameObject::CreateWith<engine::RectTransform>(name);
-        go->transform()->SetParent(UICanvas()->transform(), false);
-        auto* rt = static_cast<engine::RectTransform*>(go->transform());
-        rt->SetAnchorMin({x0, y0});
-        rt->SetAnchorMax({x1, y1});
-        rt->SetOffsetMin({0, 0});
-        rt->SetOffsetMax({0, 0});
-        go->AddComponent<engine::Image>();
-        if (button) go->AddComponent<engine::Button>();
-        engine::Canvas::ForceUpdateCanvases();
-        return go;
+        return MakeUIArea(UICanvas()->transform(), name, x0, y0, x1, y1, button);
     }
 
     template <class R>

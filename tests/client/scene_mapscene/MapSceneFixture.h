@@ -21,6 +21,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "tests/client/ui_panels/PanelFixture.h"
+#include "tests/support/UIAreas.h"
 
 namespace krel::test {
 
@@ -73,17 +74,7 @@ protected:
     }
     // An interface area over the fraction (x0, y0)-(x1, y1) of the screen.
     engine::GameObject* UIArea(const char* name, float x0, float y0, float x1, float y1, bool button) {
-        auto* go = engine::GameObject::CreateWith<engine::RectTransform>(name);
-        go->transform()->SetParent(UIManager::UICanvasObj()->transform(), false);
-        auto* rt = static_cast<engine::RectTransform*>(go->transform());
-        rt->SetAnchorMin({x0, y0});
-        rt->SetAnchorMax({x1, y1});
-        rt->SetOffsetMin({0, 0});
-        rt->SetOffsetMax({0, 0});
-        go->AddComponent<engine::Image>();
-        if (button) go->AddComponent<engine::Button>();
-        engine::Canvas::ForceUpdateCanvases();
-        return go;
+        return MakeUIArea(UIManager::UICanvasObj()->transform(), name, x0, y0, x1, y1, button);
     }
 
     void Down(engine::Vector2 at, int frames = 1) {
