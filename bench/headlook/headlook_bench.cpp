@@ -105,6 +105,7 @@ void headlook_follow_block_baseline(benchmark::State& state) {
     Quaternion camRot = r.module->Rot();
     float zoom = HeadLookCamera::m_DistancePect;
     Vector3 changeOffset, startOffset;
+    float endBlocked = 0;
     for (auto _ : state) {
         int blocked = 0;
         for (const Vector3& tpos : path) {
@@ -166,11 +167,14 @@ void headlook_follow_block_baseline(benchmark::State& state) {
             r.module->m_fFov = nc.m_CameraFOV;
             if (!isBlock) camRot = Quaternion::Lerp(camRot, Quaternion::LookRotation(look), Mathf::Clamp01(speed * kDt));
             blocked += isBlock ? 1 : 0;
+            endBlocked = isBlock ? 1.f : 0.f;
         }
         benchmark::DoNotOptimize(blocked);
         benchmark::DoNotOptimize(camPos);
         benchmark::DoNotOptimize(camRot);
     }
+    // The same counter as the client's: the CSV report aborts when rows carry different ones.
+    state.counters["blocked"] = endBlocked;
     CameraModule::ResetForTests();
     engine::FrameLoop::Instance().Reset();
 }

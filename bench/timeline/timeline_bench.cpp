@@ -99,7 +99,9 @@ void TimelineTick_Baseline(benchmark::State& state) {
     std::vector<FlatTimeline> timelines(kTimelines);
     for (FlatTimeline& t : timelines)
         for (int c = 0; c < kCommands; ++c) t.commands.push_back({StartOf(c), EndOf(c), false});
+    uint64_t allocations = 0;
     for (auto _ : state) {
+        const uint64_t before = g_allocations.load(std::memory_order_relaxed);
         for (int i = 0; i < kTicks; ++i) {
             for (FlatTimeline& t : timelines) {
                 for (Record& r : t.commands)
@@ -111,9 +113,13 @@ void TimelineTick_Baseline(benchmark::State& state) {
                 t.frame = t.frame >= kLoopEnd ? 0 : t.frame + 1;
             }
         }
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
         benchmark::DoNotOptimize(timelines.data());
         benchmark::ClobberMemory();
     }
+    // The same counters as the client's: the CSV report aborts when rows carry different ones.
+    state.counters["allocations"] = benchmark::Counter(double(allocations));
+    state.counters["actions"] = benchmark::Counter(double(timelines.size()));
 }
 
 }  // namespace
